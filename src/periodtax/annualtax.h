@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/printrecord.h"
+#include "core/taxtable.h"
+#include "core/taxyear.h"
+
+#include <cstdint>
+#include <string>
+
+namespace quorvel {
+
+struct AnnualInput {
+    std::int16_t age = 0;
+    double salary = 0.0;
+    double commissions = 0.0;
+    double bonus = 0.0;
+    double travelAllowance = 0.0;
+    double medical = 0.0;
+    double pension = 0.0;
+    double ra = 0.0;
+    int startDate = taxYearFirstDay;
+    int endDate = taxYearLastDay;
+};
+
+struct AnnualResult {
+    double site = 0.0;
+    double paye = 0.0;
+    double total = 0.0;
+};
+
+// Tax on a year's or part-year's remuneration, split into SITE and PAYE. Below 65 the
+// stored medical amount is set to 0, as the window's stored input is.
+AnnualResult calculateAnnualTax(AnnualInput& input, TaxState& tax);
+
+// The IRP5Ann record, field by field in the order it is written.
+PrintRecord annualPrintRecord(const AnnualInput& input, const AnnualResult& result, const std::string& employeeName,
+                              PrintLanguage language);
+
+inline constexpr int siteCeilingBelow65 = 3060;
+
+} // namespace quorvel

@@ -1,0 +1,31 @@
+#include "widgets/messagesink.h"
+
+#include <QMessageBox>
+
+namespace quorvel {
+
+QString applicationTitle() { return QStringLiteral("Quorvel"); }
+
+void DialogMessageSink::show(QWidget* parent, Icon icon, const QString& title, const QString& text) {
+    QMessageBox box(parent);
+    switch (icon) {
+    case Icon::None:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
+    case Icon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case Icon::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case Icon::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    }
+    box.setWindowTitle(title.isEmpty() ? applicationTitle() : title);
+    box.setText(text);
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+}
+
+} // namespace quorvel
