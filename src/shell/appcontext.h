@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace quorvel {
+
+struct SharedState;
+class MessageSink;
+class PrintService;
+class SettingsStore;
+
+// What every calculator window is handed when it is created; all owned by the application.
+struct AppContext {
+    SharedState& state;
+    MessageSink& messages;
+    PrintService& printing;
+    SettingsStore& settings;
+    QString appFolder; // the program's folder, without a trailing separator
+};
+
+} // namespace quorvel
