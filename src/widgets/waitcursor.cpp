@@ -1,0 +1,11 @@
+#include "widgets/waitcursor.h"
+
+#include <QGuiApplication>
+
+namespace quorvel {
+
+WaitCursor::WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+
+WaitCursor::~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+
+} // namespace quorvel
