@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/printrecord.h"
+#include "core/taxtable.h"
+#include "vehicle/vehiclechecks.h"
+#include "vehicle/vehiclestate.h"
+
+#include <string>
+
+namespace quorvel {
+
+// The comparison window's own figures, unrounded; rebuilt by each comparison.
+struct CarComparisonValues {
+    double ptComit = 0.0;
+    double taxAmount = 0.0;
+    double taxAmount2 = 0.0;
+    double taxComit1 = 0.0;
+    double taxComit2 = 0.0;
+    double taxComit3 = 0.0;
+};
+
+// The annual tax less the primary rebate with no vehicle benefit, with a first or a second
+// company car, and with a travel allowance over the year. With "Accurate record kept" the stored
+// vehicle value is cleared first, so the engine's value-based case sees no private use.
+// Returns false, and changes nothing, when the present taxable income is 0.
+bool runCarComparison(VehicleState& vehicle, TaxState& tax, CarComparisonValues& values);
+
+// Every figure the window shows and prints is Int of the value: the largest whole number not above it.
+double comparisonFigure(double value);
+CarComparisonValues comparisonShown(const CarComparisonValues& values);
+
+// The "CarComparison" record.
+PrintRecord carComparisonPrintRecord(const VehicleState& vehicle, const CarComparisonValues& values,
+                                     const std::string& employeeName);
+
+VehicleReport carComparisonReport();
+
+} // namespace quorvel

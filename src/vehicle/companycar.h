@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/printrecord.h"
+#include "vehicle/vehiclechecks.h"
+#include "vehicle/vehiclestate.h"
+
+#include <string>
+
+namespace quorvel {
+
+// The taxable value of a company car over fbccMonths: 2.5 % of the value a month for the car and
+// 4 % for a second car, each less 0.22 % when the employee pays the fuel and 0.18 % when the
+// employee pays the maintenance. Writes fbccAns1 and fbccAns2.
+void FBCCCALC(CompanyCarState& car);
+
+// The two answers as the window shows them, in whole rands.
+struct CompanyCarShown {
+    double fbccAns1 = 0.0;
+    double fbccAns2 = 0.0;
+};
+CompanyCarShown companyCarShown(const CompanyCarState& car);
+
+// The "compcar" record.
+PrintRecord compCarPrintRecord(const CompanyCarState& car, const std::string& employeeName);
+
+VehicleReport companyCarReport();
+
+} // namespace quorvel

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/printrecord.h"
+#include "vehicle/vehiclechecks.h"
+#include "vehicle/vehiclestate.h"
+
+#include <string>
+
+namespace quorvel {
+
+// The taxable value of employer-provided housing: a rate of 15, 17 or 18 % on the salary less
+// 20 000, prorated by the months occupied, less the rent paid. Writes raccRate and raccAmount;
+// the amount is negative when the rent exceeds the benefit.
+void RACCCALC(CompanyHouseState& house);
+
+// The window shows a negative amount as 0, in whole rands; the printout keeps the figure.
+double companyHouseShown(double raccAmount);
+
+// The "CompHouse" record.
+PrintRecord compHousePrintRecord(const CompanyHouseState& house, const std::string& employeeName);
+
+// Printed on the company house window's own report control.
+VehicleReport companyHouseReport();
+
+} // namespace quorvel
