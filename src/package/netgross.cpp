@@ -1,0 +1,370 @@
+#include "package/netgross.h"
+
+#include "core/rounding.h"
+#include "package/packagerules.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace quorvel {
+namespace {
+
+// The annual taxable incomes at which the table's rate changes.
+constexpr std::array<double, 5> taxBracketBounds{112500.0, 180000.0, 250000.0, 350000.0, 450000.0};
+
+// Walking rand by rand is left to stretches where the net pay stays within rounding of the requirement;
+// this many steps in all keep one Calculate within a few milliseconds.
+constexpr long scanBudget = 200'000;
+
+// Cash salaries are whole rands held in doubles, so halving a range must land on a whole rand.
+double midpointWhole(double lo, double hi) {
+    return floorWhole(lo + (hi - lo) / 2);
+}
+
+// The annual taxable income whose tax equals the rebate: the tax after rebate is 0 below it.
+double incomeTaxedAtRebate(double rebate) {
+    double lo = 0.0;
+    double hi = 1e9;
+    for (int i = 0; i < 200 && hi - lo > 1e-6; ++i) {
+        const double mid = lo + (hi - lo) / 2;
+        (annualTaxFromTable(mid) < rebate ? lo : hi) = mid;
+    }
+    return hi;
+}
+
+struct Line {
+    double atZero;
+    double slope;
+};
+
+// Finds the first whole rand whose net pay exceeds the requirement, exactly as the count does. The net
+// pay is linear in the cash salary between the points where a rule changes branch (UIF ceiling, R/A
+// limits, tax brackets, the rebate). Each linear piece is settled by one comparison when it rises,
+// falls or stays clear of the requirement; only the rands within rounding of the requirement are
+// evaluated one by one, so a tie such as a net pay landing exactly on the requirement resolves as in
+// the count.
+class FirstAboveSearch final {
+public:
+    FirstAboveSearch(const NetToGrossModel& model, TaxState& tax, double limit)
+        : m_model(model)
+        , m_tax(tax)
+        , m_limit(floorWhole(limit))
+        , m_required(model.netRequired) {
+        const NetToGrossModel& m = model;
+        m_constantSize = std::fabs(m.netRequired) + std::fabs(m.raRequest) + std::fabs(m.travelAllowance) +
+                         std::fabs(m.taxableTravel) + std::fabs(m.carBenefit) + std::fabs(m.otherFringeBenefits) +
+                         std::fabs(m.otherExpensesTotal) + std::fabs(m.medicalBenefit) + std::fabs(m.medicalAidOwn) +
+                         std::fabs(m.medicalDeductions) + std::fabs(m.uifCeiling);
+        const PackageSetup& s = m.setup;
+        m_rateSize = 1 + (std::fabs(s.pensionCont) + std::fabs(s.provCont) + std::fabs(s.employeeUIF)) / 100;
+    }
+
+    CashSearch run() {
+        if (!(m_limit >= 1)) {
+            return {};
+        }
+        double cursor = 1;
+        for (const double point : breakpoints()) {
+            const double padLo = std::max(cursor, floorWhole(point) - 1);
+            const double padHi = std::min(m_limit, floorWhole(point) + 2);
+            if (padLo > cursor) {
+                if (const std::optional<CashSearch> done = settle(searchPiece(cursor, padLo - 1))) {
+                    return *done;
+                }
+            }
+            if (padHi >= padLo) {
+                if (const std::optional<CashSearch> done = settle(scanRange(padLo, padHi))) {
+                    return *done;
+                }
+                cursor = padHi + 1;
+            }
+        }
+        if (cursor <= m_limit) {
+            if (const std::optional<CashSearch> done = settle(searchPiece(cursor, m_limit))) {
+                return *done;
+            }
+        }
+        return {};
+    }
+
+private:
+    std::optional<CashSearch> settle(std::optional<double> found) const {
+        if (found) {
+            return CashSearch{CashSearchOutcome::Found, *found};
+        }
+        if (m_gaveUp) {
+            return CashSearch{CashSearchOutcome::GaveUp, 0.0};
+        }
+        return std::nullopt;
+    }
+
+    double net(double cash) { return netToGrossStep(m_model, cash, m_tax).netPay; }
+
+    // A generous bound on the rounding error of one net pay: some fifty operations on figures no larger
+    // than the cash salary and the inputs, each off by at most half a unit in the last place.
+    double noise(double cash) const { return 1e-12 * ((std::fabs(cash) + m_constantSize) * m_rateSize + 1e6); }
+
+    std::vector<double> breakpoints() {
+        const NetToGrossStep atZero = netToGrossStep(m_model, 0.0, m_tax);
+        std::vector<double> primary{m_model.uifCeiling - atZero.uifBase};
+        if (m_model.raDirective == RaDirective::No) {
+            const double p = m_model.p;
+            const double pensionRate = m_model.setup.pensionCont > 0 ? m_model.setup.pensionCont / 100 : 0.0;
+            const std::array<Line, 4> lines{{{3500 / p, -pensionRate},
+                                             {1750 / p, 0.0},
+                                             {atZero.raLimitC, m_model.funded ? 0.0 : 0.15},
+                                             {m_model.raRequest, 0.0}}};
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                for (std::size_t j = i + 1; j < lines.size(); ++j) {
+                    if (lines[i].slope != lines[j].slope) {
+                        primary.push_back((lines[j].atZero - lines[i].atZero) / (lines[i].slope - lines[j].slope));
+                    }
+                }
+            }
+        }
+        keepInRange(primary);
+
+        std::vector<double> thresholds{0.0, incomeTaxedAtRebate(m_model.rebate)};
+        thresholds.insert(thresholds.end(), taxBracketBounds.begin(), taxBracketBounds.end());
+        std::vector<double> edges{1.0};
+        edges.insert(edges.end(), primary.begin(), primary.end());
+        edges.push_back(m_limit);
+        std::vector<double> all = primary;
+        // The taxable income is linear between the primary points, so its crossings interpolate.
+        for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
+            const double x0 = netToGrossStep(m_model, edges[i], m_tax).taxableIncome * m_model.p;
+            const double x1 = netToGrossStep(m_model, edges[i + 1], m_tax).taxableIncome * m_model.p;
+            for (const double t : thresholds) {
+                if ((x0 - t) * (x1 - t) < 0) {
+                    all.push_back(edges[i] + (t - x0) * (edges[i + 1] - edges[i]) / (x1 - x0));
+                }
+            }
+        }
+        keepInRange(all);
+        return all;
+    }
+
+    void keepInRange(std::vector<double>& points) const {
+        std::erase_if(points, [this](double x) { return !std::isfinite(x) || x < 1 || x > m_limit; });
+        std::sort(points.begin(), points.end());
+    }
+
+    bool spendScanStep() {
+        if (m_scanLeft <= 0) {
+            m_gaveUp = true;
+            return false;
+        }
+        --m_scanLeft;
+        return true;
+    }
+
+    std::optional<double> scanRange(double from, double to) {
+        for (double cash = from; cash <= to; ++cash) {
+            if (!spendScanStep()) {
+                return std::nullopt;
+            }
+            if (net(cash) > m_required) {
+                return cash;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // A piece should be linear; a midpoint off the line means a bend the breakpoints missed, so split it.
+    std::optional<double> searchPiece(double a, double b) {
+        if (b - a < 16) {
+            return scanRange(a, b);
+        }
+        const double na = net(a);
+        const double nb = net(b);
+        const double mid = midpointWhole(a, b);
+        const double onLine = na + (nb - na) * (mid - a) / (b - a);
+        if (std::fabs(net(mid) - onLine) > 8 * noise(b)) {
+            const std::optional<double> found = searchPiece(a, mid);
+            if (found || m_gaveUp) {
+                return found;
+            }
+            return searchPiece(mid + 1, b);
+        }
+        return searchLinear(a, na, b, nb);
+    }
+
+    std::optional<double> searchLinear(double a, double na, double b, double nb) {
+        const double d = noise(b);
+        if (na > m_required) {
+            return a;
+        }
+        if (nb - na > 4 * d) {
+            return searchRising(a, na, b, nb, d);
+        }
+        // Not rising: no point exceeds both ends by more than the rounding.
+        if (std::max(na, nb) + 2 * d <= m_required) {
+            return std::nullopt;
+        }
+        if (na - nb > 4 * d) {
+            // Falling: once clearly below the requirement it stays below.
+            for (double cash = a + 1; cash <= b; ++cash) {
+                if (!spendScanStep()) {
+                    return std::nullopt;
+                }
+                const double n = net(cash);
+                if (n > m_required) {
+                    return cash;
+                }
+                if (n < m_required - 4 * d) {
+                    return std::nullopt;
+                }
+            }
+            return std::nullopt;
+        }
+        // Level within rounding of the requirement: only walking finds where rounding first tips it over.
+        return scanRange(a + 1, b);
+    }
+
+    std::optional<double> searchRising(double a, double na, double b, double nb, double d) {
+        if (nb <= m_required - 2 * d) {
+            return std::nullopt;
+        }
+        // Everything up to `lo` is clearly below the requirement, so no earlier rand can exceed it.
+        double lo = a;
+        if (na <= m_required - 2 * d) {
+            double hi = b;
+            while (hi - lo > 1) {
+                const double mid = midpointWhole(lo, hi);
+                (net(mid) <= m_required - 2 * d ? lo : hi) = mid;
+            }
+        }
+        return scanRange(lo + 1, b);
+    }
+
+    const NetToGrossModel& m_model;
+    TaxState& m_tax;
+    double m_limit;
+    double m_required;
+    double m_constantSize = 0.0;
+    double m_rateSize = 1.0;
+    long m_scanLeft = scanBudget;
+    bool m_gaveUp = false;
+};
+
+} // namespace
+
+NetToGrossModel netToGrossModel(const PackageInput& in, const PackageSetup& setup, PackagePeriod period) {
+    NetToGrossModel m;
+    m.p = periodsPerYear(period);
+    m.setup = setup;
+    m.funded = retirementFunded(setup);
+    m.medicalCounts = medicalCounts(in.age);
+    m.raDirective = in.raDirective;
+    m.netRequired = in.netRequired;
+    m.raRequest = in.raRequested;
+    m.travelAllowance = in.travelAllowance;
+    m.taxableTravel = taxableTravelFor(in.travelAllowance);
+    m.carBenefit = carBenefitFor(in.carValue, m.p);
+    m.otherFringeBenefits = in.otherFringeBenefits;
+    m.otherExpensesTotal = in.otherExpensesTotal();
+    const MedicalShare medical =
+        medicalShareFor(in.employerMedical, medicalCapFor(in.principalMembers, in.additionalBeneficiaries, m.p));
+    m.medicalBenefit = medical.benefit;
+    m.taxFreeMedical = medical.taxFree;
+    m.medicalAidOwn = in.medicalAidOwn;
+    m.medicalDeductions = in.medicalDeductions;
+    m.rebate = rebateForAge(in.age);
+    m.uifCeiling = uifCeilingFor(setup, m.p);
+    return m;
+}
+
+NetToGrossStep netToGrossStep(const NetToGrossModel& m, double cash, TaxState& tax) {
+    const PackageSetup& s = m.setup;
+    NetToGrossStep st;
+    st.pension = s.pensionCont > 0 ? cash * s.pensionCont / 100 : 0.0;
+    st.employerPension = s.employerPenCont / 100 * cash;
+    st.provident = s.provCont > 0 ? cash * s.provCont / 100 : 0.0;
+    st.employerProvident = s.employerProvCont / 100 * cash;
+
+    double baseC = m.carBenefit + m.travelAllowance + m.otherFringeBenefits + m.medicalBenefit + m.otherExpensesTotal;
+    if (!m.funded) {
+        baseC = baseC + cash;
+    }
+    const RaLimits limits = raLimitsFor(st.pension, baseC, m.p);
+    st.raLimitA = limits.limitA;
+    st.raBaseC = limits.baseC;
+    st.raLimitC = limits.limitC;
+    st.raAllowed = raAllowedFor(m.raRequest, m.raDirective, limits.max);
+
+    double taxable = m.carBenefit + cash + m.taxableTravel + m.otherFringeBenefits + m.otherExpensesTotal - st.pension -
+                     st.raAllowed - m.medicalDeductions;
+    double uifBase = m.carBenefit + cash + m.taxableTravel + m.otherFringeBenefits + m.otherExpensesTotal;
+    if (!m.medicalCounts) {
+        taxable = taxable + m.medicalBenefit + m.medicalAidOwn;
+        uifBase = uifBase + m.medicalBenefit + m.medicalAidOwn;
+    }
+    st.taxableIncome = taxable;
+    st.tax = periodTaxFor(tax, taxable, m.rebate, m.p);
+
+    st.uifBase = uifBase;
+    const UifShares uif = uifSharesFor(uifBase, m.uifCeiling, s);
+    st.uifEmployee = uif.employee;
+    st.uifEmployer = uif.employer;
+    st.skillsLevy = skillsLevyFor(uifBase, st.pension, st.raAllowed, s);
+
+    st.netPay = cash + m.travelAllowance - st.pension - m.medicalDeductions - st.tax - st.uifEmployee - st.provident;
+    return st;
+}
+
+CashSearch countCashSalary(const NetToGrossModel& model, TaxState& tax, double limit) {
+    for (double cash = 1; cash <= limit; ++cash) {
+        if (netToGrossStep(model, cash, tax).netPay > model.netRequired) {
+            return {CashSearchOutcome::Found, cash};
+        }
+    }
+    return {};
+}
+
+CashSearch searchCashSalary(const NetToGrossModel& model, TaxState& tax, double limit) {
+    return FirstAboveSearch(model, tax, limit).run();
+}
+
+PackageResult calculateNetToGross(PackageInput& in, const PackageSetup& setup, PackagePeriod period, TaxState& tax) {
+    if (in.netRequired == 0) {
+        return refusedResult(in, PackageRefusal::NothingToCalculate, "");
+    }
+    if (in.travelAllowance + in.otherFringeBenefits + in.otherExpensesTotal() - in.raRequested > in.netRequired) {
+        return refusedResult(in, PackageRefusal::FringeBenefitsExceedNet, fringeBenefitsMessage);
+    }
+    clearMedicalDeductionsBelow65(in);
+    const NetToGrossModel model = netToGrossModel(in, setup, period);
+    const CashSearch found = searchCashSalary(model, tax);
+    if (found.outcome != CashSearchOutcome::Found) {
+        return refusedResult(in, PackageRefusal::NetUnreachable, netUnreachableMessage);
+    }
+    // Evaluated once more so that the tax state holds the figures of the cash salary found.
+    const NetToGrossStep step = netToGrossStep(model, found.cashSalary, tax);
+
+    PackageResult r;
+    r.cashSalary = found.cashSalary;
+    r.pension = step.pension;
+    r.employerPension = step.employerPension;
+    r.provident = step.provident;
+    r.employerProvident = step.employerProvident;
+    r.raAllowed = step.raAllowed;
+    r.uifEmployee = step.uifEmployee;
+    r.uifEmployer = step.uifEmployer;
+    r.skillsLevy = step.skillsLevy;
+    r.tax = step.tax;
+    r.medicalBenefit = model.medicalBenefit;
+    r.taxFreeMedical = model.taxFreeMedical;
+    r.raLimitA = step.raLimitA;
+    r.raBaseC = step.raBaseC;
+    r.raLimitC = step.raLimitC;
+
+    r.grossSalary = grossSalaryFromShown(in, r);
+    applyOnceOffRule(in, r);
+    r.totalCost = netToGrossTotalCostFromShown(in, r);
+    return r;
+}
+
+} // namespace quorvel

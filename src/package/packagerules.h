@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/setupvalues.h"
+#include "core/taxtable.h"
+#include "package/package.h"
+
+#include <cstdint>
+
+namespace quorvel {
+
+// The rules both package calculations share; every amount is rand for the period, p periods a year.
+
+bool retirementFunded(const PackageSetup& setup);
+
+// 2.5 % of the car's value a month.
+double carBenefitFor(double carValue, int p);
+
+double taxableTravelFor(double travelAllowance);
+
+double uifCeilingFor(const PackageSetup& setup, int p);
+
+// 530 a month for each principal member or first beneficiary, 320 for each further one. Worked in
+// double so that every count a 16-bit field can hold gives its true cap.
+double medicalCapFor(std::int16_t principalMembers, std::int16_t additionalBeneficiaries, int p);
+
+struct MedicalShare {
+    double benefit = 0.0; // the employer's contributions above the cap: a taxable benefit
+    double taxFree = 0.0;
+};
+MedicalShare medicalShareFor(double employerMedical, double medicalCap);
+
+struct RaLimits {
+    double limitA = 0.0;
+    double limitB = 0.0;
+    double baseC = 0.0;
+    double limitC = 0.0;
+    double max = 0.0;
+};
+RaLimits raLimitsFor(double pension, double baseC, int p);
+
+double raAllowedFor(double raRequest, RaDirective directive, double raMax);
+
+// Annualises, takes the table's tax less the rebate (neither below 0) and brings it back to the period.
+double periodTaxFor(TaxState& tax, double taxableIncome, double rebate, int p);
+
+struct UifShares {
+    double employee = 0.0;
+    double employer = 0.0;
+};
+UifShares uifSharesFor(double uifBase, double uifCeiling, const PackageSetup& setup);
+
+double skillsLevyFor(double uifBase, double pension, double raAllowed, const PackageSetup& setup);
+
+// Below 65 medical deductions do not count, and the window clears them.
+void clearMedicalDeductionsBelow65(PackageInput& input);
+
+// Gross salary, take-home pay and total cost are added up from the figures as the window shows them.
+double grossSalaryFromShown(const PackageInput& input, const PackageResult& result);
+double takeHomeFromShown(const PackageInput& input, const PackageResult& result);
+double netToGrossTotalCostFromShown(const PackageInput& input, const PackageResult& result);
+double grossToNetTotalCostFromShown(const PackageInput& input, const PackageResult& result);
+
+// A car with no cost to the company entered is shown as a once-off cost outside the total.
+void applyOnceOffRule(const PackageInput& input, PackageResult& result);
+
+// A refused calculation shows no figures; the R/A field keeps the request so that nothing typed is lost.
+PackageResult refusedResult(const PackageInput& input, PackageRefusal refusal, const char* message);
+
+} // namespace quorvel
