@@ -2,6 +2,7 @@
 #include "vehicle/travelengine.h"
 
 #include "support/casename.h"
+#include "vehicle/printfields.h"
 
 #include <gtest/gtest.h>
 
@@ -199,22 +200,8 @@ TEST_P(SinglePayment, AcceptsOnlyOneOfWearTearAndLease) {
 
 INSTANTIATE_TEST_SUITE_P(Amounts, SinglePayment, testing::ValuesIn(singlePaymentCases), test::CaseName());
 
-std::vector<std::string> fieldNames(const PrintRecord& record) {
-    std::vector<std::string> names;
-    for (const PrintField& field : record) {
-        names.push_back(field.name);
-    }
-    return names;
-}
-
-const PrintValue& valueOf(const PrintRecord& record, const std::string& name) {
-    for (const PrintField& field : record) {
-        if (field.name == name) {
-            return field.value;
-        }
-    }
-    throw std::out_of_range(name);
-}
+using test::fieldNames;
+using test::valueOf;
 
 const std::vector<std::string> commonFields{"TPName", "CARNO",       "mta01", "mta04", "mta05", "mta06",
                                             "mta07",  "tadeduction", "MTD",   "MBD",   "mpd"};
