@@ -1,0 +1,39 @@
+#pragma once
+
+#include "printing/printdatabase.h"
+#include "printing/printservice.h"
+#include "printing/reportrunner.h"
+
+#include <QString>
+
+namespace quorvel {
+
+class MessageSink;
+
+// Prints by writing the calculator's record into the print database and running its template
+// from the program's folder, under the hourglass. Every failure is shown as an error message
+// naming the file and the problem; the calling window and its values are left as they were.
+class DatabasePrintService final : public PrintService {
+public:
+    DatabasePrintService(QString printDbPath, QString appFolder, MessageSink& messages);
+
+    bool printRecord(QWidget* parent, const QString& table, const PrintRecord& record, const QString& templateFile,
+                     const QString& previewTitle, int destination) override;
+
+    ReportRunner& reportRunner() { return m_runner; }
+    const PrintDatabase& database() const { return m_database; }
+
+    // The title of the messages that report a failed print.
+    static QString errorTitle() { return QStringLiteral("Print Error"); }
+
+private:
+    std::optional<QString> writeAndRun(QWidget* parent, const QString& table, const PrintRecord& record,
+                                       const QString& templateFile, const QString& previewTitle, int destination);
+
+    PrintDatabase m_database;
+    QString m_appFolder;
+    MessageSink& m_messages;
+    ReportRunner m_runner;
+};
+
+} // namespace quorvel

@@ -1,0 +1,111 @@
+#include "printing/printframe.h"
+
+#include "widgets/textfield.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace quorvel {
+namespace {
+
+QPushButton* addButton(QWidget* parent, QLayout* layout, const QString& objectName, const QString& caption) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(objectName);
+    button->setAutoDefault(false);
+    layout->addWidget(button);
+    return button;
+}
+
+} // namespace
+
+PrintFrame::PrintFrame(const QString& nameLabel, bool languageChoice, QWidget* parent, const QString& nameFieldName)
+    : QFrame(parent) {
+    setObjectName(QStringLiteral("fraPrint"));
+    setFrameShape(QFrame::Panel);
+    setFrameShadow(QFrame::Raised);
+    setAutoFillBackground(true);
+    QPalette cyan = palette();
+    cyan.setColor(QPalette::Window, Qt::cyan);
+    setPalette(cyan);
+
+    auto* layout = new QVBoxLayout(this);
+
+    if (languageChoice) {
+        auto* languages = new QHBoxLayout;
+        m_english = new QRadioButton(QStringLiteral("&English print"), this);
+        m_english->setObjectName(QStringLiteral("Option1"));
+        m_english->setChecked(true);
+        m_afrikaans = new QRadioButton(QStringLiteral("&Afrikaans print"), this);
+        m_afrikaans->setObjectName(QStringLiteral("Option2"));
+        languages->addWidget(m_english);
+        languages->addWidget(m_afrikaans);
+        layout->addLayout(languages);
+    }
+
+    auto* nameRow = new QGridLayout;
+    auto* label = new QLabel(nameLabel, this);
+    auto* note = new QLabel(QStringLiteral("(max.50 chrs.)"), this);
+    m_name = new TextField(this);
+    m_name->setObjectName(nameFieldName);
+    m_name->setMaxLength(maxNameLength);
+    label->setBuddy(m_name);
+    nameRow->addWidget(label, 0, 0);
+    nameRow->addWidget(note, 0, 1);
+    nameRow->addWidget(m_name, 1, 0, 1, 2);
+    layout->addLayout(nameRow);
+
+    auto* buttons = new QHBoxLayout;
+    QPushButton* toPrinter =
+        addButton(this, buttons, QStringLiteral("cmdPD"), QStringLiteral("P&rint directly to printer"));
+    QPushButton* toPreview = addButton(this, buttons, QStringLiteral("cmdVR"), QStringLiteral("&View/Export report"));
+    QPushButton* cancelButton = addButton(this, buttons, QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"));
+    layout->addLayout(buttons);
+
+    connect(toPrinter, &QPushButton::clicked, this, [this] { Q_EMIT printRequested(1); });
+    connect(toPreview, &QPushButton::clicked, this, [this] { Q_EMIT printRequested(0); });
+    connect(cancelButton, &QPushButton::clicked, this, &PrintFrame::cancel);
+    connect(m_name, &QLineEdit::textChanged, this, &PrintFrame::nameChanged);
+
+    hide();
+}
+
+QString PrintFrame::name() const {
+    return m_name->text();
+}
+
+PrintLanguage PrintFrame::language() const {
+    return (m_afrikaans != nullptr && m_afrikaans->isChecked()) ? PrintLanguage::Afrikaans : PrintLanguage::English;
+}
+
+void PrintFrame::showOver() {
+    adjustSize();
+    if (const QWidget* host = parentWidget()) {
+        const QSize size = sizeHint().expandedTo(minimumSizeHint());
+        resize(size);
+        move((host->width() - size.width()) / 2, (host->height() - size.height()) / 2);
+    }
+    show();
+    raise();
+    m_name->setFocus(Qt::OtherFocusReason);
+}
+
+void PrintFrame::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        cancel();
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}
+
+void PrintFrame::cancel() {
+    hide();
+    Q_EMIT cancelled();
+}
+
+} // namespace quorvel

@@ -1,0 +1,136 @@
+#include "printing/reportpreview.h"
+
+#include "printing/reportrunner.h"
+#include "widgets/messagesink.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QStyle>
+#include <QTextDocument>
+#include <QTextDocumentWriter>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace quorvel {
+namespace {
+
+const QString pdfFilter = QStringLiteral("PDF document (*.pdf)");
+const QString odtFilter = QStringLiteral("OpenDocument text (*.odt)");
+const QString htmlFilter = QStringLiteral("Web page (*.html *.htm)");
+
+std::optional<QString> writeDocument(const QString& html, const QString& path, const QByteArray& format) {
+    QTextDocument document;
+    document.setHtml(html);
+    QTextDocumentWriter writer(path, format);
+    if (!writer.write(&document)) {
+        return QStringLiteral("The file \"%1\" could not be written.").arg(QDir::toNativeSeparators(path));
+    }
+    return std::nullopt;
+}
+
+// A name typed without a suffix gets the one of the chosen file type.
+QString withSuffix(const QString& path, const QString& filter) {
+    if (!QFileInfo(path).suffix().isEmpty()) {
+        return path;
+    }
+    if (filter == odtFilter) {
+        return path + QStringLiteral(".odt");
+    }
+    if (filter == htmlFilter) {
+        return path + QStringLiteral(".html");
+    }
+    return path + QStringLiteral(".pdf");
+}
+
+} // namespace
+
+ReportPreview::ReportPreview(QString html, const QString& title, MessageSink& messages, PrintAction print,
+                             QWidget* parent)
+    : QDialog(parent)
+    , m_html(std::move(html))
+    , m_messages(messages)
+    , m_print(std::move(print))
+    , m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+    setObjectName(QStringLiteral("ReportPreview"));
+    setWindowTitle(title);
+    setModal(false);
+    setUpReportPage(*m_printer);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* toolBar = new QToolBar(this);
+    m_view = new QPrintPreviewWidget(m_printer.get(), this);
+    connect(m_view, &QPrintPreviewWidget::paintRequested, this,
+            [this](QPrinter* printer) { ReportRunner::printHtml(m_html, *printer); });
+
+    QAction* printAction = toolBar->addAction(style()->standardIcon(QStyle::SP_FileIcon), QStringLiteral("&Print"));
+    printAction->setObjectName(QStringLiteral("actPrint"));
+    connect(printAction, &QAction::triggered, this, &ReportPreview::printReport);
+
+    QAction* exportAction =
+        toolBar->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("&Export"));
+    exportAction->setObjectName(QStringLiteral("actExport"));
+    exportAction->setToolTip(QStringLiteral("Export the report as PDF, OpenDocument text or a web page"));
+    connect(exportAction, &QAction::triggered, this, &ReportPreview::exportWithDialog);
+
+    toolBar->addSeparator();
+    QAction* zoomIn = toolBar->addAction(QStringLiteral("Zoom &in"));
+    connect(zoomIn, &QAction::triggered, m_view, [this] { m_view->zoomIn(); });
+    QAction* zoomOut = toolBar->addAction(QStringLiteral("Zoom &out"));
+    connect(zoomOut, &QAction::triggered, m_view, [this] { m_view->zoomOut(); });
+    QAction* fitWidth = toolBar->addAction(QStringLiteral("&Fit width"));
+    connect(fitWidth, &QAction::triggered, m_view, &QPrintPreviewWidget::fitToWidth);
+    toolBar->addSeparator();
+    QAction* closeAction = toolBar->addAction(QStringLiteral("&Close"));
+    connect(closeAction, &QAction::triggered, this, &QDialog::close);
+
+    layout->addWidget(toolBar);
+    layout->addWidget(m_view, 1);
+    resize(760, 900);
+}
+
+ReportPreview::~ReportPreview() {
+    // The view paints on m_printer; it must go first.
+    delete m_view;
+}
+
+std::optional<QString> ReportPreview::exportTo(const QString& path) const {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("pdf")) {
+        return ReportRunner::writePdf(m_html, path);
+    }
+    if (suffix == QLatin1String("odt")) {
+        return writeDocument(m_html, path, QByteArrayLiteral("odf"));
+    }
+    if (suffix == QLatin1String("html") || suffix == QLatin1String("htm")) {
+        return writeDocument(m_html, path, QByteArrayLiteral("html"));
+    }
+    return QStringLiteral("The report cannot be saved as \"%1\": choose a name ending in .pdf, .odt or .html.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+void ReportPreview::exportWithDialog() {
+    QString filter = pdfFilter;
+    const QString chosen =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Export report"), QString(),
+                                     QStringList{pdfFilter, odtFilter, htmlFilter}.join(QStringLiteral(";;")), &filter);
+    if (chosen.isEmpty()) {
+        return;
+    }
+    if (const auto error = exportTo(withSuffix(chosen, filter))) {
+        m_messages.show(this, MessageSink::Icon::Error, QStringLiteral("Export Error"), *error);
+    }
+}
+
+void ReportPreview::printReport() {
+    if (const auto error = m_print()) {
+        m_messages.show(this, MessageSink::Icon::Error, QStringLiteral("Print Error"), *error);
+    }
+}
+
+} // namespace quorvel
