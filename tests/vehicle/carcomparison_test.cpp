@@ -88,7 +88,7 @@ TEST(CarComparison, ShowsIntOfTheTaxNotTheRoundedTax) {
     EXPECT_EQ(vehicle.travelResults.dedClaim, 30198);
 }
 
-TEST(CarComparison, RecordKeptClearsTheStoredValueAndUsesTheCarAllowanceFlagsNot) {
+TEST(CarComparison, RecordKeptClearsTheStoredVehicleValue) {
     VehicleState vehicle;
     vehicle.cmpTaxInc = 200000;
     vehicle.carCompIn = allowanceInputs(Allowance::ActualByDistance);
