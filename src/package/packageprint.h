@@ -1,0 +1,18 @@
+#pragma once
+
+#include "core/printrecord.h"
+#include "package/package.h"
+
+#include <string>
+
+namespace quorvel {
+
+// The SalPackage record, field by field in the order it is written, from the figures as shown.
+PrintRecord salPackagePrintRecord(PackageFamily family, PackagePeriod period, const PackageInput& input,
+                                  const PackageResult& result, const std::string& taxpayerName);
+
+// The report template's file name in the program's folder, and the preview window's title.
+std::string salPackageReportFile(PackageFamily family);
+std::string salPackagePreviewTitle(PackageFamily family, PackagePeriod period);
+
+} // namespace quorvel
