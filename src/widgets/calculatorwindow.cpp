@@ -1,0 +1,45 @@
+#include "widgets/calculatorwindow.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+
+namespace quorvel {
+
+CalculatorWindow::CalculatorWindow(QWidget* parent)
+    : QWidget(parent) {}
+
+void CalculatorWindow::setDefaultButton(QAbstractButton* button) {
+    if (auto* old = qobject_cast<QPushButton*>(m_defaultButton)) {
+        old->setDefault(false);
+    }
+    m_defaultButton = button;
+    if (auto* push = qobject_cast<QPushButton*>(button)) {
+        push->setDefault(true);
+    }
+}
+
+void CalculatorWindow::setEscapeButton(QAbstractButton* button) { m_escapeButton = button; }
+
+void CalculatorWindow::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && event->modifiers() == Qt::NoModifier) {
+        auto* focused = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+        QAbstractButton* target = focused && isAncestorOf(focused) ? focused : m_defaultButton;
+        if (target && target->isEnabled() && target->isVisibleTo(this)) {
+            target->click();
+            event->accept();
+            return;
+        }
+    }
+    if (event->key() == Qt::Key_Escape && m_escapeButton && m_escapeButton->isEnabled() &&
+        m_escapeButton->isVisibleTo(this)) {
+        m_escapeButton->click();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace quorvel
