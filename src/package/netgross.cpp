@@ -17,7 +17,7 @@ constexpr std::array<double, 5> taxBracketBounds{112500.0, 180000.0, 250000.0, 3
 
 // Walking rand by rand is left to stretches where the net pay stays within rounding of the requirement;
 // this many steps in all keep one Calculate within a few milliseconds.
-constexpr long scanBudget = 200'000;
+constexpr long scanBudget = 100'000;
 
 // Cash salaries are whole rands held in doubles, so halving a range must land on a whole rand.
 double midpointWhole(double lo, double hi) {
