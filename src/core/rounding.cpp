@@ -87,6 +87,8 @@ std::string formatAmount(double value, int decimals, bool groupDigits) {
     return text;
 }
 
-double floorWhole(double value) { return std::floor(value); }
+double floorWhole(double value) {
+    return std::floor(value);
+}
 
 } // namespace quorvel

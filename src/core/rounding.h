@@ -12,7 +12,9 @@ namespace quorvel {
 double roundHalfAwayFromZero(double value, int decimals);
 
 // The figure a result field shows, as a number: what a sum "as shown" adds up.
-inline double shownAmount(double value, int decimals = 2) { return roundHalfAwayFromZero(value, decimals); }
+inline double shownAmount(double value, int decimals = 2) {
+    return roundHalfAwayFromZero(value, decimals);
+}
 
 // The text a result field shows: rounded as above, digits grouped in threes by a space when
 // `groupDigits`, "." as the decimal point, and no "-" on a figure that shows as zero.

@@ -37,9 +37,13 @@ double annualTaxFromTable(double annualTaxable) {
     return bracket->baseAmount + (x - bracket->lowerBound) * bracket->rate / 100.0;
 }
 
-double rebateForAge(int age) { return medicalCounts(age) ? primaryRebate + secondaryRebate : primaryRebate; }
+double rebateForAge(int age) {
+    return medicalCounts(age) ? primaryRebate + secondaryRebate : primaryRebate;
+}
 
-bool medicalCounts(int age) { return age >= secondaryRebateAge; }
+bool medicalCounts(int age) {
+    return age >= secondaryRebateAge;
+}
 
 void CalcAnnualTax(TaxState& tax) {
     tax.annualTax = annualTaxFromTable(tax.annualTaxable);

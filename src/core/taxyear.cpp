@@ -6,7 +6,9 @@
 namespace quorvel {
 namespace {
 
-bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool isLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 // Days from 1 March of year 0 (proleptic Gregorian), the usual civil-from-days algorithm.
 long daysFromCivil(int year, int month, int day) {

@@ -28,7 +28,9 @@ std::string formatDayNumber(int dayNumber);
 std::optional<int> parseDayNumber(std::string_view text);
 
 // end - start + 1
-inline constexpr int daysInPeriod(int startDay, int endDay) { return endDay - startDay + 1; }
+inline constexpr int daysInPeriod(int startDay, int endDay) {
+    return endDay - startDay + 1;
+}
 
 int daysInMonth(int year, int month);
 

@@ -21,7 +21,9 @@ double taxAfterRebate(TaxState& tax, double annualTaxable, double rebate) {
     return tax.annualTax - rebate;
 }
 
-double floorAtZero(double amount) { return std::max(amount, 0.0); }
+double floorAtZero(double amount) {
+    return std::max(amount, 0.0);
+}
 
 struct AnnualTaxes {
     double siteBaseTax;
@@ -33,8 +35,8 @@ AnnualTaxes commissionPath(const AnnualInput& in, const Period& period, double r
     AnnualTaxes taxes{};
     const double salaryOnly = period.annualise(in.salary - in.medical - in.pension - in.ra);
     taxes.siteBaseTax = floorAtZero(taxAfterRebate(tax, salaryOnly, rebate));
-    const double base = period.annualise(0.6 * in.travelAllowance + in.salary + in.commissions - in.medical -
-                                         in.pension - in.ra);
+    const double base =
+        period.annualise(0.6 * in.travelAllowance + in.salary + in.commissions - in.medical - in.pension - in.ra);
     taxes.withBonus = floorAtZero(floorWhole(taxAfterRebate(tax, base + in.bonus, rebate)));
     taxes.taxExBonus = floorAtZero(floorWhole(taxAfterRebate(tax, base, rebate)));
     return taxes;
@@ -99,7 +101,9 @@ AnnualResult calculateAnnualTax(AnnualInput& input, TaxState& tax) {
 
 PrintRecord annualPrintRecord(const AnnualInput& in, const AnnualResult& result, const std::string& employeeName,
                               PrintLanguage language) {
-    const auto t = [language](const char* english, const char* afrikaans) { return text(language, english, afrikaans); };
+    const auto t = [language](const char* english, const char* afrikaans) {
+        return text(language, english, afrikaans);
+    };
     return {
         {"TypeAM", t("Annual Check", "Jaarlikse Inkomste")},
         {"Employee", t(" For : ", "Vir : ") + employeeName},

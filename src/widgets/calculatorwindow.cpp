@@ -20,7 +20,9 @@ void CalculatorWindow::setDefaultButton(QAbstractButton* button) {
     }
 }
 
-void CalculatorWindow::setEscapeButton(QAbstractButton* button) { m_escapeButton = button; }
+void CalculatorWindow::setEscapeButton(QAbstractButton* button) {
+    m_escapeButton = button;
+}
 
 void CalculatorWindow::keyPressEvent(QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;

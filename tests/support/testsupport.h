@@ -20,3 +20,42 @@ public:
 };
 
 } // namespace quorvel::test
+
+#include "core/settingsstore.h"
+#include "core/sharedstate.h"
+#include "printing/printservice.h"
+#include "shell/appcontext.h"
+
+namespace quorvel::test {
+
+// Keeps what a window asked to print instead of printing it.
+class RecordingPrintService final : public PrintService {
+public:
+    struct Request {
+        QString table;
+        PrintRecord record;
+        QString templateFile;
+        QString previewTitle;
+        int destination;
+    };
+    bool printRecord(QWidget* parent, const QString& table, const PrintRecord& record, const QString& templateFile,
+                     const QString& previewTitle, int destination) override;
+    QList<Request> requests;
+};
+
+} // namespace quorvel::test
+
+namespace quorvel::test {
+
+// Everything a window is handed, with recorded messages and prints and a private copy of the
+// delivered settings database in `folder`.
+struct TestContext {
+    explicit TestContext(const QString& folder);
+    SharedState state;
+    RecordingMessageSink messages;
+    RecordingPrintService printing;
+    SettingsStore settings;
+    AppContext context;
+};
+
+} // namespace quorvel::test

@@ -1,0 +1,185 @@
+#include "periodtax/frmannual.h"
+
+#include "core/sharedstate.h"
+#include "printing/printframe.h"
+#include "printing/printservice.h"
+#include "shell/appcontext.h"
+#include "widgets/datefield.h"
+#include "widgets/hostwindow.h"
+#include "widgets/messagesink.h"
+#include "widgets/numberdisplay.h"
+#include "widgets/waitcursor.h"
+#include "widgets/wholenumberfield.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace quorvel {
+namespace {
+
+const QString incorrectDate = QStringLiteral("Incorrect Date");
+const QString wholeYear = QStringLiteral("01/03/2007");
+const QString yearEnd = QStringLiteral("29/02/2008");
+constexpr double largestAmount = 99999999.0;
+
+} // namespace
+
+frmAnnual::frmAnnual(AppContext& context, QWidget* parent)
+    : CalculatorWindow(parent)
+    , m_context(context) {
+    setObjectName(QStringLiteral("frmAnnual"));
+    setWindowTitle(QStringLiteral("Annual"));
+    buildFields();
+    calculate();
+}
+
+WholeNumberField* frmAnnual::amountField(const char* name, double* stored) {
+    auto* field = new WholeNumberField(this);
+    field->setObjectName(QString::fromLatin1(name));
+    field->setMaxLength(8);
+    field->setRange(0, largestAmount);
+    field->setValue(0);
+    connect(field, &NumberField::valueChanged, this, [stored](double value) { *stored = value; });
+    return field;
+}
+
+void frmAnnual::buildFields() {
+    auto* grid = new QGridLayout;
+    int row = 0;
+    const auto addRow = [&](const char* caption, QWidget* field, bool rand) {
+        auto* label = new QLabel(QString::fromUtf8(caption), this);
+        label->setBuddy(field);
+        grid->addWidget(label, row, 0);
+        if (rand) {
+            grid->addWidget(new QLabel(QStringLiteral("R"), this), row, 1, Qt::AlignRight);
+        }
+        grid->addWidget(field, row, 2);
+        ++row;
+    };
+
+    auto* age = new WholeNumberField(this);
+    age->setObjectName(QStringLiteral("silgEdit1"));
+    age->setMaxLength(3);
+    age->setRange(0, 999);
+    age->setDigitGrouping(false);
+    age->setValue(0);
+    connect(age, &NumberField::valueChanged, this,
+            [this](double value) { m_input.age = static_cast<std::int16_t>(std::lround(value)); });
+    addRow("&Age", age, false);
+    addRow("Remuneration/&salary", amountField("silgEdit2", &m_input.salary), true);
+    addRow("Co&mmissions", amountField("silgEdit3", &m_input.commissions), true);
+    addRow("&Bonus", amountField("silgEdit4", &m_input.bonus), true);
+    addRow("&Travel allowance received", amountField("silgEdit8", &m_input.travelAllowance), true);
+    addRow("Medical a&id contributions", amountField("silgEdit5", &m_input.medical), true);
+    addRow("Allowable p&ension contributions", amountField("silgEdit6", &m_input.pension), true);
+    addRow("Allowable R/A co&ntributions", amountField("silgEdit7", &m_input.ra), true);
+
+    m_startDate = new DateField(this);
+    m_startDate->setObjectName(QStringLiteral("dtStartDate"));
+    m_startDate->setMinimumDay(taxYearFirstDay);
+    m_startDate->setMaximumDay(taxYearLastDay);
+    m_startDate->setDayNumber(taxYearFirstDay);
+    m_endDate = new DateField(this);
+    m_endDate->setObjectName(QStringLiteral("dtEndDate"));
+    m_endDate->setMinimumDay(taxYearFirstDay);
+    m_endDate->setMaximumDay(taxYearLastDay);
+    m_endDate->setDayNumber(taxYearLastDay);
+    connect(m_startDate, &DateField::valueChanged, this, [this](int day) { m_input.startDate = day; });
+    connect(m_endDate, &DateField::valueChanged, this, [this](int day) { m_input.endDate = day; });
+    connect(m_startDate, &DateField::focusEntered, this, &frmAnnual::startDateFocused);
+    connect(m_endDate, &DateField::focusEntered, this, &frmAnnual::endDateFocused);
+    connect(m_startDate, &DateField::entryRejected, this, &frmAnnual::startDateRejected);
+    connect(m_endDate, &DateField::entryRejected, this, &frmAnnual::endDateRejected);
+    addRow("Start &date", m_startDate, false);
+    addRow("End dat&e", m_endDate, false);
+
+    const auto result = [this](const char* name) {
+        auto* display = new NumberDisplay(this);
+        display->setObjectName(QString::fromLatin1(name));
+        return display;
+    };
+    m_site = result("numAns(0)");
+    m_paye = result("numAns(1)");
+    m_total = result("numAns(2)");
+    addRow("SITE", m_site, true);
+    addRow("PAYE", m_paye, true);
+    addRow("Total", m_total, true);
+
+    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
+    ok->setObjectName(QStringLiteral("cmdOk"));
+    auto* calculateButton = new QPushButton(QStringLiteral("&Calculate"), this);
+    calculateButton->setObjectName(QStringLiteral("cmdCalculate"));
+    auto* printButton = new QPushButton(QStringLiteral("&Print"), this);
+    printButton->setObjectName(QStringLiteral("cmdPrint"));
+    connect(ok, &QPushButton::clicked, this, [this] { closeHostWindow(this); });
+    connect(calculateButton, &QPushButton::clicked, this, &frmAnnual::calculate);
+    setDefaultButton(calculateButton);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(ok);
+    buttons->addWidget(calculateButton);
+    buttons->addWidget(printButton);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+
+    m_printFrame = new PrintFrame(QStringLiteral("Employee name :"), true, this);
+    m_printFrame->setObjectName(QStringLiteral("fraPrint"));
+    connect(printButton, &QPushButton::clicked, m_printFrame, &PrintFrame::showOver);
+    connect(m_printFrame, &PrintFrame::nameChanged, this, [this](const QString& name) { m_employeeName = name; });
+    connect(m_printFrame, &PrintFrame::printRequested, this, &frmAnnual::print);
+
+    setFixedSize(sizeHint());
+}
+
+void frmAnnual::calculate() {
+    m_result = calculateAnnualTax(m_input, m_context.state.tax);
+    m_site->setAmount(m_result.site);
+    m_paye->setAmount(m_result.paye);
+    m_total->setAmount(m_result.total);
+}
+
+void frmAnnual::startDateFocused() {
+    m_startDate->setMaximumDay(m_endDate->dayNumber());
+}
+
+void frmAnnual::endDateFocused() {
+    m_endDate->setMinimumDay(m_startDate->dayNumber());
+}
+
+void frmAnnual::startDateRejected() {
+    m_context.messages.show(this, MessageSink::Icon::Error, incorrectDate,
+                            QStringLiteral("The date entered is not correct please enter a date between ") + wholeYear +
+                                QStringLiteral(" and ") + yearEnd);
+    m_startDate->setFocus();
+}
+
+void frmAnnual::endDateRejected() {
+    m_context.messages.show(this, MessageSink::Icon::Error, incorrectDate,
+                            QStringLiteral("The date entered is not correct please enter a date between ") +
+                                m_startDate->text() + QStringLiteral(" and ") + yearEnd);
+    m_endDate->setFocus();
+}
+
+void frmAnnual::print(int destination) {
+    m_context.state.printDest = destination;
+    {
+        const WaitCursor hourglass;
+        const PrintRecord record =
+            annualPrintRecord(m_input, m_result, m_employeeName.toStdString(), m_printFrame->language());
+        m_context.printing.printRecord(this, QStringLiteral("IRP5Ann"), record, QStringLiteral("Annual.rpt"),
+                                       QStringLiteral("Annual - To export printout click on the suitcase button or "
+                                                      "goto Help"),
+                                       destination);
+    }
+    m_printFrame->hide();
+}
+
+} // namespace quorvel

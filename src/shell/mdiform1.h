@@ -1,0 +1,70 @@
+#pragma once
+
+#include "shell/calculators.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <memory>
+
+class QMdiArea;
+class QMdiSubWindow;
+class QPrinter;
+
+namespace quorvel {
+
+struct AppContext;
+class Clock;
+class HelpWindow;
+class Preferences;
+
+// The main window: holds every calculator as a child window and carries the command menu.
+class MDIForm1 final : public QMainWindow {
+    Q_OBJECT
+public:
+    MDIForm1(AppContext& context, Preferences& preferences, const Clock& clock,
+             std::vector<CalculatorEntry> calculators = calculatorEntries(), QWidget* parent = nullptr);
+    ~MDIForm1() override;
+
+    // Centres and shows the window, resets the shared state, builds the paths, then shows the
+    // About window and the hint as the preference and the clock decide.
+    void startUp();
+
+    // Opens the calculator or brings the open one to the front; nullptr for an unknown name.
+    QWidget* openCalculator(const QString& windowName);
+    // The open calculator of that name, or nullptr.
+    QWidget* findCalculator(const QString& windowName) const;
+    void initialiseAll();
+    void showAbout();
+    void showHelpContents();
+    void showHelpSearch();
+    void showHelpForActiveWindow();
+    void startSystemCalculator();
+    void showPrinterSetup();
+
+    QMdiArea* mdiArea() const { return m_mdiArea; }
+    QString helpFile() const { return m_helpFile; }
+    void setHelpFile(const QString& path) { m_helpFile = path; }
+    // The calculator programs tried in turn; tests set their own.
+    void setCalculatorPrograms(QStringList programs) { m_calculatorPrograms = std::move(programs); }
+
+private:
+    void buildMenu();
+    QMdiSubWindow* findSubWindow(const QString& windowName) const;
+    QMdiSubWindow* addChild(QWidget* widget, Qt::WindowFlags flags);
+    void placeAtStartUp(QMdiSubWindow* child);
+    bool helpAvailable();
+    HelpWindow& helpWindow();
+
+    AppContext& m_context;
+    Preferences& m_preferences;
+    const Clock& m_clock;
+    QMdiArea* m_mdiArea = nullptr;
+    std::vector<CalculatorEntry> m_calculators;
+    QString m_helpFile;
+    QStringList m_calculatorPrograms;
+    std::unique_ptr<QPrinter> m_printer;
+    QPointer<HelpWindow> m_helpWindow;
+};
+
+} // namespace quorvel

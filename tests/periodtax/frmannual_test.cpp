@@ -1,0 +1,194 @@
+#include "core/sharedstate.h"
+#include "periodtax/frmannual.h"
+#include "printing/printframe.h"
+#include "support/testsupport.h"
+#include "widgets/datefield.h"
+#include "widgets/numberdisplay.h"
+#include "widgets/wholenumberfield.h"
+
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <variant>
+
+using namespace quorvel;
+
+class AnnualWindowTest final : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<test::TestContext> m_context;
+    std::unique_ptr<frmAnnual> m_window;
+
+    template <class T> T* child(const char* name) const {
+        T* found = m_window->findChild<T*>(QString::fromLatin1(name));
+        if (!found) {
+            qFatal("no control %s", name);
+        }
+        return found;
+    }
+    QString shown(const char* name) const { return child<NumberDisplay>(name)->text(); }
+
+    void type(const char* field, const QString& text) {
+        QWidget* widget = child<QWidget>(field);
+        widget->setFocus();
+        QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(widget, text);
+    }
+
+private Q_SLOTS:
+    void init() {
+        m_context = std::make_unique<test::TestContext>(m_dir.path());
+        m_window = std::make_unique<frmAnnual>(m_context->context);
+        m_window->show();
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    }
+    void cleanup() {
+        m_window.reset();
+        m_context.reset();
+    }
+
+    void opensWithDefaultsAndZeroResults() {
+        QCOMPARE(m_window->objectName(), QStringLiteral("frmAnnual"));
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("Annual"));
+        QCOMPARE(child<DateField>("dtStartDate")->text(), QStringLiteral("01/03/2007"));
+        QCOMPARE(child<DateField>("dtEndDate")->text(), QStringLiteral("29/02/2008"));
+        for (const char* name : {"numAns(0)", "numAns(1)", "numAns(2)"}) {
+            QCOMPARE(shown(name), QStringLiteral("0.00"));
+        }
+        QVERIFY(!child<QWidget>("fraPrint")->isVisible());
+    }
+
+    void typedFiguresAndEnterGiveTheResults_data() {
+        QTest::addColumn<QString>("age");
+        QTest::addColumn<QString>("salary");
+        QTest::addColumn<QString>("bonus");
+        QTest::addColumn<QString>("endDate");
+        QTest::addColumn<QString>("site");
+        QTest::addColumn<QString>("paye");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("full year") << "40"
+                                   << "100000"
+                                   << "0"
+                                   << "29022008"
+                                   << "3 060.00"
+                                   << "7 200.00"
+                                   << "10 260.00";
+        QTest::newRow("from 65") << "70"
+                                 << "100000"
+                                 << "0"
+                                 << "29022008"
+                                 << "0.00"
+                                 << "5 580.00"
+                                 << "5 580.00";
+        QTest::newRow("part year") << "40"
+                                   << "50000"
+                                   << "0"
+                                   << "31082007"
+                                   << "1 538.36"
+                                   << "3 570.49"
+                                   << "5 108.85";
+        QTest::newRow("part year bonus") << "40"
+                                         << "30000"
+                                         << "1000"
+                                         << "31082007"
+                                         << "1 538.36"
+                                         << "150.49"
+                                         << "1 688.85";
+    }
+
+    void typedFiguresAndEnterGiveTheResults() {
+        QFETCH(QString, age);
+        QFETCH(QString, salary);
+        QFETCH(QString, bonus);
+        QFETCH(QString, endDate);
+        type("silgEdit1", age);
+        type("silgEdit2", salary);
+        type("silgEdit4", bonus);
+        type("dtEndDate", endDate);
+        QCOMPARE(m_context->messages.messages.size(), 0);
+        QTest::keyClick(child<QWidget>("silgEdit4"), Qt::Key_Return);
+        QTEST(shown("numAns(0)"), "site");
+        QTEST(shown("numAns(1)"), "paye");
+        QTEST(shown("numAns(2)"), "total");
+    }
+
+    void changingAnInputDoesNotRecalculate() {
+        type("silgEdit1", QStringLiteral("40"));
+        type("silgEdit2", QStringLiteral("100000"));
+        child<QPushButton>("cmdCalculate")->click();
+        type("silgEdit2", QStringLiteral("60000"));
+        QCOMPARE(shown("numAns(2)"), QStringLiteral("10 260.00"));
+    }
+
+    void startDateBeyondTheEndDateIsRefusedWithTheYearMessage() {
+        type("dtEndDate", QStringLiteral("31082007"));
+        type("dtStartDate", QStringLiteral("15092007"));
+        QCOMPARE(m_context->messages.messages.size(), 1);
+        const auto message = m_context->messages.messages.first();
+        QCOMPARE(message.title, QStringLiteral("Incorrect Date"));
+        QCOMPARE(message.icon, MessageSink::Icon::Error);
+        QCOMPARE(message.text,
+                 QStringLiteral("The date entered is not correct please enter a date between 01/03/2007 and "
+                                "29/02/2008"));
+        QCOMPARE(child<DateField>("dtStartDate")->dayNumber(), taxYearFirstDay);
+        QCOMPARE(m_window->input().startDate, taxYearFirstDay);
+        QTRY_COMPARE(QApplication::focusWidget(), child<QWidget>("dtStartDate"));
+    }
+
+    void endDateBeforeTheStartDateNamesTheStartDate() {
+        type("dtStartDate", QStringLiteral("01062007"));
+        type("dtEndDate", QStringLiteral("31052007"));
+        QCOMPARE(m_context->messages.messages.size(), 1);
+        QCOMPARE(
+            m_context->messages.messages.first().text,
+            QStringLiteral("The date entered is not correct please enter a date between 01/06/2007 and 29/02/2008"));
+        QCOMPARE(m_window->input().endDate, taxYearLastDay);
+        QTRY_COMPARE(QApplication::focusWidget(), child<QWidget>("dtEndDate"));
+    }
+
+    void medicalCountsAgainOnlyAfterTheFieldChanges() {
+        type("silgEdit1", QStringLiteral("60"));
+        type("silgEdit2", QStringLiteral("100000"));
+        type("silgEdit5", QStringLiteral("5000"));
+        child<QPushButton>("cmdCalculate")->click();
+        QCOMPARE(shown("numAns(2)"), QStringLiteral("10 260.00"));
+        type("silgEdit1", QStringLiteral("65"));
+        child<QPushButton>("cmdCalculate")->click();
+        QCOMPARE(shown("numAns(2)"), QStringLiteral("5 580.00"));
+        type("silgEdit5", QStringLiteral("5001"));
+        type("silgEdit5", QStringLiteral("5000"));
+        child<QPushButton>("cmdCalculate")->click();
+        QCOMPARE(shown("numAns(2)"), QStringLiteral("4 680.00"));
+    }
+
+    void printWritesTheRecordInTheChosenLanguage() {
+        type("silgEdit1", QStringLiteral("40"));
+        type("silgEdit2", QStringLiteral("60000"));
+        child<QPushButton>("cmdCalculate")->click();
+        child<QPushButton>("cmdPrint")->click();
+        QVERIFY(child<QWidget>("fraPrint")->isVisible());
+        type("Text1", QStringLiteral("Thandi Mokoena"));
+        child<QRadioButton>("Option2")->click();
+        child<QPushButton>("cmdVR")->click();
+
+        QCOMPARE(m_context->printing.requests.size(), 1);
+        const auto request = m_context->printing.requests.first();
+        QCOMPARE(request.table, QStringLiteral("IRP5Ann"));
+        QCOMPARE(request.templateFile, QStringLiteral("Annual.rpt"));
+        QCOMPARE(request.previewTitle,
+                 QStringLiteral("Annual - To export printout click on the suitcase button or goto Help"));
+        QCOMPARE(request.destination, 0);
+        QCOMPARE(m_context->state.printDest, 0);
+        QCOMPARE(std::get<std::string>(request.record[1].value), std::string("Vir : Thandi Mokoena"));
+        QCOMPARE(std::get<double>(request.record[23].value), 3060.0);
+        QVERIFY(!child<QWidget>("fraPrint")->isVisible());
+    }
+};
+
+QTEST_MAIN(AnnualWindowTest)
+#include "frmannual_test.moc"
