@@ -78,6 +78,9 @@ MDIForm1::MDIForm1(AppContext& context, Preferences& preferences, const Clock& c
     m_mdiArea = new QMdiArea(this);
     m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
     m_mdiArea->setBackground(QColor(192, 192, 192));
+    // The frame is small; a calculator larger than what is left of it stays reachable.
+    m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdiArea);
     resize(9450 / twipsPerPixel, 7665 / twipsPerPixel);
     buildMenu();
