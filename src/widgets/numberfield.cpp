@@ -221,9 +221,13 @@ void NumberField::focusOutEvent(QFocusEvent* event) {
 void NumberField::contextMenuEvent(QContextMenuEvent* event) {
     QMenu* const menu = createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    if (QAction* const paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
-        disconnect(paste, &QAction::triggered, this, nullptr);
-        connect(paste, &QAction::triggered, this, &NumberField::pasteNumber);
+    // The standard menu's own paste would insert the clipboard text unfiltered.
+    const QString pasteText = QLineEdit::tr("&Paste");
+    for (QAction* const action : menu->actions()) {
+        if (action->text().startsWith(pasteText)) {
+            disconnect(action, &QAction::triggered, this, nullptr);
+            connect(action, &QAction::triggered, this, &NumberField::pasteNumber);
+        }
     }
     menu->popup(event->globalPos());
 }

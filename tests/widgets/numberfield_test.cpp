@@ -5,9 +5,13 @@
 #include "fieldform.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using quorvel::DecimalField;
@@ -39,6 +43,8 @@ private Q_SLOTS:
     void typing();
     void pasting_data();
     void pasting();
+    void contextMenuPasteKeepsLeadingNumber();
+    void deletingThePointCannotOverflow();
     void valueChangedFiresOncePerChange();
     void editingKeys();
     void grouping_data();
@@ -132,6 +138,44 @@ void NumberFieldTest::pasting() {
     QCOMPARE(form.field->text(), shown);
     QCOMPARE(form.field->value(), value);
     QCOMPARE(rejections.count(), rejected);
+}
+
+void NumberFieldTest::contextMenuPasteKeepsLeadingNumber() {
+    FieldForm<WholeNumberField> form;
+    form.field->setRange(0, 99999999);
+    QVERIFY(form.show());
+    form.enter();
+    QGuiApplication::clipboard()->setText(u"250 per month"_s);
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(2, 2), form.field->mapToGlobal(QPoint(2, 2)));
+    QCoreApplication::sendEvent(form.field, &request);
+    QMenu* const menu = form.field->findChild<QMenu*>();
+    QVERIFY(menu);
+    const QList<QAction*> actions = menu->actions();
+    const auto paste = std::find_if(actions.cbegin(), actions.cend(), [](const QAction* action) {
+        return action->text().startsWith(QLineEdit::tr("&Paste"));
+    });
+    QVERIFY(paste != actions.cend());
+
+    (*paste)->trigger();
+    menu->close();
+
+    QCOMPARE(form.field->text(), u"250"_s);
+}
+
+void NumberFieldTest::deletingThePointCannotOverflow() {
+    FieldForm<DecimalField> form;
+    configure(*form.field, 2, 0.0, 99999999.99);
+    QVERIFY(form.show());
+    form.enter();
+    QTest::keyClicks(form.field, u"99999999.99"_s);
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(form.field, Qt::Key_Left);
+    }
+
+    QTest::keyClick(form.field, Qt::Key_Delete);
+
+    QCOMPARE(form.field->text(), u"99999999.99"_s);
+    QCOMPARE(form.field->value(), 99999999.99);
 }
 
 void NumberFieldTest::valueChangedFiresOncePerChange() {
