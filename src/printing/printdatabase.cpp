@@ -189,7 +189,11 @@ struct TableLookup {
 
 TableLookup lookUpTable(const QSqlDatabase& db, const QString& path, const QString& table) {
     QSqlQuery find(db);
-    find.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
+    // Preparing reads the schema, so a locked or damaged file already shows here.
+    if (!find.prepare(
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"))) {
+        return {std::nullopt, describeSqlError(path, find.lastError())};
+    }
     find.addBindValue(table);
     if (!find.exec()) {
         return {std::nullopt, describeSqlError(path, find.lastError())};
@@ -201,7 +205,9 @@ TableLookup lookUpTable(const QSqlDatabase& db, const QString& path, const QStri
     shape.name = find.value(0).toString();
 
     QSqlQuery columns(db);
-    columns.prepare(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"));
+    if (!columns.prepare(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"))) {
+        return {std::nullopt, describeSqlError(path, columns.lastError())};
+    }
     columns.addBindValue(shape.name);
     if (!columns.exec()) {
         return {std::nullopt, describeSqlError(path, columns.lastError())};

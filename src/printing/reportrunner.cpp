@@ -169,7 +169,6 @@ void ReportRunner::openPreview(const QString& html, QWidget* parent) {
         m_preview = preview;
     }
     m_preview->show();
-    m_preview->raise();
 }
 
 } // namespace quorvel

@@ -1,0 +1,276 @@
+#include "printing/printdatabase.h"
+#include "printing/printfixture.h"
+#include "printing/reportpreview.h"
+#include "printing/reportrunner.h"
+#include "printing/reporttemplate.h"
+#include "support/testsupport.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlField>
+#include <QTest>
+#include <QWidget>
+
+using quorvel::PrintDatabase;
+using quorvel::PrintLanguage;
+using quorvel::ReportRunner;
+using quorvel::ReportTemplate;
+using quorvel::test::PrintFixture;
+
+namespace {
+
+const QString annualTitle = QStringLiteral("Annual - To export printout click on the suitcase button or goto Help");
+
+// A runner over the fixture's files with the IRP5Ann record written for `name`.
+struct AnnualReport {
+    explicit AnnualReport(const std::string& name, PrintLanguage language = PrintLanguage::English)
+        : runner(fixture.databasePath(), messages) {
+        written = fixture.isValid() &&
+                  !PrintDatabase(fixture.databasePath())
+                       .writeRecord(QStringLiteral("IRP5Ann"), quorvel::test::annualRecord(name, language));
+        runner.setReportFileName(QDir(fixture.folder()).filePath(QStringLiteral("Annual.rpt")));
+        runner.setPrinterLookup([] { return QList<QPrinterInfo>(); });
+    }
+    QString pdfPath() const { return QDir(fixture.folder()).filePath(QStringLiteral("report.pdf")); }
+
+    PrintFixture fixture;
+    quorvel::test::RecordingMessageSink messages;
+    ReportRunner runner;
+    bool written = false;
+};
+
+} // namespace
+
+class ReportRunnerTest final : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void rendersTheAnnualRecordToPdf_data();
+    void rendersTheAnnualRecordToPdf();
+    void printsNamesLiterally_data();
+    void printsNamesLiterally();
+    void everyTemplateLaysOutItsTable_data();
+    void everyTemplateLaysOutItsTable();
+    void refusesDamagedTemplates_data();
+    void refusesDamagedTemplates();
+    void blankRowsKeepTheirPlace();
+    void previewOpensWithoutBlockingAndExports_data();
+    void previewOpensWithoutBlockingAndExports();
+    void reportsThatNoPrinterIsInstalled();
+};
+
+void ReportRunnerTest::rendersTheAnnualRecordToPdf_data() {
+    QTest::addColumn<PrintLanguage>("language");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("English") << PrintLanguage::English
+                             << QStringList{QStringLiteral("Annual Check"),
+                                            QStringLiteral("For : Thandi Mokoena"),
+                                            QStringLiteral("Remuneration/salary"),
+                                            QStringLiteral("100 000.00"),
+                                            QStringLiteral("1 234.50"),
+                                            QStringLiteral("10 260.00"),
+                                            QStringLiteral("3 060.00"),
+                                            QStringLiteral("7 200.00"),
+                                            QStringLiteral("01/03/2007"),
+                                            QStringLiteral("29/02/2008"),
+                                            QStringLiteral("Age :"),
+                                            QStringLiteral("40"),
+                                            QStringLiteral("(E.& O.E.)")};
+    QTest::newRow("Afrikaans") << PrintLanguage::Afrikaans
+                               << QStringList{QStringLiteral("Jaarlikse Inkomste"),
+                                              QStringLiteral("Vir : Thandi Mokoena"),
+                                              QStringLiteral("Besoldiging"),
+                                              QStringLiteral("SIBW"),
+                                              QStringLiteral("LBS"),
+                                              QStringLiteral("100 000.00"),
+                                              QStringLiteral("(B.& F.W.)")};
+}
+
+void ReportRunnerTest::rendersTheAnnualRecordToPdf() {
+    QFETCH(PrintLanguage, language);
+    QFETCH(QStringList, expected);
+    AnnualReport report("Thandi Mokoena", language);
+    QVERIFY(report.written);
+
+    const auto error = report.runner.renderToPdf(report.pdfPath());
+    QVERIFY2(!error, qPrintable(error.value_or(QString())));
+    const QString text = quorvel::test::pdfText(report.pdfPath());
+    for (const QString& piece : expected) {
+        QVERIFY2(text.contains(piece), qPrintable(piece + QStringLiteral(" is missing from:\n") + text));
+    }
+    // The page carries only the report: no page number of Qt's own at the foot.
+    QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("^\\s*1\\s*$"), QRegularExpression::MultilineOption)),
+             qPrintable(text));
+}
+
+void ReportRunnerTest::printsNamesLiterally_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("markup") << QStringLiteral("<b>A & B</b>");
+    QTest::newRow("fifty characters") << QStringLiteral("Nomvula Precious Dlamini-Van der Merwe Holdings 50");
+}
+
+void ReportRunnerTest::printsNamesLiterally() {
+    QFETCH(QString, name);
+    AnnualReport report(name.toStdString());
+    QVERIFY(report.written);
+
+    const ReportRunner::Rendered rendered = report.runner.render();
+    QVERIFY2(rendered.error.isEmpty(), qPrintable(rendered.error));
+    QVERIFY(!rendered.html.contains(QStringLiteral("<b>A")));
+    QVERIFY(!report.runner.renderToPdf(report.pdfPath()));
+    QVERIFY2(quorvel::test::pdfText(report.pdfPath()).contains(QStringLiteral("For : ") + name),
+             qPrintable(quorvel::test::pdfText(report.pdfPath())));
+}
+
+void ReportRunnerTest::everyTemplateLaysOutItsTable_data() {
+    QTest::addColumn<QStringList>("templates");
+    QTest::newRow("IRP5Ann") << QStringList{QStringLiteral("Annual.rpt")};
+    QTest::newRow("IRP5Mon") << QStringList{QStringLiteral("Monthly.rpt")};
+    QTest::newRow("IRP5Week") << QStringList{QStringLiteral("Weekly.rpt")};
+    QTest::newRow("IRP5Day") << QStringList{QStringLiteral("Daily.rpt")};
+    QTest::newRow("SalPackage") << QStringList{QStringLiteral("Quorvel.rpt"), QStringLiteral("Stelvar.rpt")};
+    QTest::newRow("compcar") << QStringList{QStringLiteral("compcar.rpt")};
+    QTest::newRow("CarComparison") << QStringList{QStringLiteral("CarComp.rpt")};
+    QTest::newRow("CompHouse") << QStringList{QStringLiteral("comphosE.rpt")};
+    QTest::newRow("traveldeduction") << QStringList{QStringLiteral("caeprk.rpt"), QStringLiteral("caepnrk.rpt")};
+}
+
+void ReportRunnerTest::everyTemplateLaysOutItsTable() {
+    QFETCH(QStringList, templates);
+    const QString table = QString::fromLatin1(QTest::currentDataTag());
+    const PrintFixture fixture;
+    QVERIFY(fixture.isValid());
+    const quorvel::PrintTableRead read = PrintDatabase(fixture.databasePath()).readRecord(table);
+    QVERIFY2(read.record, qPrintable(read.error));
+
+    QSet<QString> shown;
+    for (const QString& name : templates) {
+        const ReportTemplate::Loaded loaded = ReportTemplate::load(QDir(fixture.folder()).filePath(name));
+        QVERIFY2(loaded.report, qPrintable(loaded.error));
+        QCOMPARE(loaded.report->table(), table);
+        QCOMPARE(loaded.report->missingFields(*read.record), QStringList());
+        for (const QString& field : loaded.report->fieldNames()) {
+            shown.insert(field);
+        }
+        quorvel::test::RecordingMessageSink messages;
+        ReportRunner runner(fixture.databasePath(), messages);
+        runner.setReportFileName(QDir(fixture.folder()).filePath(name));
+        const QString pdf = QDir(fixture.folder()).filePath(name + QStringLiteral(".pdf"));
+        QVERIFY(!runner.renderToPdf(pdf));
+    }
+    for (int i = 0; i < read.record->count(); ++i) {
+        QVERIFY2(shown.contains(read.record->fieldName(i)), qPrintable(read.record->fieldName(i)));
+    }
+}
+
+void ReportRunnerTest::refusesDamagedTemplates_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("no table") << QStringLiteral("title = x\n") << QStringLiteral("names no table");
+    QTest::newRow("unknown format") << QStringLiteral("table = IRP5Ann\nrow = @Sal | amout:SalNum\n")
+                                    << QStringLiteral("line 2: \"amout\" is not a known format");
+    QTest::newRow("unknown entry") << QStringLiteral("table = IRP5Ann\ncolumn = x\n")
+                                   << QStringLiteral("line 2: \"column\" is not a known entry");
+    QTest::newRow("row without value") << QStringLiteral("table = IRP5Ann\nrow = @Sal\n")
+                                       << QStringLiteral("line 2: a row needs");
+    QTest::newRow("bad field name") << QStringLiteral("table = IRP5Ann\nline = @Sal Num\n")
+                                    << QStringLiteral("is not a field name");
+}
+
+void ReportRunnerTest::refusesDamagedTemplates() {
+    QFETCH(QString, text);
+    QFETCH(QString, problem);
+    const ReportTemplate::Loaded loaded = ReportTemplate::parse(text, QStringLiteral("Test.rpt"));
+    QVERIFY(!loaded.report);
+    QVERIFY2(loaded.error.contains(problem) && loaded.error.contains(QStringLiteral("Test.rpt")),
+             qPrintable(loaded.error));
+}
+
+void ReportRunnerTest::blankRowsKeepTheirPlace() {
+    const ReportTemplate::Loaded loaded =
+        ReportTemplate::parse(QStringLiteral("table = SalPackage\nrow = @ODedTxt0 | @ODedR0 | amount:ODedNum0\n"
+                                             "row = @ODedTxt1 | @ODedR1 | amount:ODedNum1\n"),
+                              QStringLiteral("Test.rpt"));
+    QVERIFY2(loaded.report, qPrintable(loaded.error));
+    QSqlRecord record;
+    const QStringList names{QStringLiteral("ODedTxt0"), QStringLiteral("ODedR0"), QStringLiteral("ODedNum0"),
+                            QStringLiteral("ODedTxt1"), QStringLiteral("ODedR1"), QStringLiteral("ODedNum1")};
+    // Row 0 has an amount but no description, so it prints blank.
+    const QVariantList values{QString(), QStringLiteral("R"), 5.0, QStringLiteral("Levy"), QStringLiteral("R"), 100.0};
+    for (int i = 0; i < names.size(); ++i) {
+        record.append(QSqlField(names[i]));
+        record.setValue(i, values[i]);
+    }
+
+    const QString html = loaded.report->toHtml(record);
+    QCOMPARE(html.count(QStringLiteral("<tr>")), 2);
+    // The blank row shows neither its "R" nor its amount; the filled row shows both.
+    QCOMPARE(html.count(QStringLiteral(".00")), 1);
+    QCOMPARE(html.count(QStringLiteral(">R<")), 1);
+    QVERIFY(html.contains(QStringLiteral(">100.00<")));
+}
+
+void ReportRunnerTest::previewOpensWithoutBlockingAndExports_data() {
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("PDF") << QStringLiteral("out.pdf") << QStringLiteral("100 000.00");
+    QTest::newRow("OpenDocument") << QStringLiteral("out.odt") << QString();
+    QTest::newRow("web page") << QStringLiteral("out.html") << QStringLiteral("&lt;b&gt;A &amp; B&lt;/b&gt;");
+}
+
+void ReportRunnerTest::previewOpensWithoutBlockingAndExports() {
+    QFETCH(QString, fileName);
+    QFETCH(QString, expected);
+    AnnualReport report("<b>A & B</b>");
+    QVERIFY(report.written);
+    QWidget window;
+    report.runner.setWindowTitle(annualTitle);
+    report.runner.setDestination(ReportRunner::toPreview);
+
+    const auto error = report.runner.run(&window);
+    QVERIFY2(!error, qPrintable(error.value_or(QString())));
+    quorvel::ReportPreview* preview = report.runner.preview();
+    QVERIFY(preview);
+    QVERIFY(preview->isVisible());
+    QVERIFY(!preview->isModal());
+    QCOMPARE(preview->windowTitle(), annualTitle);
+    QVERIFY(preview->findChild<QAction*>(QStringLiteral("actExport")));
+
+    const QString path = QDir(report.fixture.folder()).filePath(fileName);
+    const auto exportError = preview->exportTo(path);
+    QVERIFY2(!exportError, qPrintable(exportError.value_or(QString())));
+    QVERIFY(QFileInfo(path).size() > 0);
+    if (path.endsWith(QLatin1String(".pdf"))) {
+        QVERIFY(quorvel::test::pdfText(path).contains(expected));
+    } else if (!expected.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(file.readAll()).contains(expected));
+    }
+    QVERIFY(preview->exportTo(QDir(report.fixture.folder()).filePath(QStringLiteral("out.xyz"))));
+    preview->close();
+    QTRY_VERIFY(!report.runner.preview());
+}
+
+void ReportRunnerTest::reportsThatNoPrinterIsInstalled() {
+    AnnualReport report("Thandi");
+    QVERIFY(report.written);
+    report.runner.setDestination(ReportRunner::toPrinter);
+
+    const auto ready = report.runner.checkReady(QStringLiteral("IRP5Ann"));
+    const auto error = report.runner.run(nullptr);
+    QVERIFY(ready && error);
+    QVERIFY2(error->contains(QStringLiteral("No printer is installed")), qPrintable(*error));
+    QCOMPARE(*ready, *error);
+    QVERIFY(!report.runner.preview());
+}
+
+int runReportRunnerTests(int argc, char** argv) {
+    ReportRunnerTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "reportrunner_test.moc"
