@@ -1,0 +1,30 @@
+#include "periodtax/frmdaily.h"
+
+#include "widgets/decimalfield.h"
+#include "widgets/numberdisplay.h"
+#include "widgets/wholenumberfield.h"
+
+namespace quorvel {
+
+frmDaily::frmDaily(AppContext& context, QWidget* parent)
+    : PeriodWindow(context, PeriodKind::Day, parent) {
+    setObjectName(QStringLiteral("frmDaily"));
+    setWindowTitle(QStringLiteral("Daily"));
+
+    addRow("&Age", ageField("silgEdit23"), false);
+    addRow("Remuneration/&salary", decimalAmountField("sidbEdit1", &m_input.salary), true);
+    addRow("Co&mmissions", decimalAmountField("sidbEdit3", &m_input.commissions), true);
+    addRow("&Bonus", decimalAmountField("sidbEdit4", &m_input.bonus), true);
+    addRow("&Travel allowance received", decimalAmountField("sidbEdit6", &m_input.travelAllowance), true);
+    addRow("Medical a&id contributions", wholeAmountField("silgEdit24", 6, &m_input.medicalAid), true);
+    addRow("Allowable p&ension contributions", wholeAmountField("silgEdit25", 8, &m_input.pensionContributions), true);
+    addRow("Allowable R/A co&ntributions", wholeAmountField("silgEdit26", 8, &m_input.raContributions), true);
+
+    finishOpening(resultDisplay("sidbEdit2"));
+}
+
+PrintRecord frmDaily::printRecord(PrintLanguage language) const {
+    return dailyPrintRecord(m_input, m_result, m_employeeName.toStdString(), language);
+}
+
+} // namespace quorvel
