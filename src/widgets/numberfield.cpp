@@ -120,13 +120,16 @@ void NumberField::setDecimals(int decimals) {
 void NumberField::setRange(double minimum, double maximum) {
     m_minimum = std::min(minimum, maximum);
     m_maximum = std::max(minimum, maximum);
-    m_maxDigits = std::min(largestDigitCount, std::max(wholeDigitsOf(m_minimum), wholeDigitsOf(m_maximum)));
+    if (!m_maxDigitsSet) {
+        m_maxDigits = std::min(largestDigitCount, std::max(wholeDigitsOf(m_minimum), wholeDigitsOf(m_maximum)));
+    }
     showValue(clamped(value()));
     updateGeometry();
 }
 
 void NumberField::setMaxLength(int digits) {
     m_maxDigits = std::clamp(digits, 1, largestDigitCount);
+    m_maxDigitsSet = true;
     updateGeometry();
 }
 

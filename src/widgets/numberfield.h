@@ -26,8 +26,8 @@ public:
     void setDecimals(int decimals); // 0 for a whole-number field
     int decimals() const { return m_decimals; }
 
-    // Also sets maxLength() to the digits of the larger bound (99 999 999 allows 8 digits);
-    // a value outside the new range is clamped into it.
+    // Unless setMaxLength() was called, also sets maxLength() to the digits of the larger bound
+    // (99 999 999 allows 8 digits); a value outside the new range is clamped into it.
     void setRange(double minimum, double maximum);
     double minimum() const { return m_minimum; }
     double maximum() const { return m_maximum; }
@@ -86,6 +86,7 @@ private:
     double m_minimum = 0.0;
     double m_maximum = 999999999999.0;
     int m_maxDigits = 12;
+    bool m_maxDigitsSet = false;
     bool m_grouping = true;
     bool m_editing = false;
     double m_lastValue = 0.0;

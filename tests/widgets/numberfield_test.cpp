@@ -295,6 +295,7 @@ void NumberFieldTest::rangeSetsDigitsAndClamps() {
     QCOMPARE(field.value(), 12.0);
     QCOMPARE(recordedValues(changes), QList<double>{12.0});
     field.setMaxLength(3);
+    field.setRange(0, 99999999); // a length set by the window stays, whatever the order
     QCOMPARE(field.maxLength(), 3);
 }
 
