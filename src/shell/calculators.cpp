@@ -1,6 +1,9 @@
 #include "shell/calculators.h"
 
 #include "periodtax/frmannual.h"
+#include "periodtax/frmdaily.h"
+#include "periodtax/frmmonthly.h"
+#include "periodtax/frmweekly.h"
 
 namespace quorvel {
 namespace {
@@ -14,6 +17,9 @@ template <class Window> CalculatorEntry entry(const char* name, bool cascade) {
 std::vector<CalculatorEntry> calculatorEntries() {
     return {
         entry<frmAnnual>("frmAnnual", false),
+        entry<frmMonthly>("frmMonthly", false),
+        entry<frmWeekly>("frmWeekly", false),
+        entry<frmDaily>("frmDaily", false),
     };
 }
 
