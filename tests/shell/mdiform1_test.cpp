@@ -99,6 +99,19 @@ private Q_SLOTS:
         QCOMPARE(annual->findChild<WholeNumberField*>(QStringLiteral("silgEdit2"))->value(), 60000.0);
     }
 
+    void accessKeysOpenTheAnnualCalculator() {
+        Preferences preferences(m_dir.filePath(QStringLiteral("keys.ini")));
+        const FixedClock clock(QTime(10, 6));
+        auto window = makeMainWindow(preferences, clock);
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTest::keyClick(window.get(), Qt::Key_T, Qt::AltModifier);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_A);
+        QTRY_VERIFY(window->findCalculator(QStringLiteral("frmAnnual")));
+    }
+
     void initialiseAllResetsTheStateAndClosesTheCalculators() {
         Preferences preferences(m_dir.filePath(QStringLiteral("init.ini")));
         const FixedClock clock(QTime(10, 6));
