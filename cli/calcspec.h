@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/setupvalues.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvel::cli {
+
+// How an input's text is read, mirroring the window field it stands for.
+enum class InputKind {
+    Number, // a whole or decimal field: `decimals` places at most, from `minimum` to `maximum`
+    Date,   // "dd/mm/yyyy", within the tax year; held as a day number
+    Choice, // one of `choices`, case-insensitive; held as its index
+};
+
+struct InputSpec {
+    std::string name;
+    InputKind kind = InputKind::Number;
+    int decimals = 0;
+    double minimum = 0.0;
+    double maximum = 0.0;
+    std::string defaultText;
+    std::vector<std::string> choices;
+    double defaultValue = 0.0; // as held: a day number for a date, an index for a choice
+};
+
+// Why a row gets no figures: the input it concerns and the text to show.
+struct RowError {
+    std::string field;
+    std::string message;
+};
+
+// The values of one row in the order of the calculator's inputs, defaults filled in.
+class InputValues final {
+public:
+    InputValues(const std::vector<InputSpec>& specs, std::vector<double> values)
+        : m_specs(&specs)
+        , m_values(std::move(values)) {}
+
+    double operator[](std::string_view name) const;
+
+private:
+    const std::vector<InputSpec>* m_specs;
+    std::vector<double> m_values;
+};
+
+struct Figures {
+    std::vector<double> values; // in the order of the calculator's outputs
+    std::optional<RowError> error;
+};
+
+struct CalcSpec {
+    std::string name;
+    std::string summary;
+    std::vector<InputSpec> inputs;
+    std::vector<std::string> outputs;
+    std::function<Figures(const InputValues&)> compute;
+};
+
+// Every calculator, its Setup inputs defaulting to `setup`.
+std::vector<CalcSpec> allCalculators(const PackageSetup& setup);
+
+} // namespace quorvel::cli

@@ -1,0 +1,551 @@
+#include "cli/calcspec.h"
+#include "cli/numbertext.h"
+
+#include "core/rounding.h"
+#include "core/taxtable.h"
+#include "core/taxyear.h"
+#include "package/grossnet.h"
+#include "package/netgross.h"
+#include "package/package.h"
+#include "periodtax/annualtax.h"
+#include "periodtax/periodtax.h"
+#include "vehicle/carallowance.h"
+#include "vehicle/carcomparison.h"
+#include "vehicle/companycar.h"
+#include "vehicle/companyhouse.h"
+#include "vehicle/vehiclechecks.h"
+#include "vehicle/vehiclestate.h"
+
+#include <cstdint>
+#include <stdexcept>
+
+namespace quorvel::cli {
+
+double InputValues::operator[](std::string_view name) const {
+    for (std::size_t i = 0; i < m_specs->size(); ++i) {
+        if ((*m_specs)[i].name == name) {
+            return m_values[i];
+        }
+    }
+    throw std::logic_error("calculator reads an input it does not declare: " + std::string(name));
+}
+
+namespace {
+
+// The largest values of the windows' fields, by their digit counts.
+constexpr double eightDigits = 99999999.0;
+constexpr double sevenDigits = 9999999.0;
+constexpr double sixDigits = 999999.0;
+constexpr double weeklyDecimalAmount = 9999999.99;
+constexpr double packageAmount = 99999999.99;
+constexpr double largestPercentage = 100.0;
+constexpr double longestPeriodOfUse = 12.0;
+
+InputSpec whole(std::string name, double maximum, double defaultValue = 0.0, double minimum = 0.0) {
+    return {std::move(name), InputKind::Number, 0, minimum, maximum, numberText(defaultValue), {}, defaultValue};
+}
+
+InputSpec decimal(std::string name, double maximum, int decimals = 2, double defaultValue = 0.0) {
+    return {std::move(name), InputKind::Number, decimals, 0.0, maximum, numberText(defaultValue), {}, defaultValue};
+}
+
+InputSpec date(std::string name, int defaultDay) {
+    return {std::move(name),
+            InputKind::Date,
+            0,
+            0.0,
+            0.0,
+            formatDayNumber(defaultDay),
+            {},
+            static_cast<double>(defaultDay)};
+}
+
+InputSpec choice(std::string name, std::vector<std::string> choices, std::size_t defaultIndex) {
+    std::string defaultText = choices.at(defaultIndex);
+    return {std::move(name),
+            InputKind::Choice,
+            0,
+            0.0,
+            0.0,
+            std::move(defaultText),
+            std::move(choices),
+            static_cast<double>(defaultIndex)};
+}
+
+InputSpec age() {
+    return whole("age", 999);
+}
+
+std::int16_t ageOf(const InputValues& in) {
+    return static_cast<std::int16_t>(in["age"]);
+}
+
+Figures failed(std::string field, std::string message) {
+    return {{}, RowError{std::move(field), std::move(message)}};
+}
+
+// The four UIF and levy values a period window holds, or all eight of a package window.
+void addPeriodSetup(std::vector<InputSpec>& inputs, const PackageSetup& setup) {
+    inputs.push_back(decimal("employeeUIF", largestPercentage, 3, setup.employeeUIF));
+    inputs.push_back(decimal("employerUIF", largestPercentage, 3, setup.employerUIF));
+    inputs.push_back(decimal("skillLevy", largestPercentage, 3, setup.skillLevy));
+    inputs.push_back(whole("uifLimit", sixDigits, setup.uifLimit));
+}
+
+void addPackageSetup(std::vector<InputSpec>& inputs, const PackageSetup& setup) {
+    inputs.push_back(decimal("pensionCont", largestPercentage, 3, setup.pensionCont));
+    inputs.push_back(decimal("employerPenCont", largestPercentage, 3, setup.employerPenCont));
+    addPeriodSetup(inputs, setup);
+    inputs.push_back(decimal("provCont", largestPercentage, 3, setup.provCont));
+    inputs.push_back(decimal("employerProvCont", largestPercentage, 3, setup.employerProvCont));
+}
+
+PeriodSetup periodSetupOf(const InputValues& in) {
+    return {in["employeeUIF"], in["employerUIF"], in["skillLevy"], in["uifLimit"]};
+}
+
+PackageSetup packageSetupOf(const InputValues& in) {
+    return {in["pensionCont"], in["employerPenCont"], in["employeeUIF"],      in["employerUIF"],
+            in["skillLevy"],   in["provCont"],        in["employerProvCont"], in["uifLimit"]};
+}
+
+// ---- annual
+
+CalcSpec annualCalculator() {
+    CalcSpec spec{"annual", "tax on a year's or part-year's remuneration, split into SITE and PAYE", {}, {}, {}};
+    spec.inputs = {age(),
+                   whole("salary", eightDigits),
+                   whole("commissions", eightDigits),
+                   whole("bonus", eightDigits),
+                   whole("travelAllowance", eightDigits),
+                   whole("medical", eightDigits),
+                   whole("pension", eightDigits),
+                   whole("ra", eightDigits),
+                   date("startDate", taxYearFirstDay),
+                   date("endDate", taxYearLastDay)};
+    spec.outputs = {"site", "paye", "total"};
+    spec.compute = [](const InputValues& in) {
+        AnnualInput input{ageOf(in),
+                          in["salary"],
+                          in["commissions"],
+                          in["bonus"],
+                          in["travelAllowance"],
+                          in["medical"],
+                          in["pension"],
+                          in["ra"],
+                          static_cast<int>(in["startDate"]),
+                          static_cast<int>(in["endDate"])};
+        // The end date field takes no day before the start date.
+        if (input.endDate < input.startDate) {
+            return failed("endDate", monthlyEndDateRejected(formatDayNumber(input.startDate)).text);
+        }
+        TaxState tax;
+        const AnnualResult result = calculateAnnualTax(input, tax);
+        return Figures{{result.site, result.paye, result.total}, std::nullopt};
+    };
+    return spec;
+}
+
+// ---- monthly, weekly, daily
+
+// The check's focus names the window control; the row names the input behind it.
+std::string inputForFocus(const std::string& focus) {
+    if (focus == "dtMStartDate") {
+        return "startDate";
+    }
+    if (focus == "dtMEndDate") {
+        return "endDate";
+    }
+    return "thisWeekDays";
+}
+
+Figures periodFigures(PeriodKind kind, PeriodTaxInput input, const PeriodParameters& params, const PeriodSetup& setup) {
+    TaxState tax;
+    const PeriodTaxResult result = calculatePeriodTax(kind, input, params, tax);
+    const UifAndSdl levies = calculateUifAndSdl(kind, input, setup);
+    // The contributions go to the printout as their result fields show them.
+    std::vector<double> values{result.taxableTravel, result.periodTax, shownAmount(levies.uifEmployee),
+                               shownAmount(levies.uifEmployer), shownAmount(levies.sdl)};
+    if (kind == PeriodKind::Month) {
+        values.insert(values.begin() + 1, taxableTravelShown(result.taxableTravel));
+    }
+    return {std::move(values), std::nullopt};
+}
+
+std::vector<std::string> periodOutputs(PeriodKind kind) {
+    std::vector<std::string> outputs{"taxableTravel", "periodTax", "uifEmployee", "uifEmployer", "sdl"};
+    if (kind == PeriodKind::Month) {
+        outputs.insert(outputs.begin() + 1, "taxableTravelShown");
+    }
+    return outputs;
+}
+
+PeriodTaxInput periodInputOf(const InputValues& in) {
+    return {ageOf(in),
+            in["salary"],
+            in["commissions"],
+            in["bonus"],
+            in["travelAllowance"],
+            in["medicalAid"],
+            in["pensionContributions"],
+            in["raContributions"]};
+}
+
+std::vector<InputSpec> periodAmounts(bool decimalPay) {
+    const auto pay = [decimalPay](std::string name) {
+        return decimalPay ? decimal(std::move(name), weeklyDecimalAmount) : whole(std::move(name), eightDigits);
+    };
+    return {age(),
+            pay("salary"),
+            pay("commissions"),
+            pay("bonus"),
+            pay("travelAllowance"),
+            whole("medicalAid", decimalPay ? sixDigits : eightDigits),
+            whole("pensionContributions", eightDigits),
+            whole("raContributions", eightDigits)};
+}
+
+CalcSpec monthlyCalculator(const PackageSetup& setup) {
+    CalcSpec spec{"monthly", "tax deduction, UIF and skills levy for a month or part of one", {}, {}, {}};
+    spec.inputs = periodAmounts(false);
+    spec.inputs.push_back(date("startDate", taxYearFirstDay));
+    spec.inputs.push_back(date("endDate", taxYearFirstDay + 30));
+    addPeriodSetup(spec.inputs, setup);
+    spec.outputs = periodOutputs(PeriodKind::Month);
+    spec.compute = [](const InputValues& in) {
+        const int start = static_cast<int>(in["startDate"]);
+        const int end = static_cast<int>(in["endDate"]);
+        if (const std::optional<CheckMessage> failure = monthlyDateCheck(start, end)) {
+            return failed(inputForFocus(failure->focus), failure->text);
+        }
+        return periodFigures(PeriodKind::Month, periodInputOf(in), monthParameters(start, end), periodSetupOf(in));
+    };
+    return spec;
+}
+
+CalcSpec weeklyCalculator(const PackageSetup& setup) {
+    CalcSpec spec{"weekly", "tax deduction, UIF and skills levy for a week", {}, {}, {}};
+    spec.inputs = periodAmounts(true);
+    spec.inputs.push_back(whole("normalWeekDays", 7, 7));
+    spec.inputs.push_back(whole("thisWeekDays", 7, 7));
+    addPeriodSetup(spec.inputs, setup);
+    spec.outputs = periodOutputs(PeriodKind::Week);
+    spec.compute = [](const InputValues& in) {
+        PeriodParameters params;
+        params.normalWeekDays = static_cast<int>(in["normalWeekDays"]);
+        params.thisWeekDays = static_cast<int>(in["thisWeekDays"]);
+        if (const std::optional<CheckMessage> failure = weeklyDayCheck(params.normalWeekDays, params.thisWeekDays)) {
+            return failed(inputForFocus(failure->focus), failure->text);
+        }
+        return periodFigures(PeriodKind::Week, periodInputOf(in), params, periodSetupOf(in));
+    };
+    return spec;
+}
+
+CalcSpec dailyCalculator(const PackageSetup& setup) {
+    CalcSpec spec{"daily", "tax deduction, UIF and skills levy for a day", {}, {}, {}};
+    spec.inputs = periodAmounts(true);
+    addPeriodSetup(spec.inputs, setup);
+    spec.outputs = periodOutputs(PeriodKind::Day);
+    spec.compute = [](const InputValues& in) {
+        return periodFigures(PeriodKind::Day, periodInputOf(in), PeriodParameters{}, periodSetupOf(in));
+    };
+    return spec;
+}
+
+// ---- salary package
+
+CalcSpec packageCalculator(PackageFamily family, const PackageSetup& setup) {
+    const bool netToGross = family == PackageFamily::NetToGross;
+    const std::string start = netToGross ? "netRequired" : "packageAmount";
+    CalcSpec spec{netToGross ? "net-to-gross" : "gross-to-net",
+                  netToGross ? "the cash salary and cost to company that yield a required net salary"
+                             : "what a total package yields after deductions",
+                  {},
+                  {},
+                  {}};
+    spec.inputs = {choice("period", {"annual", "monthly"}, 1),
+                   age(),
+                   decimal(start, packageAmount),
+                   decimal("carValue", packageAmount),
+                   decimal("carCost", packageAmount),
+                   decimal("travelAllowance", packageAmount),
+                   decimal("medicalAidOwn", packageAmount),
+                   whole("principalMembers", 9),
+                   whole("additionalBeneficiaries", 99),
+                   decimal("employerMedical", packageAmount),
+                   decimal("otherFringeBenefits", packageAmount),
+                   decimal("raRequested", packageAmount),
+                   choice("raDirective", {"no", "yes"}, 0),
+                   decimal("medicalDeductions", packageAmount)};
+    for (int row = 0; row < otherExpenseRows; ++row) {
+        spec.inputs.push_back(decimal("otherExpenses" + std::to_string(row), packageAmount));
+    }
+    addPackageSetup(spec.inputs, setup);
+    spec.outputs = {"pension",
+                    "employerPension",
+                    "provident",
+                    "employerProvident",
+                    "raAllowed",
+                    "uifEmployee",
+                    "uifEmployer",
+                    "skillsLevy",
+                    "tax",
+                    netToGross ? "grossSalary" : "takeHome",
+                    "totalCost",
+                    "onceOffCost",
+                    "medicalBenefit",
+                    "taxFreeMedical",
+                    "raLimitA",
+                    "raBaseC",
+                    "raLimitC"};
+    if (netToGross) {
+        spec.outputs.push_back("cashSalary");
+    }
+    spec.compute = [family, start](const InputValues& in) {
+        // The window cuts a larger count to two and says so; a batch row must not pass unnoticed.
+        if (in["principalMembers"] > maxPrincipalMembers) {
+            return failed("principalMembers", principalMembersMessage);
+        }
+        PackageInput input;
+        input.age = ageOf(in);
+        (family == PackageFamily::NetToGross ? input.netRequired : input.packageAmount) = in[start];
+        input.carValue = in["carValue"];
+        input.carCost = in["carCost"];
+        input.travelAllowance = in["travelAllowance"];
+        input.medicalAidOwn = in["medicalAidOwn"];
+        input.principalMembers = static_cast<std::int16_t>(in["principalMembers"]);
+        input.additionalBeneficiaries = static_cast<std::int16_t>(in["additionalBeneficiaries"]);
+        input.employerMedical = in["employerMedical"];
+        input.otherFringeBenefits = in["otherFringeBenefits"];
+        input.raRequested = in["raRequested"];
+        input.raDirective = in["raDirective"] == 1.0 ? RaDirective::Yes : RaDirective::No;
+        input.medicalDeductions = in["medicalDeductions"];
+        for (int row = 0; row < otherExpenseRows; ++row) {
+            input.otherExpenses[static_cast<std::size_t>(row)].amount = in["otherExpenses" + std::to_string(row)];
+        }
+        const PackagePeriod period = in["period"] == 0.0 ? PackagePeriod::Annual : PackagePeriod::Monthly;
+        TaxState tax;
+        const PackageResult r = family == PackageFamily::NetToGross
+                                    ? calculateNetToGross(input, packageSetupOf(in), period, tax)
+                                    : calculateGrossToNet(input, packageSetupOf(in), period, tax);
+        if (r.refused) {
+            // The window shows empty results without a word when there is no amount to start from.
+            return failed(start, r.message.empty() ? "Nothing to calculate: " + start + " is 0" : r.message);
+        }
+        std::vector<double> values{r.pension,
+                                   r.employerPension,
+                                   r.provident,
+                                   r.employerProvident,
+                                   r.raAllowed,
+                                   r.uifEmployee,
+                                   r.uifEmployer,
+                                   r.skillsLevy,
+                                   r.tax,
+                                   family == PackageFamily::NetToGross ? r.grossSalary : r.takeHome,
+                                   r.totalCost,
+                                   r.onceOffShown ? r.onceOffCost : 0.0,
+                                   r.medicalBenefit,
+                                   r.taxFreeMedical,
+                                   r.raLimitA,
+                                   r.raBaseC,
+                                   r.raLimitC};
+        if (family == PackageFamily::NetToGross) {
+            values.push_back(r.cashSalary);
+        }
+        return Figures{std::move(values), std::nullopt};
+    };
+    return spec;
+}
+
+// ---- vehicle and house
+
+std::vector<InputSpec> travelInputs() {
+    return {whole("recKept", 1),
+            whole("inclFuel", 1, 1),
+            whole("inclMaint", 1, 1),
+            whole("origVal", sevenDigits),
+            whole("allRec", sevenDigits),
+            whole("closeKm", sevenDigits),
+            whole("openKm", sevenDigits),
+            whole("bussKm", sevenDigits),
+            whole("fuelOil", sevenDigits),
+            whole("repMain", sevenDigits),
+            whole("insLic", sevenDigits),
+            whole("otherExp", sevenDigits),
+            whole("wearTear", sevenDigits),
+            whole("leasePay", sevenDigits)};
+}
+
+// Fills the window's input set as its fields would, wear and tear typed before lease payments.
+std::optional<RowError> storeTravelInputs(const InputValues& in, VehicleState& vehicle, TravelInputs& set) {
+    vehicle.inclFuel = static_cast<std::int16_t>(in["inclFuel"]);
+    vehicle.inclMaint = static_cast<std::int16_t>(in["inclMaint"]);
+    set.recKept = static_cast<std::int16_t>(in["recKept"]);
+    set.origVal = in["origVal"];
+    set.allRec = in["allRec"];
+    set.closeKm = in["closeKm"];
+    set.openKm = in["openKm"];
+    set.bussKm = in["bussKm"];
+    set.fuelOil = in["fuelOil"];
+    set.repMain = in["repMain"];
+    set.insLic = in["insLic"];
+    set.otherExp = in["otherExp"];
+    if (const auto refused = storeWearTear(set, in["wearTear"])) {
+        return RowError{"wearTear", refused->text};
+    }
+    if (const auto refused = storeLeasePay(set, in["leasePay"])) {
+        return RowError{"leasePay", refused->text};
+    }
+    return std::nullopt;
+}
+
+CalcSpec carAllowanceCalculator() {
+    CalcSpec spec{
+        "car-allowance", "the travel allowance deduction, by actual cost (recKept 1) or deemed cost", {}, {}, {}};
+    spec.inputs = travelInputs();
+    spec.inputs.push_back(date("startDate", taxYearFirstDay));
+    spec.inputs.push_back(date("endDate", taxYearLastDay));
+    spec.outputs = {"days",         "bussDist", "privDist",       "totDist",  "fixedCost", "fractionKm",
+                    "fractionDays", "yearDays", "fixedRate",      "fuelRate", "maintRate", "totRate",
+                    "totCost",      "privUse",  "travelExpenses", "dedClaim"};
+    spec.compute = [](const InputValues& in) {
+        VehicleState vehicle;
+        if (auto refused = storeTravelInputs(in, vehicle, vehicle.carAllIn)) {
+            return Figures{{}, std::move(refused)};
+        }
+        const CarAllowanceDates dates{static_cast<int>(in["startDate"]), static_cast<int>(in["endDate"])};
+        // The start field takes no day after the end date, and the end field none before the start.
+        if (const auto refused = carAllowanceEndDateCheck(dates.carAlEnd, dates.carAlStart)) {
+            return failed("endDate", refused->text);
+        }
+        const CarAllowanceView view = calculateCarAllowance(vehicle, dates);
+        // A layout the calculation did not fill shows the zeros of a freshly opened window.
+        const DeemedLayout d = view.deemed.value_or(DeemedLayout{});
+        const ActualLayout a = view.actual.value_or(ActualLayout{});
+        const bool actual = vehicle.carAllIn.recKept == 1;
+        return Figures{{view.days, actual ? a.bussDist : d.bussDist, actual ? a.privDist : d.privDist,
+                        actual ? a.totDist : d.totDist, d.fixedCost, d.fractionKm, d.fractionDays, d.yearDays,
+                        d.fixedRate, d.fuelRate, d.maintRate, d.totRate, a.totCost, a.privUse, a.travelExpenses,
+                        actual ? a.dedClaim : d.dedClaim},
+                       std::nullopt};
+    };
+    return spec;
+}
+
+std::optional<RowError> periodOfUse(const InputValues& in, const char* name) {
+    if (const auto refused = periodOfUseCheck(in[name])) {
+        return RowError{name, refused->text};
+    }
+    return std::nullopt;
+}
+
+CalcSpec companyCarCalculator() {
+    CalcSpec spec{"company-car",
+                  "the taxable value of a company car (fuel and maintenance by 1 employer, 2 employee)",
+                  {},
+                  {},
+                  {}};
+    spec.inputs = {whole("fbccCarValue", sevenDigits), whole("fbccFuelBy", 2, 1, 1), whole("fbccMaintBy", 2, 1, 1),
+                   whole("fbccMonths", 99)};
+    spec.outputs = {"fbccAns1", "fbccAns2"};
+    spec.compute = [](const InputValues& in) {
+        if (auto refused = periodOfUse(in, "fbccMonths")) {
+            return Figures{{}, std::move(refused)};
+        }
+        CompanyCarState car;
+        car.fbccCarValue = in["fbccCarValue"];
+        car.fbccFuelBy = in["fbccFuelBy"];
+        car.fbccMaintBy = in["fbccMaintBy"];
+        car.fbccMonths = in["fbccMonths"];
+        FBCCCALC(car);
+        const CompanyCarShown shown = companyCarShown(car);
+        return Figures{{shown.fbccAns1, shown.fbccAns2}, std::nullopt};
+    };
+    return spec;
+}
+
+CalcSpec carComparisonCalculator() {
+    CalcSpec spec{
+        "car-comparison", "annual tax with no vehicle benefit, a company car and a travel allowance", {}, {}, {}};
+    spec.inputs = {whole("cmpTaxInc", eightDigits), whole("cmpCarVal", eightDigits)};
+    for (InputSpec& input : travelInputs()) {
+        spec.inputs.push_back(std::move(input));
+    }
+    spec.outputs = {"ptComit", "taxAmount", "taxAmount2", "taxComit1", "taxComit2", "taxComit3", "dedClaim"};
+    spec.compute = [](const InputValues& in) {
+        VehicleState vehicle;
+        if (auto refused = storeTravelInputs(in, vehicle, vehicle.carCompIn)) {
+            return Figures{{}, std::move(refused)};
+        }
+        vehicle.cmpTaxInc = in["cmpTaxInc"];
+        vehicle.cmpCarVal = in["cmpCarVal"];
+        TaxState tax;
+        CarComparisonValues values;
+        // No present income leaves the figures of a freshly opened window: all 0.
+        runCarComparison(vehicle, tax, values);
+        const CarComparisonValues shown = comparisonShown(values);
+        return Figures{{shown.ptComit, shown.taxAmount, shown.taxAmount2, shown.taxComit1, shown.taxComit2,
+                        shown.taxComit3, vehicle.travelResults.dedClaim},
+                       std::nullopt};
+    };
+    return spec;
+}
+
+CalcSpec companyHouseCalculator() {
+    CalcSpec spec{"company-house",
+                  "the taxable value of housing (raccFurn 1 unfurnished, 2 furnished; raccPower 1 self, 2 employer)",
+                  {},
+                  {},
+                  {}};
+    spec.inputs = {whole("raccSalary", sixDigits), whole("raccFurn", 2, 1, 1),   whole("raccPower", 2, 1, 1),
+                   whole("raccRooms", 99),         whole("raccRent", sixDigits), whole("raccPeriod", 99)};
+    spec.outputs = {"raccRate", "raccAmount", "raccAmountPrinted"};
+    spec.compute = [](const InputValues& in) {
+        if (auto refused = periodOfUse(in, "raccPeriod")) {
+            return Figures{{}, std::move(refused)};
+        }
+        CompanyHouseState house;
+        house.raccSalary = in["raccSalary"];
+        house.raccFurn = in["raccFurn"];
+        house.raccPower = in["raccPower"];
+        house.raccRooms = in["raccRooms"];
+        house.raccRent = in["raccRent"];
+        house.raccPeriod = in["raccPeriod"];
+        RACCCALC(house);
+        return Figures{{house.raccRate, companyHouseShown(house.raccAmount), house.raccAmount}, std::nullopt};
+    };
+    return spec;
+}
+
+CalcSpec taxTableCalculator() {
+    CalcSpec spec{"tax-table", "the table tax of an annual taxable income, and the rebate for an age", {}, {}, {}};
+    spec.inputs = {age(),
+                   InputSpec{"annualTaxable", InputKind::Number, 2, -packageAmount, packageAmount, "0", {}, 0.0}};
+    spec.outputs = {"annualTax", "rebate"};
+    spec.compute = [](const InputValues& in) {
+        TaxState tax;
+        tax.annualTaxable = in["annualTaxable"];
+        CalcAnnualTax(tax);
+        return Figures{{tax.annualTax, rebateForAge(ageOf(in))}, std::nullopt};
+    };
+    return spec;
+}
+
+} // namespace
+
+std::vector<CalcSpec> allCalculators(const PackageSetup& setup) {
+    return {annualCalculator(),
+            monthlyCalculator(setup),
+            weeklyCalculator(setup),
+            dailyCalculator(setup),
+            packageCalculator(PackageFamily::NetToGross, setup),
+            packageCalculator(PackageFamily::GrossToNet, setup),
+            carAllowanceCalculator(),
+            companyCarCalculator(),
+            carComparisonCalculator(),
+            companyHouseCalculator(),
+            taxTableCalculator()};
+}
+
+} // namespace quorvel::cli

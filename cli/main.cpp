@@ -1,0 +1,90 @@
+#include "cli/batch.h"
+#include "cli/setupfile.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace quorvel::cli;
+
+constexpr int unreadable = 2;
+
+std::filesystem::path programFolder() {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::current_path() : program.parent_path();
+}
+
+bool readAll(std::istream& in, std::string& text) {
+    std::vector<char> chunk(1 << 16);
+    while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
+        text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+    }
+    return !in.bad();
+}
+
+int usage(const std::vector<CalcSpec>& calculators, const std::string& problem) {
+    std::cerr << "quorvel-calc: " << problem << "\n\n" << helpText(calculators);
+    return unreadable;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const SetupSource setup = readSetupFile(programFolder() / "Settings.mdb");
+    const std::vector<CalcSpec> calculators = allCalculators(setup.setup);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        return usage(calculators, "no calculator named");
+    }
+    if (args.front() == "--help" || args.front() == "-h") {
+        std::cout << helpText(calculators);
+        return 0;
+    }
+    const CalcSpec* calculator = findCalculator(calculators, args.front());
+    if (calculator == nullptr) {
+        return usage(calculators, "unknown calculator \"" + args.front() + "\"");
+    }
+    Format format = Format::Json;
+    std::string file;
+    for (auto arg = args.begin() + 1; arg != args.end(); ++arg) {
+        if (*arg == "--describe") {
+            std::cout << describeText(*calculator);
+            return 0;
+        }
+        if (*arg == "--csv") {
+            format = Format::Csv;
+        } else if (*arg == "--json") {
+            format = Format::Json;
+        } else if (arg->starts_with("--") || !file.empty()) {
+            return usage(calculators, "unexpected argument \"" + *arg + "\"");
+        } else {
+            file = *arg;
+        }
+    }
+    if (!setup.problem.empty()) {
+        std::cerr << "quorvel-calc: using the delivered Setup values: " << setup.problem << '\n';
+    }
+
+    std::string input;
+    if (file.empty() || file == "-") {
+        readAll(std::cin, input);
+    } else {
+        std::ifstream stream(file, std::ios::binary);
+        if (!stream || !readAll(stream, input)) {
+            std::cerr << "quorvel-calc: cannot read " << file << '\n';
+            return unreadable;
+        }
+    }
+    const BatchResult result = runBatch(*calculator, format, input);
+    std::cout << result.output;
+    for (const std::string& message : result.messages) {
+        std::cerr << message << '\n';
+    }
+    std::cout.flush();
+    return result.exitStatus;
+}

@@ -1,0 +1,367 @@
+#include "cli/batch.h"
+#include "cli/numbertext.h"
+#include "cli/setupfile.h"
+
+#include "core/rounding.h"
+#include "core/taxtable.h"
+#include "periodtax/periodtax.h"
+#include "support/casename.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace quorvel::cli {
+namespace {
+
+// The delivered values, but with the UIF monthly limit the package examples are worked with.
+const std::vector<CalcSpec>& calculators() {
+    static const std::vector<CalcSpec> all = allCalculators(deliveredPackageSetup);
+    return all;
+}
+
+const CalcSpec& calculator(const char* name) {
+    const CalcSpec* found = findCalculator(calculators(), name);
+    if (found == nullptr) {
+        throw std::logic_error(std::string("no calculator ") + name);
+    }
+    return *found;
+}
+
+QJsonObject jsonObject(const std::string& text) {
+    return QJsonDocument::fromJson(QByteArray::fromStdString(text)).object();
+}
+
+struct FigureCase {
+    const char* name;
+    const char* calculator;
+    const char* input;
+    const char* output;
+    double expected;
+    int decimals; // the figure is compared as the window shows it
+};
+
+constexpr const char* packageSetup =
+    R"("pensionCont":0,"employerPenCont":0,"provCont":0,"employerProvCont":0,"employeeUIF":1,"employerUIF":1,)"
+    R"("skillLevy":1,"uifLimit":10000,"age":40)";
+
+// Built at run time: the package rows share the Setup values their examples are worked with.
+std::vector<FigureCase> figureCases() {
+    static const std::string annualNet =
+        std::string("{") + packageSetup + R"(,"period":"annual","netRequired":120000})";
+    static const std::string monthlyNet =
+        std::string("{") + packageSetup + R"(,"period":"monthly","netRequired":10000})";
+    static const std::string pensionNet = std::string("{") + packageSetup +
+                                          R"(,"period":"annual","netRequired":120000,"pensionCont":7.5,)"
+                                          R"("employerPenCont":10,"raRequested":5000,"raDirective":"No"})";
+    static const std::string annualGross =
+        std::string("{") + packageSetup + R"(,"period":"annual","packageAmount":150000})";
+    static const std::string monthlyGross =
+        std::string("{") + packageSetup + R"(,"period":"monthly","packageAmount":12500})";
+    static const std::string carGross = std::string("{") + packageSetup +
+                                        R"(,"period":"annual","packageAmount":300000,"travelAllowance":60000,)"
+                                        R"("carValue":200000,"principalMembers":2,"employerMedical":15000,)"
+                                        R"("medicalAidOwn":6000})";
+    return {
+        {"TableFirstBracketTop", "tax-table", R"({"annualTaxable":112500})", "annualTax", 20250, 2},
+        {"TableSecondBracket", "tax-table", R"({"annualTaxable":112501})", "annualTax", 20250.25, 2},
+        {"TableMillion", "tax-table", R"({"annualTaxable":1000000})", "annualTax", 351125, 2},
+        {"TableNegativeIncome", "tax-table", R"({"annualTaxable":-1000})", "annualTax", -180, 2},
+        {"TableRebateAt65", "tax-table", R"({"annualTaxable":69000,"age":65})", "rebate", 12420, 2},
+        {"AnnualSiteCeiling", "annual", R"({"age":40,"salary":100000})", "site", 3060, 2},
+        {"AnnualPaye", "annual", R"({"age":40,"salary":100000})", "paye", 7200, 2},
+        {"AnnualNoSiteFrom65", "annual", R"({"age":70,"salary":100000})", "paye", 5580, 2},
+        {"AnnualTravel", "annual", R"({"age":40,"salary":100000,"travelAllowance":10000})", "total", 11340, 2},
+        {"AnnualPartYear", "annual", R"({"age":40,"salary":50000,"endDate":"31/08/2007"})", "total", 5108.85, 2},
+        {"AnnualPartYearBonus", "annual", R"({"age":40,"salary":30000,"bonus":1000,"endDate":"31/08/2007"})", "paye",
+         150.49, 2},
+        {"MonthlyWholeMonth", "monthly", R"({"age":40,"salary":10000})", "periodTax", 1198.75, 2},
+        {"MonthlyBonus", "monthly", R"({"age":40,"salary":10000,"bonus":5000})", "periodTax", 2448.75, 2},
+        {"MonthlyMedicalFrom65", "monthly", R"({"age":70,"salary":10000,"medicalAid":1000})", "periodTax", 585, 2},
+        {"MonthlyPartMonth", "monthly", R"({"age":40,"salary":10000,"startDate":"15/03/2007"})", "periodTax", 1875.12,
+         2},
+        {"MonthlyLeapFebruary", "monthly",
+         R"({"age":40,"salary":10000,"startDate":"01/02/2008","endDate":"29/02/2008"})", "periodTax", 1198.75, 2},
+        {"MonthlyFebruaryLessADay", "monthly",
+         R"({"age":40,"salary":10000,"startDate":"01/02/2008","endDate":"28/02/2008"})", "periodTax", 1243.62, 2},
+        {"MonthlyTravelShown", "monthly", R"({"travelAllowance":1001})", "taxableTravelShown", 601, 0},
+        {"MonthlyTravelPrinted", "monthly", R"({"travelAllowance":1001})", "taxableTravel", 600.6, 2},
+        {"WeeklyFullWeek", "weekly", R"({"age":40,"salary":2000})", "periodTax", 211.15, 2},
+        {"WeeklyThreeOfFive", "weekly", R"({"age":40,"salary":2000,"normalWeekDays":5,"thisWeekDays":3})", "periodTax",
+         319.83, 2},
+        {"WeeklyUifCeiling", "weekly", R"({"salary":3000,"uifLimit":10000,"employeeUIF":1})", "uifEmployee", 23.08, 2},
+        {"DailySalary", "daily", R"({"age":40,"salary":500})", "periodTax", 65.17, 2},
+        {"DailyBonus", "daily", R"({"age":40,"bonus":1000})", "periodTax", 150.34, 2},
+        {"NetToGrossAnnualCash", "net-to-gross", annualNet.c_str(), "cashSalary", 140781, 0},
+        {"NetToGrossAnnualGross", "net-to-gross", annualNet.c_str(), "grossSalary", 140780.25, 2},
+        {"NetToGrossAnnualTotalCost", "net-to-gross", annualNet.c_str(), "totalCost", 143388.06, 2},
+        {"NetToGrossMonthlyTax", "net-to-gross", monthlyNet.c_str(), "tax", 1631.75, 2},
+        {"NetToGrossMonthlyTotalCost", "net-to-gross", monthlyNet.c_str(), "totalCost", 11949.07, 2},
+        {"NetToGrossPensionCash", "net-to-gross", pensionNet.c_str(), "cashSalary", 151564, 0},
+        {"NetToGrossPensionRaAllowed", "net-to-gross", pensionNet.c_str(), "raAllowed", 1750, 2},
+        {"GrossToNetAnnualTakeHome", "gross-to-net", annualGross.c_str(), "takeHome", 126915, 2},
+        {"GrossToNetAnnualTotalCost", "gross-to-net", annualGross.c_str(), "totalCost", 152700, 2},
+        {"GrossToNetMonthlyTax", "gross-to-net", monthlyGross.c_str(), "tax", 1823.75, 2},
+        {"GrossToNetMonthlyTakeHome", "gross-to-net", monthlyGross.c_str(), "takeHome", 10576.25, 2},
+        {"GrossToNetCarTax", "gross-to-net", carGross.c_str(), "tax", 76033, 2},
+        {"GrossToNetCarOnceOff", "gross-to-net", carGross.c_str(), "onceOffCost", 200000, 2},
+        {"GrossToNetCarTotalCost", "gross-to-net", carGross.c_str(), "totalCost", 304432.8, 2},
+        {"CarAllowanceDeemedClaim", "car-allowance", R"({"origVal":150000,"allRec":60000,"closeKm":40000})", "dedClaim",
+         30198, 0},
+        {"CarAllowanceDeemedTotalRate", "car-allowance", R"({"origVal":150000,"allRec":60000,"closeKm":40000})",
+         "totRate", 215.7, 1},
+        {"CarAllowanceNoFuel", "car-allowance", R"({"origVal":150000,"allRec":60000,"closeKm":40000,"inclFuel":0})",
+         "fuelRate", 0, 1},
+        {"CarAllowanceActualClaim", "car-allowance",
+         R"({"recKept":1,"origVal":150000,"allRec":60000,"closeKm":40000,"fuelOil":20000,"repMain":5000,)"
+         R"("insLic":6000,"otherExp":1000,"leasePay":30000})",
+         "dedClaim", 21700, 0},
+        {"CarAllowanceActualPrivateUse", "car-allowance",
+         R"({"recKept":1,"origVal":150000,"allRec":60000,"closeKm":40000,"fuelOil":20000,"repMain":5000,)"
+         R"("insLic":6000,"otherExp":1000,"leasePay":30000})",
+         "privUse", 40300, 0},
+        {"CarAllowanceDays", "car-allowance", R"({"endDate":"31/03/2007"})", "days", 31, 0},
+        {"CompanyCarEmployerPays", "company-car", R"({"fbccCarValue":150000,"fbccMonths":12})", "fbccAns2", 72000, 0},
+        {"CompanyCarEmployeeFuel", "company-car", R"({"fbccCarValue":150000,"fbccMonths":12,"fbccFuelBy":2})",
+         "fbccAns1", 41040, 0},
+        {"CompanyCarHalfYear", "company-car", R"({"fbccCarValue":200000,"fbccMonths":6})", "fbccAns1", 30000, 0},
+        {"ComparisonPresentTax", "car-comparison", R"({"cmpTaxInc":200000,"cmpCarVal":150000})", "ptComit", 35385, 0},
+        {"ComparisonSecondCar", "car-comparison", R"({"cmpTaxInc":200000,"cmpCarVal":150000})", "taxComit2", 58085, 0},
+        {"ComparisonDeemed", "car-comparison",
+         R"({"cmpTaxInc":200000,"cmpCarVal":150000,"origVal":150000,"allRec":60000,"closeKm":40000})", "taxComit3",
+         44325, 0},
+        {"ComparisonActual", "car-comparison",
+         R"({"cmpTaxInc":200000,"cmpCarVal":150000,"recKept":1,"origVal":150000,"allRec":60000,"closeKm":40000,)"
+         R"("fuelOil":20000,"repMain":5000,"insLic":6000,"otherExp":1000,"leasePay":30000})",
+         "taxComit3", 46875, 0},
+        {"ComparisonNoIncome", "car-comparison", R"({"cmpCarVal":150000})", "taxAmount", 0, 0},
+        {"HouseUnfurnished", "company-house", R"({"raccSalary":200000,"raccRooms":3,"raccPeriod":12})", "raccAmount",
+         27000, 0},
+        {"HouseFurnishedPower", "company-house",
+         R"({"raccSalary":200000,"raccFurn":2,"raccPower":2,"raccRooms":2,"raccPeriod":12})", "raccRate", 0.18, 2},
+        {"HouseRentExceedsShown", "company-house", R"({"raccSalary":15000,"raccPeriod":12})", "raccAmount", 0, 0},
+        {"HouseRentExceedsPrinted", "company-house", R"({"raccSalary":15000,"raccPeriod":12})", "raccAmountPrinted",
+         -750, 0},
+    };
+}
+
+class Figure : public ::testing::TestWithParam<FigureCase> {};
+
+TEST_P(Figure, MatchesTheWindowsExample) {
+    const FigureCase& c = GetParam();
+    const BatchResult result = runBatch(calculator(c.calculator), Format::Json, c.input);
+    ASSERT_EQ(result.exitStatus, 0) << (result.messages.empty() ? "" : result.messages.front());
+    const QJsonValue value = jsonObject(result.output).value(QString::fromLatin1(c.output));
+    ASSERT_TRUE(value.isDouble()) << result.output;
+    EXPECT_EQ(roundHalfAwayFromZero(value.toDouble(), c.decimals), c.expected) << result.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Calculators, Figure, ::testing::ValuesIn(figureCases()), test::CaseName());
+
+struct ErrorCase {
+    const char* name;
+    const char* calculator;
+    const char* input;
+    const char* field;
+    const char* message;
+};
+
+constexpr ErrorCase errorCases[] = {
+    {"UnknownInput", "monthly", R"({"salry":1})", "salry", "unknown input"},
+    {"NotANumber", "monthly", R"({"salary":"ten"})", "salary", "not a number: \"ten\""},
+    {"FractionInWholeField", "monthly", R"({"salary":10.5})", "salary", "must be a whole number"},
+    {"ThirdDecimal", "weekly", R"({"salary":10.125})", "salary", "takes at most 2 decimals"},
+    {"BeyondEightDigits", "monthly", R"({"salary":100000000})", "salary", "must be from 0 to 99999999"},
+    {"NegativeAmount", "annual", R"({"bonus":-1})", "bonus", "must be from 0 to 99999999"},
+    {"AgeOfFourDigits", "daily", R"({"age":1000})", "age", "must be from 0 to 999"},
+    {"DateBeforeTaxYear", "monthly", R"({"startDate":"28/02/2007"})", "startDate",
+     "The date entered is not correct please enter a date between 01/03/2007 and 29/02/2008"},
+    {"NotADate", "annual", R"({"endDate":"31/02/2008"})", "endDate",
+     "The date entered is not correct please enter a date between 01/03/2007 and 29/02/2008"},
+    {"MonthsDiffer", "monthly", R"({"startDate":"01/03/2007","endDate":"01/04/2007"})", "endDate",
+     "The Start and End dates entered must be for the same Month"},
+    {"StartAfterEnd", "monthly", R"({"startDate":"10/04/2007","endDate":"05/04/2007"})", "startDate",
+     "The Start date entered must be before the End date"},
+    {"AnnualEndBeforeStart", "annual", R"({"startDate":"01/06/2007","endDate":"31/05/2007"})", "endDate",
+     "The date entered is not correct please enter a date between 01/06/2007 and 29/02/2008"},
+    {"MoreDaysThisWeek", "weekly", R"({"normalWeekDays":5,"thisWeekDays":6})", "thisWeekDays",
+     "The number of 'Normal work-week' days must be = to or larger than 'This work-week'."},
+    {"UnknownPeriod", "gross-to-net", R"({"period":"weekly","packageAmount":1})", "period",
+     "must be one of: annual monthly"},
+    {"ThreePrincipalMembers", "gross-to-net", R"({"packageAmount":1000,"principalMembers":3})", "principalMembers",
+     "Only a maximum of 2 are allowed i.e. Principal member & first beneficiary"},
+    {"FringeBenefitsExceedNet", "net-to-gross", R"({"period":"annual","netRequired":120000,"travelAllowance":130000})",
+     "netRequired", "Fringe benefits more than salary required!"},
+    {"NothingToCalculate", "gross-to-net", R"({"age":40})", "packageAmount",
+     "Nothing to calculate: packageAmount is 0"},
+    {"WearTearAndLease", "car-allowance", R"({"wearTear":100,"leasePay":200})", "leasePay",
+     "Only one amount for either Wear & Tear or Lease payments will be accepted"},
+    {"CarPeriodOverAYear", "company-car", R"({"fbccMonths":13})", "fbccMonths", nullptr},
+    {"HousePeriodOverAYear", "company-house", R"({"raccPeriod":13})", "raccPeriod", nullptr},
+    {"CarAllowanceEndBeforeStart", "car-allowance", R"({"startDate":"01/06/2007","endDate":"31/05/2007"})", "endDate",
+     "The date entered is not correct please enter a date between 01/06/2007 and 29/02/2008"},
+    {"WrongJsonType", "daily", R"({"salary":true})", "salary", "must be a number or a text"},
+};
+
+class RowFailure : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(RowFailure, GivesAnErrorInsteadOfFigures) {
+    const ErrorCase& c = GetParam();
+    const BatchResult result = runBatch(calculator(c.calculator), Format::Json, c.input);
+    EXPECT_EQ(result.exitStatus, 1);
+    const QJsonObject row = jsonObject(result.output);
+    EXPECT_EQ(row.value(QStringLiteral("field")).toString().toStdString(), c.field);
+    EXPECT_EQ(row.size(), 2) << "a failed row carries no figures: " << result.output;
+    ASSERT_EQ(result.messages.size(), 1U);
+    EXPECT_NE(result.messages.front().find(std::string("row 1, ") + c.field + ": "), std::string::npos)
+        << result.messages.front();
+    if (c.message != nullptr) {
+        EXPECT_EQ(row.value(QStringLiteral("error")).toString().toStdString(), c.message);
+    } else {
+        EXPECT_FALSE(row.value(QStringLiteral("error")).toString().isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Calculators, RowFailure, ::testing::ValuesIn(errorCases), test::CaseName());
+
+TEST(Batch, FiguresAreTheCoreFunctionsToTheLastBit) {
+    // 15 to 31 March: 12 x 31 / 17 gives a figure that no short decimal holds exactly.
+    const BatchResult result =
+        runBatch(calculator("monthly"), Format::Json,
+                 R"({"age":40,"salary":10000,"commissions":1234,"travelAllowance":777,"startDate":"15/03/2007"})");
+    PeriodTaxInput input;
+    input.age = 40;
+    input.salary = 10000;
+    input.commissions = 1234;
+    input.travelAllowance = 777;
+    TaxState tax;
+    const double expected =
+        calculatePeriodTax(PeriodKind::Month, input, monthParameters(39142 + 14, 39142 + 30), tax).periodTax;
+    EXPECT_EQ(jsonObject(result.output).value(QStringLiteral("periodTax")).toDouble(), expected);
+}
+
+TEST(Batch, ArrayKeepsItsOrderAndComputesAroundAFailedRow) {
+    const BatchResult result =
+        runBatch(calculator("monthly"), Format::Json,
+                 R"([{"age":40,"salary":10000},{"salary":-5},{"age":70,"salary":10000,"medicalAid":1000}])");
+    EXPECT_EQ(result.exitStatus, 1);
+    const QJsonArray rows = QJsonDocument::fromJson(QByteArray::fromStdString(result.output)).array();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].toObject().value(QStringLiteral("periodTax")).toDouble(), 1198.75);
+    EXPECT_TRUE(rows[1].toObject().contains(QStringLiteral("error")));
+    EXPECT_EQ(rows[2].toObject().value(QStringLiteral("periodTax")).toDouble(), 585);
+    ASSERT_EQ(result.messages.size(), 1U);
+    EXPECT_NE(result.messages.front().find("row 2, salary"), std::string::npos);
+}
+
+TEST(Batch, CsvGivesOneLinePerRowWithAnErrorColumn) {
+    const BatchResult result = runBatch(calculator("monthly"), Format::Csv,
+                                        "age,salary,bonus,startDate,endDate\r\n"
+                                        "40,10000,,,\r\n"
+                                        "\r\n"
+                                        "40,10000,5000,01/03/2007,01/04/2007\r\n"
+                                        "\"40\",\"10000\",5000\n");
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.output, "taxableTravel,taxableTravelShown,periodTax,uifEmployee,uifEmployer,sdl,error\n"
+                             "0,0,1198.75,100,100,100,\n"
+                             ",,,,,,endDate: The Start and End dates entered must be for the same Month\n"
+                             "0,0,2448.75,116.62,116.62,150,\n");
+    ASSERT_EQ(result.messages.size(), 1U);
+    EXPECT_NE(result.messages.front().find("row 2, endDate"), std::string::npos);
+}
+
+TEST(Batch, CsvRowLongerThanItsHeaderFails) {
+    const BatchResult result = runBatch(calculator("daily"), Format::Csv, "salary\n500,1\n500\n");
+    EXPECT_EQ(result.exitStatus, 1);
+    const std::string rows = result.output.substr(result.output.find('\n') + 1);
+    EXPECT_EQ(rows.substr(0, rows.find('\n')), ",,,,,the row has 2 values but the header names 1");
+    EXPECT_EQ(rows.substr(rows.find('\n') + 1, 2), "0,") << "the next row is still computed";
+}
+
+TEST(Batch, UnreadableInputStopsEverything) {
+    EXPECT_EQ(runBatch(calculator("monthly"), Format::Json, "{\"age\": 40").exitStatus, 2);
+    EXPECT_EQ(runBatch(calculator("monthly"), Format::Csv, "\n\n").exitStatus, 2);
+}
+
+TEST(Batch, NumbersReadBackExactly) {
+    for (const double value : {0.1, 1198.75, 1875.1234567890123, -180.0, 1e-7, 123456789.987654}) {
+        EXPECT_EQ(parseNumber(numberText(value)), value);
+    }
+    EXPECT_EQ(numberText(-0.0), "0");
+    EXPECT_FALSE(parseNumber("12abc"));
+    EXPECT_FALSE(parseNumber("inf"));
+    EXPECT_FALSE(parseNumber(""));
+}
+
+TEST(Describe, ListsEveryInputWithItsDefaultAndEveryOutput) {
+    const std::string text = describeText(calculator("monthly"));
+    for (const char* expected :
+         {"endDate", "31/03/2007", "uifLimit", "11662", "whole number, 0 to 99999999", "taxableTravelShown", "sdl"}) {
+        EXPECT_NE(text.find(expected), std::string::npos) << expected;
+    }
+    const std::string help = helpText(calculators());
+    for (const CalcSpec& each : calculators()) {
+        EXPECT_NE(help.find("  " + each.name + " "), std::string::npos) << each.name;
+    }
+}
+
+class SetupFile : public ::testing::Test {
+protected:
+    void TearDown() override { std::filesystem::remove_all(m_folder); }
+
+    std::filesystem::path file() const { return m_folder / "Settings.mdb"; }
+
+    void create(const char* sql) const {
+        std::filesystem::create_directories(m_folder);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+
+    std::filesystem::path m_folder =
+        std::filesystem::temp_directory_path() / ("qv-cli-setup-" + std::to_string(::getpid()));
+};
+
+TEST_F(SetupFile, FirstRecordSetsTheDefaults) {
+    create("CREATE TABLE Setup (PensionCont REAL, EmployerPenCont REAL, EmployeeUIF REAL, EmployerUIF REAL, "
+           "SkillLevy REAL, ProvCont REAL, EmployerProvCont REAL, UIFLimit REAL);"
+           "INSERT INTO Setup VALUES (7.5, 10, 1, 1, 1, 0, 0, 10000);"
+           "INSERT INTO Setup VALUES (1, 1, 1, 1, 1, 1, 1, 1);");
+    const SetupSource source = readSetupFile(file());
+    EXPECT_TRUE(source.problem.empty()) << source.problem;
+    EXPECT_EQ(source.setup.pensionCont, 7.5);
+    EXPECT_EQ(source.setup.employerPenCont, 10);
+    EXPECT_EQ(source.setup.uifLimit, 10000);
+
+    const std::vector<CalcSpec> withFile = allCalculators(source.setup);
+    const BatchResult result = runBatch(*findCalculator(withFile, "monthly"), Format::Json, R"({"salary":12000})");
+    EXPECT_EQ(jsonObject(result.output).value(QStringLiteral("uifEmployee")).toDouble(), 100);
+}
+
+TEST_F(SetupFile, MissingFileGivesTheDeliveredValuesAndIsNotCreated) {
+    const SetupSource source = readSetupFile(file());
+    EXPECT_TRUE(source.problem.empty());
+    EXPECT_EQ(source.setup.uifLimit, deliveredPackageSetup.uifLimit);
+    EXPECT_FALSE(std::filesystem::exists(file()));
+}
+
+TEST_F(SetupFile, EmptyFieldIsReportedAndTheDeliveredValuesUsed) {
+    create("CREATE TABLE Setup (PensionCont REAL, EmployerPenCont REAL, EmployeeUIF REAL, EmployerUIF REAL, "
+           "SkillLevy REAL, ProvCont REAL, EmployerProvCont REAL, UIFLimit REAL);"
+           "INSERT INTO Setup VALUES (7.5, 10, 1, 1, 1, 0, 0, NULL);");
+    const SetupSource source = readSetupFile(file());
+    EXPECT_NE(source.problem.find("UIFLimit"), std::string::npos) << source.problem;
+    EXPECT_EQ(source.setup.pensionCont, deliveredPackageSetup.pensionCont);
+}
+
+} // namespace
+} // namespace quorvel::cli

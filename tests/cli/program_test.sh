@@ -1,0 +1,18 @@
+#!/bin/sh
+# The program's exit status and streams: figures on standard output, failed rows on standard error.
+calc="$1"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+out=$(printf 'age,salary\n40,10000\n' | "$calc" monthly --csv) || fail "a good CSV batch exits non-zero"
+[ "$(echo "$out" | sed -n 2p)" = "0,0,1198.75,100,100,100," ] || fail "unexpected CSV figures: $out"
+
+err=$(printf '[{"salary":1},{"salary":"x"}]' | "$calc" daily 2>&1 >/dev/null)
+[ $? -eq 1 ] || fail "a failed row must exit 1"
+echo "$err" | grep -q 'row 2, salary: not a number' || fail "no row message: $err"
+
+printf '{}' | "$calc" no-such-calculator >/dev/null 2>&1
+[ $? -eq 2 ] || fail "an unknown calculator must exit 2"
+
+"$calc" --help | grep -q 'net-to-gross' || fail "--help lists no calculators"
+"$calc" company-house --describe | grep -q 'raccPeriod' || fail "--describe lists no inputs"
+exit 0
