@@ -200,6 +200,8 @@ constexpr ErrorCase errorCases[] = {
      "Only a maximum of 2 are allowed i.e. Principal member & first beneficiary"},
     {"FringeBenefitsExceedNet", "net-to-gross", R"({"period":"annual","netRequired":120000,"travelAllowance":130000})",
      "netRequired", "Fringe benefits more than salary required!"},
+    {"NetUnreachable", "net-to-gross", R"({"netRequired":1000,"pensionCont":100})", "netRequired",
+     "Net salary required cannot be reached: the contributions and tax take all of every further rand!"},
     {"NothingToCalculate", "gross-to-net", R"({"age":40})", "packageAmount",
      "Nothing to calculate: packageAmount is 0"},
     {"WearTearAndLease", "car-allowance", R"({"wearTear":100,"leasePay":200})", "leasePay",
