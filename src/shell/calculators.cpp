@@ -4,6 +4,7 @@
 #include "periodtax/frmdaily.h"
 #include "periodtax/frmmonthly.h"
 #include "periodtax/frmweekly.h"
+#include "vehicle/frmcarall1.h"
 
 namespace quorvel {
 namespace {
@@ -20,6 +21,7 @@ std::vector<CalculatorEntry> calculatorEntries() {
         entry<frmMonthly>("frmMonthly", false),
         entry<frmWeekly>("frmWeekly", false),
         entry<frmDaily>("frmDaily", false),
+        entry<frmCarAll1>("frmCarAll1", true),
     };
 }
 
