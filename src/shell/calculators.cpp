@@ -1,5 +1,9 @@
 #include "shell/calculators.h"
 
+#include "package/frmquorvelann.h"
+#include "package/frmquorvelmon.h"
+#include "package/frmstelvarann.h"
+#include "package/frmstelvarmon.h"
 #include "periodtax/frmannual.h"
 #include "periodtax/frmdaily.h"
 #include "periodtax/frmmonthly.h"
@@ -21,6 +25,10 @@ std::vector<CalculatorEntry> calculatorEntries() {
         entry<frmMonthly>("frmMonthly", false),
         entry<frmWeekly>("frmWeekly", false),
         entry<frmDaily>("frmDaily", false),
+        entry<frmQuorvelMon>("frmQuorvelMon", true),
+        entry<frmQuorvelAnn>("frmQuorvelAnn", true),
+        entry<frmStelvarMon>("frmStelvarMon", true),
+        entry<frmStelvarAnn>("frmStelvarAnn", true),
         entry<frmCarAll1>("frmCarAll1", true),
     };
 }
