@@ -9,6 +9,7 @@
 #include "periodtax/frmmonthly.h"
 #include "periodtax/frmweekly.h"
 #include "vehicle/frmcarall1.h"
+#include "vehicle/frmcompcar.h"
 
 namespace quorvel {
 namespace {
@@ -30,6 +31,7 @@ std::vector<CalculatorEntry> calculatorEntries() {
         entry<frmStelvarMon>("frmStelvarMon", true),
         entry<frmStelvarAnn>("frmStelvarAnn", true),
         entry<frmCarAll1>("frmCarAll1", true),
+        entry<frmCompCar>("frmCompCar", true),
     };
 }
 

@@ -27,9 +27,13 @@ std::optional<VehicleMessage> storeLeasePay(TravelInputs& inputs, double amount)
 std::optional<VehicleMessage> periodOfUseCheck(double months) {
     // A negative period would turn the benefit into a credit, so it is refused with the rest.
     if (months > maxMonthsOfUse || months < 0.0) {
-        return VehicleMessage{"Incorrect period of use!", "The period of use may only be between 1 and 12 months"};
+        return periodOfUseMessage();
     }
     return std::nullopt;
+}
+
+VehicleMessage periodOfUseMessage() {
+    return {"Incorrect period of use!", "The period of use may only be between 1 and 12 months"};
 }
 
 } // namespace quorvel

@@ -28,6 +28,8 @@ std::optional<VehicleMessage> storeLeasePay(TravelInputs& inputs, double amount)
 
 // The company car's and company house's period field takes at most 12 months; a period of 0 passes.
 std::optional<VehicleMessage> periodOfUseCheck(double months);
+// What the period field says when it refuses an entry.
+VehicleMessage periodOfUseMessage();
 
 // A pair of check boxes acting as one two-way choice: what checking or unchecking the first
 // (1) or the second (2) box stores.

@@ -1,0 +1,213 @@
+#include "vehicle/frmcompcar.h"
+
+#include "core/sharedstate.h"
+#include "printing/printframe.h"
+#include "printing/printservice.h"
+#include "shell/appcontext.h"
+#include "vehicle/companycar.h"
+#include "vehicle/windowactivation.h"
+#include "widgets/hostwindow.h"
+#include "widgets/messagesink.h"
+#include "widgets/numberdisplay.h"
+#include "widgets/waitcursor.h"
+#include "widgets/wholenumberfield.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace quorvel {
+namespace {
+
+constexpr double largestCarValue = 9999999.0;
+constexpr double largestPeriod = 12.0;
+
+} // namespace
+
+frmCompCar::frmCompCar(AppContext& context, QWidget* parent)
+    : CalculatorWindow(parent)
+    , m_context(context) {
+    setObjectName(QStringLiteral("frmCompCar"));
+    setWindowTitle(QStringLiteral("Company Motor Vehicle"));
+    buildFields();
+    FBCCCALC();
+    auto* activation = new WindowActivation(this);
+    connect(activation, &WindowActivation::activated, this, [this] { m_carValue->setFocus(); });
+}
+
+CompanyCarState& frmCompCar::car() const {
+    return m_context.state.vehicle.companyCar;
+}
+
+QCheckBox* frmCompCar::payerBox(const QString& caption, const char* name) {
+    auto* box = new QCheckBox(caption, this);
+    box->setObjectName(QString::fromLatin1(name));
+    return box;
+}
+
+void frmCompCar::pairBoxes(QCheckBox* employer, QCheckBox* employee, double* stored) {
+    employer->setChecked(*stored != choiceSecond);
+    employee->setChecked(*stored == choiceSecond);
+    // The two boxes are one choice: whichever the user clicks, the other shows the opposite.
+    connect(employer, &QCheckBox::clicked, this, [employee, stored](bool checked) {
+        employee->setChecked(!checked);
+        *stored = choiceFromFirstBox(checked);
+    });
+    connect(employee, &QCheckBox::clicked, this, [employer, stored](bool checked) {
+        employer->setChecked(!checked);
+        *stored = choiceFromSecondBox(checked);
+    });
+}
+
+void frmCompCar::buildFields() {
+    CompanyCarState& state = car();
+    auto* grid = new QGridLayout;
+    int row = 0;
+    const auto addRow = [&](const QString& caption, QWidget* field, QWidget* after, QWidget* buddy) {
+        auto* label = new QLabel(caption, this);
+        label->setBuddy(buddy);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(field, row, 2, qobject_cast<QCheckBox*>(field) ? Qt::AlignLeft : Qt::Alignment());
+        if (after) {
+            grid->addWidget(after, row, 3, Qt::AlignLeft);
+        }
+        ++row;
+    };
+    const auto rand = [&] { grid->addWidget(new QLabel(QStringLiteral("R"), this), row, 1, Qt::AlignRight); };
+
+    m_carValue = new WholeNumberField(this);
+    m_carValue->setObjectName(QStringLiteral("numCarValue"));
+    m_carValue->setRange(0, largestCarValue);
+    m_carValue->setValue(state.fbccCarValue);
+    connect(m_carValue, &NumberField::valueChanged, this, [this](double value) { car().fbccCarValue = value; });
+    rand();
+    addRow(QStringLiteral("Car &value"), m_carValue, nullptr, m_carValue);
+
+    auto* fuelEmployer = payerBox(QStringLiteral("&Employer"), "chkFuelEmployer");
+    auto* fuelEmployee = payerBox(QStringLiteral("E&mployee"), "chkFuelEmployee");
+    pairBoxes(fuelEmployer, fuelEmployee, &state.fbccFuelBy);
+    auto* maintEmployer = payerBox(QStringLiteral("Emp&loyer"), "chkMaintEmployer");
+    auto* maintEmployee = payerBox(QStringLiteral("Emplo&yee"), "chkMaintEmployee");
+    pairBoxes(maintEmployer, maintEmployee, &state.fbccMaintBy);
+    addRow(QStringLiteral("Fuel costs (Paid by)"), fuelEmployer, fuelEmployee, fuelEmployer);
+    addRow(QStringLiteral("Maintenance (Paid by)"), maintEmployer, maintEmployee, maintEmployer);
+
+    m_months = new WholeNumberField(this);
+    m_months->setObjectName(QStringLiteral("numMonths"));
+    m_months->setRange(0, largestPeriod);
+    m_months->setValue(state.fbccMonths);
+    connect(m_months, &NumberField::valueChanged, this, [this](double value) { car().fbccMonths = value; });
+    connect(m_months, &NumberField::entryRejected, this, &frmCompCar::periodRejected);
+    addRow(QStringLiteral("Perio&d of use"), m_months, new QLabel(QStringLiteral("months"), this), m_months);
+
+    for (NumberField* field : {static_cast<NumberField*>(m_carValue), static_cast<NumberField*>(m_months)}) {
+        connect(field, &NumberField::focusEntered, this, [this, field] { fieldFocused(field); });
+        connect(field, &NumberField::focusLeft, this, [this] { m_focusField = nullptr; });
+    }
+
+    m_answer1 = new NumberDisplay(this);
+    m_answer1->setObjectName(QStringLiteral("numAns1"));
+    m_answer1->setDecimals(0);
+    m_answer2 = new NumberDisplay(this);
+    m_answer2->setObjectName(QStringLiteral("numAns2"));
+    m_answer2->setDecimals(0);
+    rand();
+    addRow(QStringLiteral("The taxable amount is"), m_answer1, nullptr, m_answer1);
+    rand();
+    addRow(QStringLiteral("and for the second car"), m_answer2, nullptr, m_answer2);
+
+    m_ok = new QPushButton(QStringLiteral("&OK"), this);
+    m_ok->setObjectName(QStringLiteral("cmdOk"));
+    auto* calculateButton = new QPushButton(QStringLiteral("&Calculate"), this);
+    calculateButton->setObjectName(QStringLiteral("cmdCalculate"));
+    auto* printButton = new QPushButton(QStringLiteral("&Print"), this);
+    printButton->setObjectName(QStringLiteral("cmdPrint"));
+    connect(m_ok, &QPushButton::clicked, this, [this] { closeHostWindow(this); });
+    connect(calculateButton, &QPushButton::clicked, this, &frmCompCar::FBCCCALC);
+    setDefaultButton(calculateButton);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_ok);
+    buttons->addWidget(calculateButton);
+    buttons->addWidget(printButton);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+
+    m_printFrame = new PrintFrame(QStringLiteral("Employee name :"), false, this);
+    m_printFrame->setObjectName(QStringLiteral("fraPrint"));
+    connect(printButton, &QPushButton::clicked, m_printFrame, &PrintFrame::showOver);
+    connect(m_printFrame, &PrintFrame::nameChanged, this, [this](const QString& name) { m_employeeName = name; });
+    connect(m_printFrame, &PrintFrame::printRequested, this, &frmCompCar::print);
+
+    setFixedSize(sizeHint());
+}
+
+void frmCompCar::FBCCCALC() {
+    quorvel::FBCCCALC(car());
+    showAnswers();
+}
+
+void frmCompCar::showAnswers() {
+    const CompanyCarShown shown = companyCarShown(car());
+    m_answer1->setAmount(shown.fbccAns1);
+    m_answer2->setAmount(shown.fbccAns2);
+}
+
+void frmCompCar::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool onButton = qobject_cast<QPushButton*>(QApplication::focusWidget()) != nullptr;
+    if (enter && event->modifiers() == Qt::NoModifier && !onButton && !m_printFrame->isVisible()) {
+        FBCCCALC();
+        m_ok->setFocus();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && !m_printFrame->isVisible()) {
+        restoreFocusedField();
+        event->accept();
+        return;
+    }
+    CalculatorWindow::keyPressEvent(event);
+}
+
+void frmCompCar::fieldFocused(NumberField* field) {
+    m_focusField = field;
+    m_focusValue = field->value();
+}
+
+void frmCompCar::restoreFocusedField() {
+    if (m_focusField && m_focusField->hasFocus()) {
+        m_focusField->setValue(m_focusValue);
+        m_focusField->selectAll();
+    }
+}
+
+void frmCompCar::periodRejected() {
+    const VehicleMessage message = periodOfUseMessage();
+    m_context.messages.show(this, MessageSink::Icon::Error, QString::fromStdString(message.title),
+                            QString::fromStdString(message.text));
+    m_months->setFocus();
+}
+
+void frmCompCar::print(int destination) {
+    m_context.state.printDest = destination;
+    {
+        const WaitCursor hourglass;
+        m_context.state.printLanguage = 0;
+        const VehicleReport report = companyCarReport();
+        m_context.printing.printRecord(
+            this, QString::fromLatin1(report.table), compCarPrintRecord(car(), m_employeeName.toStdString()),
+            QString::fromLatin1(report.templateFile), QString::fromLatin1(report.previewTitle), destination);
+    }
+    m_printFrame->hide();
+}
+
+} // namespace quorvel
