@@ -3,11 +3,14 @@
 #include "printing/databaseprintservice.h"
 #include "shell/appcontext.h"
 #include "shell/clock.h"
+#include "shell/datafolders.h"
 #include "shell/mdiform1.h"
 #include "shell/preferences.h"
 #include "widgets/messagesink.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QStandardPaths>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -17,16 +20,24 @@ int main(int argc, char* argv[]) {
         QStringLiteral("%1.%2.%3").arg(QV_VERSION_MAJOR).arg(QV_VERSION_MINOR).arg(QV_VERSION_PATCH));
 
     using namespace quorvel;
-    const QString appFolder = QApplication::applicationDirPath();
+    const QString programFolder = QApplication::applicationDirPath();
+    const DataFolders folders =
+        locateDataFolders(programFolder, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+                          folderIsWritable(resourceFolderFor(programFolder)));
+    QApplication::setWindowIcon(QIcon(folders.resources + QStringLiteral("/quorvel.png")));
+
     SharedState state;
     DialogMessageSink messages;
-    DatabasePrintService printing(appFolder + QStringLiteral("/Crysprin.mdb"), appFolder, messages);
+    DatabasePrintService printing(folders.databases + QStringLiteral("/Crysprin.mdb"), folders.resources, messages);
     SettingsStore settings(state, messages);
-    AppContext context{state, messages, printing, settings, appFolder};
+    AppContext context{state, messages, printing, settings, folders.resources, folders.databases};
     Preferences preferences(Preferences::defaultPath());
     const SystemClock clock;
 
     MDIForm1 mainWindow(context, preferences, clock);
     mainWindow.startUp();
+    if (!folders.problem.isEmpty()) {
+        messages.show(&mainWindow, MessageSink::Icon::Warning, applicationTitle(), folders.problem);
+    }
     return QApplication::exec();
 }

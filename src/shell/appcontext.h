@@ -15,7 +15,8 @@ struct AppContext {
     MessageSink& messages;
     PrintService& printing;
     SettingsStore& settings;
-    QString appFolder; // the program's folder, without a trailing separator
+    QString appFolder;           // where report templates and help lie, without a trailing separator
+    QString databaseFolder = {}; // where the two databases are used; the same as appFolder when empty
 };
 
 } // namespace quorvel

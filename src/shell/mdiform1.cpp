@@ -158,8 +158,9 @@ void MDIForm1::startUp() {
     QApplication::processEvents();
     m_helpFile = m_context.appFolder + QStringLiteral("/help/index.html");
     initialiseAll();
-    m_context.state.printDbPath = (m_context.appFolder + QStringLiteral("/Crysprin.mdb")).toStdString();
-    m_context.state.settingsDbPath = (m_context.appFolder + QStringLiteral("/Settings.mdb")).toStdString();
+    const QString databases = m_context.databaseFolder.isEmpty() ? m_context.appFolder : m_context.databaseFolder;
+    m_context.state.printDbPath = (databases + QStringLiteral("/Crysprin.mdb")).toStdString();
+    m_context.state.settingsDbPath = (databases + QStringLiteral("/Settings.mdb")).toStdString();
 
     if (m_preferences.viewAbout()) {
         const WaitCursor hourglass;

@@ -26,7 +26,7 @@ namespace quorvel::test {
 
 TestContext::TestContext(const QString& folder)
     : settings(state, messages)
-    , context{state, messages, printing, settings, QCoreApplication::applicationDirPath()} {
+    , context{state, messages, printing, settings, QCoreApplication::applicationDirPath(), folder} {
     const QString appFolder = QCoreApplication::applicationDirPath();
     const QString settingsCopy = QDir(folder).filePath(QStringLiteral("Settings.mdb"));
     QFile::remove(settingsCopy);
