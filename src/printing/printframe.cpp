@@ -11,14 +11,15 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace quorvel {
 namespace {
 
-QPushButton* addButton(QWidget* parent, QLayout* layout, const QString& objectName, const QString& caption) {
+QPushButton* makeButton(QWidget* parent, const QString& objectName, const QString& caption) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(objectName);
     button->setAutoDefault(false);
-    layout->addWidget(button);
     return button;
 }
 
@@ -54,17 +55,21 @@ PrintFrame::PrintFrame(const QString& nameLabel, bool languageChoice, QWidget* p
     m_name = new TextField(this);
     m_name->setObjectName(nameFieldName);
     m_name->setMaxLength(maxNameLength);
+    // The frame must fit over the narrowest calculator; the name scrolls within the field.
+    m_name->setMinimumWidth(120);
     label->setBuddy(m_name);
     nameRow->addWidget(label, 0, 0);
     nameRow->addWidget(note, 0, 1);
     nameRow->addWidget(m_name, 1, 0, 1, 2);
     layout->addLayout(nameRow);
 
-    auto* buttons = new QHBoxLayout;
-    QPushButton* toPrinter =
-        addButton(this, buttons, QStringLiteral("cmdPD"), QStringLiteral("P&rint directly to printer"));
-    QPushButton* toPreview = addButton(this, buttons, QStringLiteral("cmdVR"), QStringLiteral("&View/Export report"));
-    QPushButton* cancelButton = addButton(this, buttons, QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"));
+    auto* buttons = new QGridLayout;
+    QPushButton* toPrinter = makeButton(this, QStringLiteral("cmdPD"), QStringLiteral("P&rint directly to printer"));
+    QPushButton* toPreview = makeButton(this, QStringLiteral("cmdVR"), QStringLiteral("&View/Export report"));
+    QPushButton* cancelButton = makeButton(this, QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"));
+    buttons->addWidget(toPrinter, 0, 0);
+    buttons->addWidget(toPreview, 0, 1);
+    buttons->addWidget(cancelButton, 1, 1);
     layout->addLayout(buttons);
 
     connect(toPrinter, &QPushButton::clicked, this, [this] { Q_EMIT printRequested(1); });
@@ -86,7 +91,9 @@ PrintLanguage PrintFrame::language() const {
 void PrintFrame::showOver() {
     adjustSize();
     if (const QWidget* host = parentWidget()) {
-        const QSize size = sizeHint().expandedTo(minimumSizeHint());
+        const QSize wanted = sizeHint().expandedTo(minimumSizeHint());
+        const QSize size(std::max(minimumSizeHint().width(), std::min(wanted.width(), host->width() - 8)),
+                         wanted.height());
         resize(size);
         move((host->width() - size.width()) / 2, (host->height() - size.height()) / 2);
     }
