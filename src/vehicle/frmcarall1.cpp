@@ -63,6 +63,13 @@ QFrame* fractionBar(QWidget* parent) {
     return bar;
 }
 
+// Hidden controls keep their room, so the fields stay put when the method changes.
+void keepPlaceWhenHidden(QWidget* widget) {
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    widget->setSizePolicy(policy);
+}
+
 bool isPushButton(const QWidget* widget) {
     return qobject_cast<const QPushButton*>(widget) != nullptr;
 }
@@ -222,6 +229,7 @@ void frmCarAll1::buildInputs(QGridLayout* grid) {
     addRow(label(this, "Open &km reading", openKm), nullptr, openKm);
     WholeNumberField* bussKm = storedField("numBussKm", &TravelInputs::bussKm);
     m_ifKept = new QLabel(QStringLiteral(" (if kept)"), this);
+    keepPlaceWhenHidden(m_ifKept);
     addRow(label(this, "&Business km", bussKm), m_ifKept, bussKm);
 
     const auto addCost = [&](QLabel* caption, WholeNumberField* field) {
@@ -276,10 +284,7 @@ void frmCarAll1::buildInputs(QGridLayout* grid) {
     m_days->setDigitGrouping(false);
     m_days->setValue(m_in.days);
     connect(m_days, &NumberField::valueChanged, this, [this](double days) { m_in.days = days; });
-    // Covered rather than removed, so the window keeps its size when the method changes.
-    QSizePolicy keepPlace = m_days->sizePolicy();
-    keepPlace.setRetainSizeWhenHidden(true);
-    m_days->setSizePolicy(keepPlace);
+    keepPlaceWhenHidden(m_days);
     m_dateInputs << addRow(label(this, "Period (n&umber of days)", m_days), nullptr, m_days);
     grid->setRowStretch(row, 1);
 }
@@ -340,6 +345,7 @@ QWidget* frmCarAll1::buildDeemedLayout() {
     grid->addWidget(label(pane, "Deduction claim          R"), row, 0, 1, 2);
     grid->addWidget(m_dedClaim, row, 2);
     grid->setRowStretch(row + 1, 1);
+    grid->setColumnStretch(7, 1);
     return pane;
 }
 
@@ -366,6 +372,7 @@ QWidget* frmCarAll1::buildActualLayout() {
         ++row;
     }
     grid->setRowStretch(row, 1);
+    grid->setColumnStretch(2, 1);
     return pane;
 }
 
