@@ -10,6 +10,7 @@
 #include "periodtax/frmweekly.h"
 #include "vehicle/frmcarall1.h"
 #include "vehicle/frmcompcar.h"
+#include "vehicle/frmcomphouse.h"
 
 namespace quorvel {
 namespace {
@@ -32,6 +33,7 @@ std::vector<CalculatorEntry> calculatorEntries() {
         entry<frmStelvarAnn>("frmStelvarAnn", true),
         entry<frmCarAll1>("frmCarAll1", true),
         entry<frmCompCar>("frmCompCar", true),
+        entry<frmCompHouse>("frmCompHouse", true),
     };
 }
 

@@ -1,0 +1,185 @@
+#include "vehicle/frmcomphouse.h"
+
+#include "core/sharedstate.h"
+#include "printing/printframe.h"
+#include "printing/printservice.h"
+#include "shell/appcontext.h"
+#include "vehicle/companyhouse.h"
+#include "vehicle/windowactivation.h"
+#include "widgets/hostwindow.h"
+#include "widgets/messagesink.h"
+#include "widgets/numberdisplay.h"
+#include "widgets/waitcursor.h"
+#include "widgets/wholenumberfield.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace quorvel {
+namespace {
+
+constexpr double largestAmount = 999999.0; // six digits
+constexpr double largestRooms = 99.0;
+constexpr double largestPeriod = 12.0;
+
+} // namespace
+
+frmCompHouse::frmCompHouse(AppContext& context, QWidget* parent)
+    : CalculatorWindow(parent)
+    , m_context(context) {
+    setObjectName(QStringLiteral("frmCompHouse"));
+    setWindowTitle(QStringLiteral("Company House"));
+    buildFields();
+    RACCCALC();
+    auto* activation = new WindowActivation(this);
+    connect(activation, &WindowActivation::activated, this, [this] { m_salary->setFocus(); });
+}
+
+CompanyHouseState& frmCompHouse::house() const {
+    return m_context.state.vehicle.companyHouse;
+}
+
+WholeNumberField* frmCompHouse::inputField(const char* name, double maximum, double* stored) {
+    auto* field = new WholeNumberField(this);
+    field->setObjectName(QString::fromLatin1(name));
+    field->setRange(0, maximum);
+    field->setValue(*stored);
+    connect(field, &NumberField::valueChanged, this, [stored](double value) { *stored = value; });
+    return field;
+}
+
+QCheckBox* frmCompHouse::choiceBox(const QString& caption, const char* name) {
+    auto* box = new QCheckBox(caption, this);
+    box->setObjectName(QString::fromLatin1(name));
+    return box;
+}
+
+void frmCompHouse::pairBoxes(QCheckBox* first, QCheckBox* second, double* stored) {
+    first->setChecked(*stored != choiceSecond);
+    second->setChecked(*stored == choiceSecond);
+    // The two boxes are one choice: whichever the user clicks, the other shows the opposite.
+    connect(first, &QCheckBox::clicked, this, [second, stored](bool checked) {
+        second->setChecked(!checked);
+        *stored = choiceFromFirstBox(checked);
+    });
+    connect(second, &QCheckBox::clicked, this, [first, stored](bool checked) {
+        first->setChecked(!checked);
+        *stored = choiceFromSecondBox(checked);
+    });
+}
+
+void frmCompHouse::buildFields() {
+    CompanyHouseState& state = house();
+    auto* grid = new QGridLayout;
+    int row = 0;
+    const auto addRow = [&](const QString& caption, bool rand, QWidget* field, QWidget* after) {
+        auto* label = new QLabel(caption, this);
+        label->setBuddy(field);
+        grid->addWidget(label, row, 0);
+        if (rand) {
+            grid->addWidget(new QLabel(QStringLiteral("R"), this), row, 1, Qt::AlignRight);
+        }
+        grid->addWidget(field, row, 2, qobject_cast<QCheckBox*>(field) ? Qt::AlignLeft : Qt::Alignment());
+        if (after) {
+            grid->addWidget(after, row, 3, Qt::AlignLeft);
+        }
+        ++row;
+    };
+    const auto note = [this](const char* text) { return new QLabel(QString::fromLatin1(text), this); };
+
+    m_salary = inputField("numSalary", largestAmount, &state.raccSalary);
+    addRow(QStringLiteral("S&alary"), true, m_salary, note("p.a."));
+
+    auto* unfurnished = choiceBox(QStringLiteral("&Unfurnished"), "chkUnfurnished");
+    auto* furnished = choiceBox(QStringLiteral("&Furnished"), "chkFurnished");
+    pairBoxes(unfurnished, furnished, &state.raccFurn);
+    addRow(QStringLiteral("Accommodation"), false, unfurnished, furnished);
+    auto* self = choiceBox(QStringLiteral("&Self"), "chkSelf");
+    auto* employer = choiceBox(QStringLiteral("E&mployer"), "chkEmployer");
+    pairBoxes(self, employer, &state.raccPower);
+    addRow(QStringLiteral("Fuel/Power paid for by ..."), false, self, employer);
+
+    addRow(QStringLiteral("&Number of rooms"), false, inputField("numRooms", largestRooms, &state.raccRooms), nullptr);
+    addRow(QStringLiteral("&Rent paid (if any)"), true, inputField("numRent", largestAmount, &state.raccRent),
+           note("p.a."));
+    m_period = inputField("numPeriod", largestPeriod, &state.raccPeriod);
+    connect(m_period, &NumberField::entryRejected, this, &frmCompHouse::periodRejected);
+    addRow(QStringLiteral("Perio&d occupied"), false, m_period, note("months."));
+
+    m_amount = new NumberDisplay(this);
+    m_amount->setObjectName(QStringLiteral("numAmount"));
+    m_amount->setDecimals(0);
+    addRow(QStringLiteral("The taxable amount is"), true, m_amount, nullptr);
+
+    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
+    ok->setObjectName(QStringLiteral("cmdOk"));
+    auto* calculateButton = new QPushButton(QStringLiteral("&Calculate"), this);
+    calculateButton->setObjectName(QStringLiteral("cmdCalculate"));
+    auto* printButton = new QPushButton(QStringLiteral("&Print"), this);
+    printButton->setObjectName(QStringLiteral("cmdPrint"));
+    connect(ok, &QPushButton::clicked, this, [this] { closeHostWindow(this); });
+    connect(calculateButton, &QPushButton::clicked, this, &frmCompHouse::RACCCALC);
+    setDefaultButton(calculateButton);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(ok);
+    buttons->addWidget(calculateButton);
+    buttons->addWidget(printButton);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+
+    m_printFrame = new PrintFrame(QStringLiteral("Employee name :"), false, this);
+    m_printFrame->setObjectName(QStringLiteral("fraPrint"));
+    connect(printButton, &QPushButton::clicked, m_printFrame, &PrintFrame::showOver);
+    connect(m_printFrame, &PrintFrame::nameChanged, this, [this](const QString& name) { m_employeeName = name; });
+    connect(m_printFrame, &PrintFrame::printRequested, this, &frmCompHouse::print);
+
+    setFixedSize(sizeHint());
+}
+
+void frmCompHouse::RACCCALC() {
+    quorvel::RACCCALC(house());
+    m_amount->setAmount(companyHouseShown(house().raccAmount));
+}
+
+void frmCompHouse::keyPressEvent(QKeyEvent* event) {
+    // Enter on a check box calculates, as anywhere else in the window, rather than ticking it.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && event->modifiers() == Qt::NoModifier && qobject_cast<QCheckBox*>(QApplication::focusWidget())) {
+        RACCCALC();
+        event->accept();
+        return;
+    }
+    CalculatorWindow::keyPressEvent(event);
+}
+
+void frmCompHouse::periodRejected() {
+    const VehicleMessage message = periodOfUseMessage();
+    m_context.messages.show(this, MessageSink::Icon::Error, QString::fromStdString(message.title),
+                            QString::fromStdString(message.text));
+    m_period->setFocus();
+}
+
+void frmCompHouse::print(int destination) {
+    m_context.state.printDest = destination;
+    {
+        const WaitCursor hourglass;
+        m_context.state.printLanguage = 0;
+        const VehicleReport report = companyHouseReport();
+        m_context.printing.printRecord(
+            this, QString::fromLatin1(report.table), compHousePrintRecord(house(), m_employeeName.toStdString()),
+            QString::fromLatin1(report.templateFile), QString::fromLatin1(report.previewTitle), destination);
+    }
+    m_printFrame->hide();
+}
+
+} // namespace quorvel
