@@ -403,8 +403,9 @@ private Q_SLOTS:
         typeExampleReadings();
         QTest::mouseClick(child<QRadioButton>("optYes"), Qt::LeftButton);
         QTest::mouseClick(child<QCheckBox>("chkFuel"), Qt::LeftButton);
-        m_window->close();
+        // Initialise All resets the state first and then closes the open window.
         m_context->state.initialiseAll();
+        m_window->close();
 
         reopen();
         QCOMPARE(shown("txtCarName"), QString());
