@@ -1,6 +1,7 @@
 #include "cli/batch.h"
 #include "cli/setupfile.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -19,6 +20,27 @@ std::filesystem::path programFolder() {
     return error ? std::filesystem::current_path() : program.parent_path();
 }
 
+// The settings the windows use: beside a program run from its build folder; for an installed
+// program, the user's own copy (made at the windows' first start), else the delivered file.
+std::filesystem::path settingsFile() {
+    const std::filesystem::path folder = programFolder();
+    std::vector<std::filesystem::path> candidates{folder / "Settings.mdb"};
+    if (const char* home = std::getenv("HOME")) {
+        const char* dataHome = std::getenv("XDG_DATA_HOME");
+        const std::filesystem::path base =
+            dataHome && *dataHome ? std::filesystem::path(dataHome) : std::filesystem::path(home) / ".local/share";
+        candidates.push_back(base / "Quorvel/Quorvel2008/Settings.mdb");
+    }
+    candidates.push_back(folder / "../share/quorvel/Settings.mdb");
+    for (const auto& candidate : candidates) {
+        std::error_code error;
+        if (std::filesystem::exists(candidate, error)) {
+            return candidate;
+        }
+    }
+    return candidates.front();
+}
+
 bool readAll(std::istream& in, std::string& text) {
     std::vector<char> chunk(1 << 16);
     while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
@@ -35,7 +57,7 @@ int usage(const std::vector<CalcSpec>& calculators, const std::string& problem) 
 } // namespace
 
 int main(int argc, char** argv) {
-    const SetupSource setup = readSetupFile(programFolder() / "Settings.mdb");
+    const SetupSource setup = readSetupFile(settingsFile());
     const std::vector<CalcSpec> calculators = allCalculators(setup.setup);
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
