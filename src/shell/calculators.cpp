@@ -9,6 +9,7 @@
 #include "periodtax/frmmonthly.h"
 #include "periodtax/frmweekly.h"
 #include "vehicle/frmcarall1.h"
+#include "vehicle/frmcarcomparison.h"
 #include "vehicle/frmcompcar.h"
 #include "vehicle/frmcomphouse.h"
 
@@ -33,6 +34,7 @@ std::vector<CalculatorEntry> calculatorEntries() {
         entry<frmStelvarAnn>("frmStelvarAnn", true),
         entry<frmCarAll1>("frmCarAll1", true),
         entry<frmCompCar>("frmCompCar", true),
+        entry<frmCarComparison>("frmCarComparison", true),
         entry<frmCompHouse>("frmCompHouse", true),
     };
 }
