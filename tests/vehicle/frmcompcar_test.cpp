@@ -7,6 +7,8 @@
 #include "widgets/wholenumberfield.h"
 
 #include <QCheckBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -193,6 +195,20 @@ private Q_SLOTS:
         QVERIFY(checked("chkMaintEmployer"));
         QVERIFY(!checked("chkMaintEmployee"));
         QCOMPARE(shown("numAns1"), QStringLiteral("0"));
+    }
+
+    void switchingBackInTheMainWindowFocusesTheCarValue() {
+        QMdiArea area;
+        QMdiSubWindow* car = area.addSubWindow(m_window.release());
+        QMdiSubWindow* other = area.addSubWindow(new QLineEdit);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowActive(&area));
+        area.setActiveSubWindow(car);
+        QWidget* ok = car->widget()->findChild<QWidget*>(QStringLiteral("cmdOk"));
+        ok->setFocus();
+        area.setActiveSubWindow(other);
+        area.setActiveSubWindow(car);
+        QTRY_COMPARE(QApplication::focusWidget(), car->widget()->findChild<QWidget*>(QStringLiteral("numCarValue")));
     }
 
     void printWritesTheLastCalculation() {
