@@ -71,13 +71,13 @@ void frmAnnual::buildFields() {
     connect(age, &NumberField::valueChanged, this,
             [this](double value) { m_input.age = static_cast<std::int16_t>(std::lround(value)); });
     addRow("&Age", age, false);
-    addRow("Remuneration/&salary", amountField("silgEdit2", &m_input.salary), true);
+    addRow("Remuneration/sa&lary", amountField("silgEdit2", &m_input.salary), true);
     addRow("Co&mmissions", amountField("silgEdit3", &m_input.commissions), true);
     addRow("&Bonus", amountField("silgEdit4", &m_input.bonus), true);
     addRow("&Travel allowance received", amountField("silgEdit8", &m_input.travelAllowance), true);
     addRow("Medical a&id contributions", amountField("silgEdit5", &m_input.medical), true);
-    addRow("Allowable p&ension contributions", amountField("silgEdit6", &m_input.pension), true);
-    addRow("Allowable R/A co&ntributions", amountField("silgEdit7", &m_input.ra), true);
+    addRow("Allowable pe&nsion contributions", amountField("silgEdit6", &m_input.pension), true);
+    addRow("Allowable &R/A contributions", amountField("silgEdit7", &m_input.ra), true);
 
     m_startDate = new DateField(this);
     m_startDate->setObjectName(QStringLiteral("dtStartDate"));

@@ -22,7 +22,7 @@ frmMonthly::frmMonthly(AppContext& context, QWidget* parent)
     setWindowTitle(QStringLiteral("Monthly"));
 
     addRow("&Age", ageField("silgEdit9"), false);
-    addRow("Remuneration/&salary", wholeAmountField("silgEdit10", 8, &m_input.salary), true);
+    addRow("Remuneration/sa&lary", wholeAmountField("silgEdit10", 8, &m_input.salary), true);
     addRow("Co&mmissions", wholeAmountField("silgEdit11", 8, &m_input.commissions), true);
     addRow("&Bonus", wholeAmountField("silgEdit12", 8, &m_input.bonus), true);
     m_taxableTravel = resultDisplay("numMTAAns");
@@ -30,8 +30,8 @@ frmMonthly::frmMonthly(AppContext& context, QWidget* parent)
     addRow("&Travel Allowance R", wholeAmountField("silgEdit13", 8, &m_input.travelAllowance), false, m_taxableTravel);
     m_medical = wholeAmountField("silgEdit15", 8, &m_input.medicalAid);
     addRow("Medical a&id contributions", m_medical, true);
-    addRow("Allowable p&ension contributions", wholeAmountField("silgEdit16", 8, &m_input.pensionContributions), true);
-    addRow("Allowable R/A co&ntributions", wholeAmountField("silgEdit17", 8, &m_input.raContributions), true);
+    addRow("Allowable pe&nsion contributions", wholeAmountField("silgEdit16", 8, &m_input.pensionContributions), true);
+    addRow("Allowable &R/A contributions", wholeAmountField("silgEdit17", 8, &m_input.raContributions), true);
     m_startDate = dateField("dtMStartDate", m_startDay, &m_startDay);
     DateField* endDate = dateField("dtMEndDate", m_endDay, &m_endDay);
     connect(m_startDate, &DateField::entryRejected, this,

@@ -27,7 +27,8 @@ void CalculatorWindow::setEscapeButton(QAbstractButton* button) {
 void CalculatorWindow::keyPressEvent(QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && event->modifiers() == Qt::NoModifier) {
-        auto* focused = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+        // A focused command button is pressed; a focused check box or option keeps its choice.
+        auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
         QAbstractButton* target = focused && isAncestorOf(focused) ? focused : m_defaultButton;
         if (target && target->isEnabled() && target->isVisibleTo(this)) {
             target->click();

@@ -7,7 +7,7 @@ class QAbstractButton;
 namespace quorvel {
 
 // The body of a calculator's child window. A calculator is no dialog, so it gives Enter and Esc
-// their dialog meaning itself: Enter presses the focused button, else the default button; Esc
+// their dialog meaning itself: Enter presses the focused command button, else the default button; Esc
 // presses the cancel button where the window has one.
 class CalculatorWindow : public QWidget {
     Q_OBJECT
