@@ -383,8 +383,9 @@ std::string helpText(const std::vector<CalcSpec>& calculators) {
                        "Reads one JSON object or an array of them (or with --csv a header row of input names and one\n"
                        "row per calculation) from FILE or standard input and writes the figures to standard output.\n"
                        "Inputs left out take the window's defaults; the UIF, levy and fund percentages default to\n"
-                       "Settings.mdb beside the program when it is there. A row that cannot be computed is reported\n"
-                       "on standard error and gets an error instead of figures; the exit status is then 1.\n"
+                       "the settings the windows use: Settings.mdb beside the program, else the user's copy in\n"
+                       "~/.local/share/Quorvel/Quorvel2008, else the delivered one. A row that cannot be computed is\n"
+                       "reported on standard error and gets an error instead of figures; the exit status is then 1.\n"
                        "\n"
                        "Calculators:\n";
     for (const CalcSpec& calculator : calculators) {
