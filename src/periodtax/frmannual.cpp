@@ -89,8 +89,16 @@ void frmAnnual::buildFields() {
     m_endDate->setMinimumDay(taxYearFirstDay);
     m_endDate->setMaximumDay(taxYearLastDay);
     m_endDate->setDayNumber(taxYearLastDay);
-    connect(m_startDate, &DateField::valueChanged, this, [this](int day) { m_input.startDate = day; });
-    connect(m_endDate, &DateField::valueChanged, this, [this](int day) { m_input.endDate = day; });
+    // Each date also bounds the other as soon as it changes, not only when the other gets the focus,
+    // so no order of typing and refusals can leave the period ending before it starts.
+    connect(m_startDate, &DateField::valueChanged, this, [this](int day) {
+        m_input.startDate = day;
+        m_endDate->setMinimumDay(day);
+    });
+    connect(m_endDate, &DateField::valueChanged, this, [this](int day) {
+        m_input.endDate = day;
+        m_startDate->setMaximumDay(day);
+    });
     connect(m_startDate, &DateField::focusEntered, this, &frmAnnual::startDateFocused);
     connect(m_endDate, &DateField::focusEntered, this, &frmAnnual::endDateFocused);
     connect(m_startDate, &DateField::entryRejected, this, &frmAnnual::startDateRejected);
@@ -140,6 +148,10 @@ void frmAnnual::buildFields() {
 }
 
 void frmAnnual::calculate() {
+    if (m_input.startDate > m_input.endDate) {
+        endDateRejected();
+        return;
+    }
     m_result = calculateAnnualTax(m_input, m_context.state.tax);
     m_site->setAmount(m_result.site);
     m_paye->setAmount(m_result.paye);

@@ -18,6 +18,7 @@ struct AnnualCase {
     double salary, commissions, bonus, travel, medical;
     int endDate;
     double site, paye, total;
+    double pension = 0, ra = 0;
 };
 
 constexpr AnnualCase annualCases[] = {
@@ -33,6 +34,9 @@ constexpr AnnualCase annualCases[] = {
     {"PartYearBonusPassesCeiling", 40, 30000, 0, 1000, 0, 0, aug31, 1538.36, 150.49, 1688.85},
     {"MedicalIgnoredBelow65", 60, 100000, 0, 0, 0, 5000, taxYearLastDay, 3060.00, 7200.00, 10260.00},
     {"MedicalCountsFrom65", 65, 100000, 0, 0, 0, 5000, taxYearLastDay, 0.00, 4680.00, 4680.00},
+    {"PensionAndRaReduceTheIncome", 40, 120000, 0, 0, 0, 0, taxYearLastDay, 3060.00, 8100.00, 11160.00, 10000, 5000},
+    {"BonusTaxBelowTheCeilingGoesToSite", 40, 40000, 0, 10000, 0, 0, taxYearLastDay, 1260.00, 0.00, 1260.00},
+    {"PartYearBonusWithinTheCeilingGoesToSite", 40, 25000, 0, 1000, 0, 0, aug31, 788.85, 0.00, 788.85},
 };
 
 class AnnualCalculator : public testing::TestWithParam<AnnualCase> {};
@@ -47,6 +51,8 @@ TEST_P(AnnualCalculator, ShowsTheExpectedFigures) {
     input.travelAllowance = c.travel;
     input.medical = c.medical;
     input.endDate = c.endDate;
+    input.pension = c.pension;
+    input.ra = c.ra;
     TaxState tax;
     const AnnualResult result = calculateAnnualTax(input, tax);
     EXPECT_EQ(formatAmount(result.site), formatAmount(c.site));

@@ -151,6 +151,19 @@ private Q_SLOTS:
         QTRY_COMPARE(QApplication::focusWidget(), child<QWidget>("dtEndDate"));
     }
 
+    void aRefusedStartDateDoesNotLetTheEndDateFallBeforeTheStart() {
+        type("dtEndDate", QStringLiteral("31082007"));
+        type("dtStartDate", QStringLiteral("15092007"));
+        type("dtStartDate", QStringLiteral("01062007"));
+        type("dtEndDate", QStringLiteral("31052007"));
+        QCOMPARE(m_context->messages.messages.size(), 2);
+        QCOMPARE(
+            m_context->messages.messages.last().text,
+            QStringLiteral("The date entered is not correct please enter a date between 01/06/2007 and 29/02/2008"));
+        QCOMPARE(m_window->input().startDate, 39234); // 01/06/2007
+        QCOMPARE(m_window->input().endDate, 39325);   // 31/08/2007
+    }
+
     void medicalCountsAgainOnlyAfterTheFieldChanges() {
         type("silgEdit1", QStringLiteral("60"));
         type("silgEdit2", QStringLiteral("100000"));
