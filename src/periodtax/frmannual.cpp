@@ -70,14 +70,14 @@ void frmAnnual::buildFields() {
     age->setValue(0);
     connect(age, &NumberField::valueChanged, this,
             [this](double value) { m_input.age = static_cast<std::int16_t>(std::lround(value)); });
-    addRow("&Age", age, false);
+    addRow("A&ge", age, false);
     addRow("Remuneration/sa&lary", amountField("silgEdit2", &m_input.salary), true);
-    addRow("Co&mmissions", amountField("silgEdit3", &m_input.commissions), true);
+    addRow("Comm&issions", amountField("silgEdit3", &m_input.commissions), true);
     addRow("&Bonus", amountField("silgEdit4", &m_input.bonus), true);
-    addRow("&Travel allowance received", amountField("silgEdit8", &m_input.travelAllowance), true);
-    addRow("Medical a&id contributions", amountField("silgEdit5", &m_input.medical), true);
+    addRow("Travel allo&wance received", amountField("silgEdit8", &m_input.travelAllowance), true);
+    addRow("Medical aid contrib&utions", amountField("silgEdit5", &m_input.medical), true);
     addRow("Allowable pe&nsion contributions", amountField("silgEdit6", &m_input.pension), true);
-    addRow("Allowable &R/A contributions", amountField("silgEdit7", &m_input.ra), true);
+    addRow("Allowable R/A contributions", amountField("silgEdit7", &m_input.ra), true);
 
     m_startDate = new DateField(this);
     m_startDate->setObjectName(QStringLiteral("dtStartDate"));
@@ -104,7 +104,7 @@ void frmAnnual::buildFields() {
     connect(m_startDate, &DateField::entryRejected, this, &frmAnnual::startDateRejected);
     connect(m_endDate, &DateField::entryRejected, this, &frmAnnual::endDateRejected);
     addRow("Start &date", m_startDate, false);
-    addRow("End dat&e", m_endDate, false);
+    addRow("End date", m_endDate, false);
 
     const auto result = [this](const char* name) {
         auto* display = new NumberDisplay(this);

@@ -11,14 +11,14 @@ frmDaily::frmDaily(AppContext& context, QWidget* parent)
     setObjectName(QStringLiteral("frmDaily"));
     setWindowTitle(QStringLiteral("Daily"));
 
-    addRow("&Age", ageField("silgEdit23"), false);
+    addRow("A&ge", ageField("silgEdit23"), false);
     addRow("Remuneration/sa&lary", decimalAmountField("sidbEdit1", &m_input.salary), true);
-    addRow("Co&mmissions", decimalAmountField("sidbEdit3", &m_input.commissions), true);
+    addRow("Comm&issions", decimalAmountField("sidbEdit3", &m_input.commissions), true);
     addRow("&Bonus", decimalAmountField("sidbEdit4", &m_input.bonus), true);
-    addRow("&Travel allowance received", decimalAmountField("sidbEdit6", &m_input.travelAllowance), true);
-    addRow("Medical a&id contributions", wholeAmountField("silgEdit24", 6, &m_input.medicalAid), true);
+    addRow("Travel allo&wance received", decimalAmountField("sidbEdit6", &m_input.travelAllowance), true);
+    addRow("Medical aid contrib&utions", wholeAmountField("silgEdit24", 6, &m_input.medicalAid), true);
     addRow("Allowable pe&nsion contributions", wholeAmountField("silgEdit25", 8, &m_input.pensionContributions), true);
-    addRow("Allowable &R/A contributions", wholeAmountField("silgEdit26", 8, &m_input.raContributions), true);
+    addRow("Allowable R/A contributions", wholeAmountField("silgEdit26", 8, &m_input.raContributions), true);
 
     finishOpening(resultDisplay("sidbEdit2"));
 }

@@ -21,17 +21,17 @@ frmMonthly::frmMonthly(AppContext& context, QWidget* parent)
     setObjectName(QStringLiteral("frmMonthly"));
     setWindowTitle(QStringLiteral("Monthly"));
 
-    addRow("&Age", ageField("silgEdit9"), false);
+    addRow("A&ge", ageField("silgEdit9"), false);
     addRow("Remuneration/sa&lary", wholeAmountField("silgEdit10", 8, &m_input.salary), true);
-    addRow("Co&mmissions", wholeAmountField("silgEdit11", 8, &m_input.commissions), true);
+    addRow("Comm&issions", wholeAmountField("silgEdit11", 8, &m_input.commissions), true);
     addRow("&Bonus", wholeAmountField("silgEdit12", 8, &m_input.bonus), true);
     m_taxableTravel = resultDisplay("numMTAAns");
     m_taxableTravel->setDecimals(0);
-    addRow("&Travel Allowance R", wholeAmountField("silgEdit13", 8, &m_input.travelAllowance), false, m_taxableTravel);
+    addRow("Travel Allo&wance R", wholeAmountField("silgEdit13", 8, &m_input.travelAllowance), false, m_taxableTravel);
     m_medical = wholeAmountField("silgEdit15", 8, &m_input.medicalAid);
-    addRow("Medical a&id contributions", m_medical, true);
+    addRow("Medical aid contrib&utions", m_medical, true);
     addRow("Allowable pe&nsion contributions", wholeAmountField("silgEdit16", 8, &m_input.pensionContributions), true);
-    addRow("Allowable &R/A contributions", wholeAmountField("silgEdit17", 8, &m_input.raContributions), true);
+    addRow("Allowable R/A contributions", wholeAmountField("silgEdit17", 8, &m_input.raContributions), true);
     m_startDate = dateField("dtMStartDate", m_startDay, &m_startDay);
     DateField* endDate = dateField("dtMEndDate", m_endDay, &m_endDay);
     connect(m_startDate, &DateField::entryRejected, this,
@@ -39,7 +39,7 @@ frmMonthly::frmMonthly(AppContext& context, QWidget* parent)
     connect(endDate, &DateField::entryRejected, this,
             [this, endDate] { dateRejected(endDate, monthlyEndDateRejected(m_startDate->text().toStdString())); });
     addRow("Start &date", m_startDate, false);
-    addRow("End dat&e", endDate, false);
+    addRow("End date", endDate, false);
 
     finishOpening(resultDisplay("numMAns"));
 }

@@ -11,16 +11,16 @@ frmWeekly::frmWeekly(AppContext& context, QWidget* parent)
     setObjectName(QStringLiteral("frmWeekly"));
     setWindowTitle(QStringLiteral("Weekly"));
 
-    addRow("&Age", ageField("silgEdit14"), false);
+    addRow("A&ge", ageField("silgEdit14"), false);
     addRow("Remuneration/sa&lary", decimalAmountField("sidbEdit2", &m_input.salary), true);
-    addRow("Co&mmissions", decimalAmountField("sidbEdit3", &m_input.commissions), true);
+    addRow("Comm&issions", decimalAmountField("sidbEdit3", &m_input.commissions), true);
     addRow("&Bonus", decimalAmountField("sidbEdit4", &m_input.bonus), true);
-    addRow("&Travel allowance received", decimalAmountField("sidbEdit6", &m_input.travelAllowance), true);
-    addRow("Medical a&id contributions", wholeAmountField("silgEdit18", 6, &m_input.medicalAid), true);
+    addRow("Travel allo&wance received", decimalAmountField("sidbEdit6", &m_input.travelAllowance), true);
+    addRow("Medical aid contrib&utions", wholeAmountField("silgEdit18", 6, &m_input.medicalAid), true);
     addRow("Allowable pe&nsion contributions", wholeAmountField("silgEdit19", 8, &m_input.pensionContributions), true);
-    addRow("Allowable &R/A contributions", wholeAmountField("silgEdit20", 8, &m_input.raContributions), true);
-    addRow("Normal &work week", dayCountField("silgEdit21", &m_days.normalWeekDays), false);
-    addRow("T&his work week", dayCountField("silgEdit22", &m_days.thisWeekDays), false);
+    addRow("Allowable R/A contributions", wholeAmountField("silgEdit20", 8, &m_input.raContributions), true);
+    addRow("Normal work week", dayCountField("silgEdit21", &m_days.normalWeekDays), false);
+    addRow("This work week", dayCountField("silgEdit22", &m_days.thisWeekDays), false);
 
     finishOpening(resultDisplay("sidbEdit1"));
 }
