@@ -152,7 +152,7 @@ void PackageWindow::buildFields() {
     addCostToCompany(amountField(latin1("numCCCompCar"), &m_input.carCost), m_row++);
 
     DecimalField* travel = amountField(latin1("numTravAll"), &m_input.travelAllowance);
-    addLabel(QStringLiteral("Tra&vel allowance"), travel, m_row);
+    addLabel(QStringLiteral("Travel allo&wance"), travel, m_row);
     addAmount(travel, m_row);
     addCostToCompany(mirrorOf(travel, latin1("numCCTravAll"), &m_input.travelAllowanceCC), m_row++);
 

@@ -178,7 +178,7 @@ void frmCarAll1::buildInputs(QGridLayout* grid) {
             [this](const QString& text) { m_context.state.vehicle.carName = text.toStdString(); });
     addRestorable(
         car, [car] { return car->text(); }, [car](const QString& text) { car->setText(text); });
-    grid->addWidget(label(this, "Ca&r :", car), row, 0);
+    grid->addWidget(label(this, "Car :", car), row, 0);
     grid->addWidget(car, row, 1, 1, 2);
     ++row;
 
@@ -220,7 +220,7 @@ void frmCarAll1::buildInputs(QGridLayout* grid) {
         return field;
     };
     WholeNumberField* value = storedField("numOrigVal", &TravelInputs::origVal);
-    addRow(label(this, "Original &value of vehicle ", value), rand(), value);
+    addRow(label(this, "Original value of vehicle ", value), rand(), value);
     WholeNumberField* allowance = storedField("numAllRec", &TravelInputs::allRec);
     addRow(label(this, "&Allowance received        ", allowance), rand(), allowance);
     WholeNumberField* closeKm = storedField("numCloseKm", &TravelInputs::closeKm);

@@ -110,7 +110,7 @@ void frmCarComparison::buildLeftSide(QGridLayout* grid) {
     addLine(grid, row++, 0, QStringLiteral("Present &taxable income"), m_taxInc);
     addLine(grid, row++, 0, QStringLiteral("Present tax co&mmitment"), m_ptComit);
     grid->addWidget(heading(QStringLiteral("Use of Company car"), this), row++, 0, 1, 3);
-    addLine(grid, row++, 0, QStringLiteral("Car &value"), m_carVal);
+    addLine(grid, row++, 0, QStringLiteral("Car value"), m_carVal);
     addLine(grid, row++, 0, QStringLiteral("The  taxable amo&unt is"), m_taxAmount);
     addLine(grid, row++, 0, QStringLiteral("(and for car &2)"), m_taxAmount2);
     for (const char* line : {"Assuming fuel and ", "maintenance paid", "by employer."}) {
@@ -159,7 +159,7 @@ void frmCarComparison::buildRightSide(QGridLayout* grid) {
     addLine(grid, row++, column, QStringLiteral("Op&en km reading"), m_openKm);
     addLine(grid, row++, column, QStringLiteral("&Business km (if kept)"), m_bussKm);
     addLine(grid, row++, column, QStringLiteral("&Fuel/Oil"), m_fuelOil);
-    addLine(grid, row++, column, QStringLiteral("&Repairs/Maintenance"), m_repMain);
+    addLine(grid, row++, column, QStringLiteral("Repairs/Maintenance"), m_repMain);
     addLine(grid, row++, column, QStringLiteral("&Insurance/Licence"), m_insLic);
     addLine(grid, row++, column, QStringLiteral("Other e&xpenses"), m_otherExp);
     addLine(grid, row++, column, QStringLiteral("&Wear and tear"), m_wearTear);

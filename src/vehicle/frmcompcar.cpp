@@ -86,7 +86,7 @@ void frmCompCar::buildFields() {
     m_carValue->setValue(state.fbccCarValue);
     connect(m_carValue, &NumberField::valueChanged, this, [this](double value) { car().fbccCarValue = value; });
     rand();
-    addRow(QStringLiteral("Car &value"), m_carValue, nullptr, m_carValue);
+    addRow(QStringLiteral("C&ar value"), m_carValue, nullptr, m_carValue);
 
     auto* fuelEmployer = payerBox(QStringLiteral("&Employer"), "chkFuelEmployer");
     auto* fuelEmployee = payerBox(QStringLiteral("E&mployee"), "chkFuelEmployee");

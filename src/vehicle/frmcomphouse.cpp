@@ -106,7 +106,7 @@ void frmCompHouse::buildFields() {
     addRow(QStringLiteral("Fuel/Power paid for by ..."), false, self, employer);
 
     addRow(QStringLiteral("&Number of rooms"), false, inputField("numRooms", largestRooms, &state.raccRooms), nullptr);
-    addRow(QStringLiteral("&Rent paid (if any)"), true, inputField("numRent", largestAmount, &state.raccRent),
+    addRow(QStringLiteral("Rent pa&id (if any)"), true, inputField("numRent", largestAmount, &state.raccRent),
            note("p.a."));
     m_period = inputField("numPeriod", largestPeriod, &state.raccPeriod);
     connect(m_period, &NumberField::entryRejected, this, &frmCompHouse::periodRejected);

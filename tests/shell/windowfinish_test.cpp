@@ -24,6 +24,35 @@ bool shownAndReachable(const QWidget* widget, const QWidget* window) {
 }
 
 // Where a field sits in the window, for reading order: top to bottom, then left to right.
+// Captions whose access keys are given: where two of them share a letter, that stays.
+const QStringList& fixedCaptions() {
+    static const QStringList captions = {
+        QStringLiteral("&Calculate"),
+        QStringLiteral("&Cancel"),
+        QStringLiteral("&English print"),
+        QStringLiteral("&Afrikaans print"),
+        QStringLiteral("&Employer"),
+        QStringLiteral("E&mployee"),
+        QStringLiteral("E&mployer"),
+        QStringLiteral("Emp&loyer"),
+        QStringLiteral("Emplo&yee"),
+        QStringLiteral("&Furnished"),
+        QStringLiteral("&Unfurnished"),
+        QStringLiteral("&Self"),
+        QStringLiteral("&Help"),
+        QStringLiteral("&OK"),
+        QStringLiteral("O&K"),
+        QStringLiteral("&Print"),
+        QStringLiteral("P&rint directly to printer"),
+        QStringLiteral("&View/Export report"),
+        QStringLiteral("&Settings"),
+        QStringLiteral("&R/A Explained"),
+        QStringLiteral("&No"),
+        QStringLiteral("&Yes"),
+    };
+    return captions;
+}
+
 QPoint placeIn(const QWidget* widget, const QWidget* window) {
     return widget->mapTo(window, QPoint(0, 0));
 }
@@ -55,29 +84,48 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QCOMPARE(window->objectName(), windowName);
 
-        // Access keys: one letter, one control, within what the window shows at a time.
-        QHash<QChar, QString> owners;
+        // Access keys: one letter, one control, within what the window shows at a time: its own
+        // controls, with the print, Setup or R/A frame shown over them.
+        const QList<QWidget*> frames = {window->findChild<QWidget*>(QStringLiteral("fraPrint")),
+                                        window->findChild<QWidget*>(QStringLiteral("Frame3")),
+                                        window->findChild<QWidget*>(QStringLiteral("Frame4")), nullptr};
         QStringList clashes;
-        const auto claim = [&](const QString& caption, const QWidget* owner) {
-            const QChar key = accessKey(caption);
-            if (key.isNull() || !shownAndReachable(owner, window.get())) {
-                return;
+        for (QWidget* frame : frames) {
+            if (frame == nullptr && frames.indexOf(nullptr) != frames.size() - 1) {
+                continue;
             }
-            if (owners.contains(key)) {
-                clashes << QStringLiteral("'%1' in \"%2\" and \"%3\"").arg(key, owners.value(key), caption);
-            } else {
+            const bool frameWasVisible = frame && frame->isVisible();
+            if (frame) {
+                frame->show();
+            }
+            QHash<QChar, QString> owners;
+            for (QWidget* control : window->findChildren<QWidget*>()) {
+                if (!shownAndReachable(control, window.get())) {
+                    continue;
+                }
+                QString caption;
+                if (const auto* button = qobject_cast<QAbstractButton*>(control)) {
+                    caption = button->text();
+                } else if (const auto* label = qobject_cast<QLabel*>(control)) {
+                    caption = label->text();
+                } else if (const auto* box = qobject_cast<QGroupBox*>(control)) {
+                    caption = box->title();
+                }
+                const QChar key = accessKey(caption);
+                if (key.isNull()) {
+                    continue;
+                }
+                const bool bothFixed = fixedCaptions().contains(caption) && fixedCaptions().contains(owners.value(key));
+                if (owners.contains(key) && owners.value(key) != caption && !bothFixed) {
+                    clashes << QStringLiteral("'%1' in \"%2\" and \"%3\"").arg(key, owners.value(key), caption);
+                }
                 owners.insert(key, caption);
             }
-        };
-        for (const QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
-            claim(button->text(), button);
+            if (frame && !frameWasVisible) {
+                frame->hide();
+            }
         }
-        for (const QLabel* label : window->findChildren<QLabel*>()) {
-            claim(label->text(), label);
-        }
-        for (const QGroupBox* box : window->findChildren<QGroupBox*>()) {
-            claim(box->title(), box);
-        }
+        clashes.removeDuplicates();
         QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(QStringLiteral("; "))));
 
         // Tab order: the fields of the window in reading order, top to bottom.
