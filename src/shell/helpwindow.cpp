@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -71,15 +72,22 @@ HelpWindow::HelpWindow(QString helpFolder, QWidget* parent)
     searchLayout->addWidget(m_searchField);
     searchLayout->addWidget(m_results);
     connect(m_searchField, &QLineEdit::textChanged, this, &HelpWindow::runSearch);
-    connect(m_results, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem* item) { m_browser->setSource(QUrl(item->data(Qt::UserRole).toString())); });
-    connect(m_results, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { m_browser->setSource(QUrl(item->data(Qt::UserRole).toString())); });
+    const auto openFound = [this](const QListWidgetItem* item) {
+        const QString page = item->data(Qt::UserRole).toString();
+        if (!page.isEmpty()) {
+            m_browser->setSource(QUrl(page));
+        }
+    };
+    connect(m_results, &QListWidget::itemActivated, this, openFound);
+    connect(m_results, &QListWidget::itemClicked, this, openFound);
 
     auto* splitter = new QSplitter(this);
     splitter->addWidget(searchPanel);
     splitter->addWidget(m_browser);
     splitter->setStretchFactor(1, 3);
+
+    auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(close, &QShortcut::activated, this, &QWidget::close);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -136,9 +144,15 @@ QList<QPair<QString, QString>> HelpWindow::search(const QString& keywords) const
 
 void HelpWindow::runSearch() {
     m_results->clear();
-    for (const auto& [page, title] : search(m_searchField->text())) {
+    const QString keywords = m_searchField->text();
+    const auto found = search(keywords);
+    for (const auto& [page, title] : found) {
         auto* item = new QListWidgetItem(title, m_results);
         item->setData(Qt::UserRole, page);
+    }
+    if (found.isEmpty() && !keywords.trimmed().isEmpty()) {
+        auto* item = new QListWidgetItem(QStringLiteral("No topic holds \"%1\".").arg(keywords.trimmed()), m_results);
+        item->setFlags(Qt::NoItemFlags);
     }
 }
 

@@ -41,6 +41,8 @@ const QStringList initialiseAllOrder = {
 constexpr Qt::WindowFlags calculatorFlags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                             Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                                             Qt::WindowCloseButtonHint;
+constexpr Qt::WindowFlags aboutFlags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                       Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 constexpr Qt::WindowFlags hintFlags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
 
 QAction* namedAction(QMenu* menu, const char* name, const QString& caption) {
@@ -165,7 +167,7 @@ void MDIForm1::startUp() {
     if (m_preferences.viewAbout()) {
         const WaitCursor hourglass;
         auto* about = new frmAbout(m_preferences);
-        placeAtStartUp(addChild(about, calculatorFlags));
+        placeAtStartUp(addChild(about, aboutFlags));
     }
     if (m_clock.currentTime().minute() % 5 == 0) {
         placeAtStartUp(addChild(new frmF1, hintFlags));
@@ -216,11 +218,37 @@ QWidget* MDIForm1::openCalculator(const QString& windowName) {
         child->raise();
     } else {
         child = addChild(entry->create(m_context), calculatorFlags);
+        growToShow(child);
     }
     if (entry->cascade) {
         m_mdiArea->cascadeSubWindows();
     }
     return child->widget();
+}
+
+void MDIForm1::growToShow(const QMdiSubWindow* child) {
+    // The frame opens at its classic size; a calculator that does not fit in it makes it grow,
+    // as far as the screen allows, rather than hide its results below the edge.
+    const QRect viewport = m_mdiArea->viewport()->rect();
+    const QRect placed = child->geometry();
+    const QSize missing(std::max(0, placed.right() - viewport.right()),
+                        std::max(0, placed.bottom() - viewport.bottom()));
+    if (missing.isNull()) {
+        return;
+    }
+    QSize wanted = size() + missing + QSize(2, 2);
+    if (const QScreen* screen = this->screen()) {
+        const QRect available = screen->availableGeometry();
+        const QSize decoration = frameGeometry().size() - size();
+        resize(wanted.boundedTo(available.size() - decoration).expandedTo(size()));
+        // Keep the grown frame on the screen.
+        const QRect frame = frameGeometry();
+        const int left = std::max(available.left(), std::min(frame.left(), available.right() - frame.width() + 1));
+        const int top = std::max(available.top(), std::min(frame.top(), available.bottom() - frame.height() + 1));
+        move(left, top);
+    } else {
+        resize(wanted);
+    }
 }
 
 void MDIForm1::initialiseAll() {
@@ -238,7 +266,7 @@ void MDIForm1::initialiseAll() {
 void MDIForm1::showAbout() {
     QMdiSubWindow* child = findSubWindow(QStringLiteral("frmAbout"));
     if (!child) {
-        child = addChild(new frmAbout(m_preferences), calculatorFlags);
+        child = addChild(new frmAbout(m_preferences), aboutFlags);
     }
     child->move(aboutOffsetPixels, aboutOffsetPixels);
     m_mdiArea->setActiveSubWindow(child);

@@ -53,6 +53,7 @@ private:
     QMdiSubWindow* findSubWindow(const QString& windowName) const;
     QMdiSubWindow* addChild(QWidget* widget, Qt::WindowFlags flags);
     void placeAtStartUp(QMdiSubWindow* child);
+    void growToShow(const QMdiSubWindow* child);
     bool helpAvailable();
     HelpWindow& helpWindow();
 

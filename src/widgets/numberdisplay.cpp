@@ -13,7 +13,8 @@ NumberDisplay::NumberDisplay(QWidget* parent)
     : QLineEdit(parent) {
     setReadOnly(true);
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setFocusPolicy(Qt::StrongFocus); // so the figure can be selected and copied
+    // A click selects the figure for copying; Tab passes results by, on to the next field to type in.
+    setFocusPolicy(Qt::ClickFocus);
 }
 
 void NumberDisplay::setDecimals(int decimals) {

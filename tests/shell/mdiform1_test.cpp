@@ -12,6 +12,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -110,6 +111,20 @@ private Q_SLOTS:
         QTRY_VERIFY(QApplication::activePopupWidget());
         QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_A);
         QTRY_VERIFY(window->findCalculator(QStringLiteral("frmAnnual")));
+    }
+
+    void theFrameGrowsToShowALargeCalculator() {
+        Preferences preferences(m_dir.filePath(QStringLiteral("grow.ini")));
+        const FixedClock clock(QTime(10, 6));
+        auto window = makeMainWindow(preferences, clock);
+        window->show();
+        const QSize classic = window->size();
+        QWidget* package = window->openCalculator(QStringLiteral("frmQuorvelAnn"));
+        const QRect screen = window->screen()->availableGeometry();
+        QTRY_VERIFY2(window->mdiArea()->viewport()->rect().contains(hostOf(package)->geometry()) ||
+                         window->frameGeometry().height() >= screen.height() - 1,
+                     "the calculator is cut off although the screen has room");
+        QVERIFY(window->height() > classic.height());
     }
 
     void initialiseAllResetsTheStateAndClosesTheCalculators() {

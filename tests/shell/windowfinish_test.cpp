@@ -1,5 +1,6 @@
 #include "shell/calculators.h"
 #include "support/testsupport.h"
+#include "widgets/numberdisplay.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -149,6 +150,10 @@ private Q_SLOTS:
             }
         }
         QVERIFY2(backwards.isEmpty(), qPrintable(backwards.join(QStringLiteral(", "))));
+        for (const QWidget* field : chain) {
+            QVERIFY2(!qobject_cast<const NumberDisplay*>(field),
+                     qPrintable(field->objectName() + QStringLiteral(" is a result, yet Tab stops on it")));
+        }
     }
 };
 
