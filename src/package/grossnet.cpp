@@ -6,7 +6,7 @@ namespace quorvel {
 
 PackageResult calculateGrossToNet(PackageInput& in, const PackageSetup& setup, PackagePeriod period, TaxState& tax) {
     if (in.packageAmount == 0) {
-        return refusedResult(in, PackageRefusal::NothingToCalculate, "");
+        return refusedResult(PackageFamily::GrossToNet, in, PackageRefusal::NothingToCalculate, "");
     }
     const int p = periodsPerYear(period);
     const double carBenefit = carBenefitFor(in.carValue, p);
@@ -49,9 +49,7 @@ PackageResult calculateGrossToNet(PackageInput& in, const PackageSetup& setup, P
     r.uifEmployer = uif.employer;
     r.skillsLevy = skillsLevyFor(uifBase, r.pension, r.raAllowed, setup);
 
-    r.takeHome = takeHomeFromShown(in, r);
-    applyOnceOffRule(in, r);
-    r.totalCost = grossToNetTotalCostFromShown(in, r);
+    completeFromShown(PackageFamily::GrossToNet, in, r);
     return r;
 }
 

@@ -330,16 +330,17 @@ CashSearch searchCashSalary(const NetToGrossModel& model, TaxState& tax, double 
 
 PackageResult calculateNetToGross(PackageInput& in, const PackageSetup& setup, PackagePeriod period, TaxState& tax) {
     if (in.netRequired == 0) {
-        return refusedResult(in, PackageRefusal::NothingToCalculate, "");
+        return refusedResult(PackageFamily::NetToGross, in, PackageRefusal::NothingToCalculate, "");
     }
     if (in.travelAllowance + in.otherFringeBenefits + in.otherExpensesTotal() - in.raRequested > in.netRequired) {
-        return refusedResult(in, PackageRefusal::FringeBenefitsExceedNet, fringeBenefitsMessage);
+        return refusedResult(PackageFamily::NetToGross, in, PackageRefusal::FringeBenefitsExceedNet,
+                             fringeBenefitsMessage);
     }
     clearMedicalDeductionsBelow65(in);
     const NetToGrossModel model = netToGrossModel(in, setup, period);
     const CashSearch found = searchCashSalary(model, tax);
     if (found.outcome != CashSearchOutcome::Found) {
-        return refusedResult(in, PackageRefusal::NetUnreachable, netUnreachableMessage);
+        return refusedResult(PackageFamily::NetToGross, in, PackageRefusal::NetUnreachable, netUnreachableMessage);
     }
     // Evaluated once more so that the tax state holds the figures of the cash salary found.
     const NetToGrossStep step = netToGrossStep(model, found.cashSalary, tax);
@@ -361,9 +362,7 @@ PackageResult calculateNetToGross(PackageInput& in, const PackageSetup& setup, P
     r.raBaseC = step.raBaseC;
     r.raLimitC = step.raLimitC;
 
-    r.grossSalary = grossSalaryFromShown(in, r);
-    applyOnceOffRule(in, r);
-    r.totalCost = netToGrossTotalCostFromShown(in, r);
+    completeFromShown(PackageFamily::NetToGross, in, r);
     return r;
 }
 

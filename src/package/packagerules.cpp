@@ -109,12 +109,26 @@ void applyOnceOffRule(const PackageInput& input, PackageResult& result) {
     result.onceOffCost = result.onceOffShown ? input.carValue : 0.0;
 }
 
-PackageResult refusedResult(const PackageInput& input, PackageRefusal refusal, const char* message) {
+void completeFromShown(PackageFamily family, const PackageInput& input, PackageResult& result) {
+    const bool netToGross = family == PackageFamily::NetToGross;
+    if (netToGross) {
+        result.grossSalary = grossSalaryFromShown(input, result);
+    } else {
+        result.takeHome = takeHomeFromShown(input, result);
+    }
+    applyOnceOffRule(input, result);
+    result.totalCost =
+        netToGross ? netToGrossTotalCostFromShown(input, result) : grossToNetTotalCostFromShown(input, result);
+}
+
+PackageResult refusedResult(PackageFamily family, const PackageInput& input, PackageRefusal refusal,
+                            const char* message) {
     PackageResult result;
     result.raAllowed = input.raRequested;
     result.refused = true;
     result.refusal = refusal;
     result.message = message;
+    completeFromShown(family, input, result);
     return result;
 }
 

@@ -63,7 +63,13 @@ double grossToNetTotalCostFromShown(const PackageInput& input, const PackageResu
 // A car with no cost to the company entered is shown as a once-off cost outside the total.
 void applyOnceOffRule(const PackageInput& input, PackageResult& result);
 
-// A refused calculation shows no figures; the R/A field keeps the request so that nothing typed is lost.
-PackageResult refusedResult(const PackageInput& input, PackageRefusal refusal, const char* message);
+// Gross salary or take-home, the once-off line and the total cost, from the deductions as shown. A
+// refused calculation goes through it too, so its totals follow the inputs the window shows.
+void completeFromShown(PackageFamily family, const PackageInput& input, PackageResult& result);
+
+// A refused calculation shows no deductions, only the totals built from the inputs; the R/A field keeps
+// the request so that nothing typed is lost.
+PackageResult refusedResult(PackageFamily family, const PackageInput& input, PackageRefusal refusal,
+                            const char* message);
 
 } // namespace quorvel

@@ -183,6 +183,41 @@ TEST(GrossToNetRefusal, NoPackageIsRefusedSilently) {
     EXPECT_EQ(r.raAllowed, 2000.0);
 }
 
+struct RefusedPackageCase {
+    const char* name;
+    double carCost, medicalAidOwn, employerMedical, otherFringeBenefits, medicalDeductions;
+    // expected: no package, so whatever the inputs take off it and the car's cost on top
+    double takeHome, total;
+};
+
+constexpr RefusedPackageCase refusedPackageCases[] = {
+    {"CarCostOnly", 1500, 0, 0, 0, 0, 0, 1500},
+    // Refused before the age rule, so the medical deductions still count as entered.
+    {"InputsStillCount", 1500, 600, 900, 250.5, 100, -1850.5, 1500},
+};
+
+class GrossToNetRefusedTotals : public testing::TestWithParam<RefusedPackageCase> {};
+
+TEST_P(GrossToNetRefusedTotals, AreBuiltFromTheShownAmounts) {
+    const RefusedPackageCase& c = GetParam();
+    PackageInput input;
+    input.age = 40;
+    input.carValue = 100000;
+    input.carCost = c.carCost;
+    input.medicalAidOwn = c.medicalAidOwn;
+    input.employerMedical = c.employerMedical;
+    input.otherFringeBenefits = c.otherFringeBenefits;
+    input.medicalDeductions = c.medicalDeductions;
+    TaxState tax;
+    const PackageResult r = calculateGrossToNet(input, test::exampleSetup, PackagePeriod::Monthly, tax);
+    ASSERT_TRUE(r.refused);
+    EXPECT_EQ(formatAmount(r.takeHome), formatAmount(c.takeHome));
+    EXPECT_EQ(formatAmount(r.totalCost), formatAmount(c.total));
+    EXPECT_FALSE(r.onceOffShown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, GrossToNetRefusedTotals, testing::ValuesIn(refusedPackageCases), test::CaseName());
+
 TEST(GrossToNetOtherExpenses, ChangeNoAmount) {
     PackageInput input;
     input.age = 40;

@@ -311,7 +311,7 @@ TEST(NetToGrossRefusal, NothingRequiredIsRefusedSilentlyAndKeepsTheRaRequest) {
     EXPECT_EQ(r.refusal, PackageRefusal::NothingToCalculate);
     EXPECT_EQ(r.message, "");
     EXPECT_EQ(r.raAllowed, 3000.0);
-    EXPECT_EQ(r.grossSalary, 0.0);
+    EXPECT_EQ(r.grossSalary, 500.0) << "the medical deductions as entered, all else 0";
     EXPECT_EQ(input.medicalDeductions, 500.0) << "refused before the age rule runs";
 }
 
@@ -329,6 +329,55 @@ TEST(NetToGrossRefusal, AllowancesAboveTheNetGiveTheMessage) {
     input.raRequested = 10000; // the R/A request is taken off the allowances before comparing
     EXPECT_FALSE(calculateNetToGross(input, exampleSetup, PackagePeriod::Annual, tax).refused);
 }
+
+struct RefusedTotalsCase {
+    const char* name;
+    PackageRefusal refusal;
+    double netRequired, pensionCont, provCont;
+    double travel, carValue, carCost, medicalAidOwn, employerMedical, medicalDeductions, otherExpense;
+    // expected: built from the inputs alone, every deduction being shown as 0
+    double gross, total;
+};
+
+constexpr RefusedTotalsCase refusedTotalsCases[] = {
+    {"FringeBenefitsShowTheNetAsGross", PackageRefusal::FringeBenefitsExceedNet, 120000, 0, 0, //
+     130000, 250000, 0, 0, 0, 0, 0, 120000, 120000},
+    // Refused before the age rule, so the medical deductions still count as entered.
+    {"FringeBenefitsAddTheShownInputs", PackageRefusal::FringeBenefitsExceedNet, 120000, 0, 0, //
+     130000, 0, 2000, 6000.25, 12000, 500, 1000, 127500.25, 141500.25},
+    {"NothingRequiredStillAddsTheInputs", PackageRefusal::NothingToCalculate, 0, 0, 0, //
+     0, 0, 750, 300, 100, 0, 200, 500, 1350},
+    {"UnreachableNetShowsTheNetAsGross", PackageRefusal::NetUnreachable, 1000, 60, 40, //
+     0, 0, 0, 50, 80, 0, 0, 1050, 1130},
+};
+
+class NetToGrossRefusedTotals : public testing::TestWithParam<RefusedTotalsCase> {};
+
+TEST_P(NetToGrossRefusedTotals, AreBuiltFromTheShownAmounts) {
+    const RefusedTotalsCase& c = GetParam();
+    PackageSetup setup = exampleSetup;
+    setup.pensionCont = c.pensionCont;
+    setup.provCont = c.provCont;
+    PackageInput input = annualNet(c.netRequired);
+    input.travelAllowance = c.travel;
+    input.carValue = c.carValue;
+    input.carCost = c.carCost;
+    input.medicalAidOwn = c.medicalAidOwn;
+    input.employerMedical = c.employerMedical;
+    input.medicalDeductions = c.medicalDeductions;
+    input.otherExpenses[1].amount = c.otherExpense;
+    TaxState tax;
+    const PackageResult r = calculateNetToGross(input, setup, PackagePeriod::Annual, tax);
+    ASSERT_TRUE(r.refused);
+    EXPECT_EQ(r.refusal, c.refusal);
+    EXPECT_EQ(r.tax, 0.0);
+    EXPECT_EQ(r.uifEmployer, 0.0);
+    EXPECT_EQ(formatAmount(r.grossSalary), formatAmount(c.gross));
+    EXPECT_EQ(formatAmount(r.totalCost), formatAmount(c.total));
+    EXPECT_FALSE(r.onceOffShown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, NetToGrossRefusedTotals, testing::ValuesIn(refusedTotalsCases), test::CaseName());
 
 struct UnreachableCase {
     const char* name;

@@ -377,7 +377,7 @@ private Q_SLOTS:
         QCOMPARE(m_context->messages.messages.size(), 0);
     }
 
-    void aRefusedCalculationSaysWhyAndShowsNoFigures_data() {
+    void aRefusedCalculationSaysWhyAndShowsOnlyTheTotals_data() {
         QTest::addColumn<PackageSetup>("setup");
         QTest::addColumn<QString>("travel");
         QTest::addColumn<QString>("message");
@@ -386,7 +386,7 @@ private Q_SLOTS:
         QTest::newRow("no reachable net")
             << PackageSetup{100, 0, 1, 1, 1, 0, 0, 10000} << "0" << QString::fromLatin1(netUnreachableMessage);
     }
-    void aRefusedCalculationSaysWhyAndShowsNoFigures() {
+    void aRefusedCalculationSaysWhyAndShowsOnlyTheTotals() {
         QFETCH(PackageSetup, setup);
         QVERIFY(m_context->settings.writeSetup(setup));
         open(QStringLiteral("frmQuorvelAnn"));
@@ -396,6 +396,8 @@ private Q_SLOTS:
         type("numTravAll", travel);
         type("numCompCar", QStringLiteral("250000"));
         type("numRADeduct", QStringLiteral("500"));
+        type("numMedAidCont", QStringLiteral("6000"));
+        type("numCCMedAidCont", QStringLiteral("12000"));
         press("cmdCalculate");
         QCOMPARE(m_context->messages.messages.size(), 1);
         const auto message = m_context->messages.messages.first();
@@ -403,9 +405,15 @@ private Q_SLOTS:
         QCOMPARE(message.title, applicationTitle());
         QCOMPARE(message.icon, MessageSink::Icon::None);
         QVERIFY(m_window->result().refused);
+        // The deductions show 0; the gross and the total are still added up from what is shown: the net
+        // and the own medical contributions, then the employer's contributions on top.
         for (const char* name : resultFields) {
-            QCOMPARE(shown(name), QStringLiteral("0.00"));
+            if (qstrcmp(name, "numGrossSal") != 0 && qstrcmp(name, "numTotCostComp") != 0) {
+                QCOMPARE(shown(name), QStringLiteral("0.00"));
+            }
         }
+        QCOMPARE(shown("numGrossSal"), QStringLiteral("126 000.00"));
+        QCOMPARE(shown("numTotCostComp"), QStringLiteral("138 000.00"));
         QCOMPARE(shown("numRADeduct"), QStringLiteral("500.00"));
         QVERIFY(!child<QWidget>("numOnceOff")->isVisible());
     }
