@@ -15,9 +15,15 @@ namespace {
 // The annual taxable incomes at which the table's rate changes.
 constexpr std::array<double, 5> taxBracketBounds{112500.0, 180000.0, 250000.0, 350000.0, 450000.0};
 
-// Walking rand by rand is left to stretches where the net pay stays within rounding of the requirement;
-// this many steps in all keep one Calculate within a few milliseconds.
-constexpr long scanBudget = 100'000;
+// The count from `from` on: every rand below it is already known not to exceed the requirement.
+CashSearch countFrom(const NetToGrossModel& model, TaxState& tax, double from, double limit) {
+    for (double cash = from; cash <= limit; ++cash) {
+        if (netToGrossStep(model, cash, tax).netPay > model.netRequired) {
+            return {CashSearchOutcome::Found, cash};
+        }
+    }
+    return {};
+}
 
 // Cash salaries are whole rands held in doubles, so halving a range must land on a whole rand.
 double midpointWhole(double lo, double hi) {
@@ -48,11 +54,12 @@ struct Line {
 // the count.
 class FirstAboveSearch final {
 public:
-    FirstAboveSearch(const NetToGrossModel& model, TaxState& tax, double limit)
+    FirstAboveSearch(const NetToGrossModel& model, TaxState& tax, double limit, long scanBudget)
         : m_model(model)
         , m_tax(tax)
         , m_limit(floorWhole(limit))
-        , m_required(model.netRequired) {
+        , m_required(model.netRequired)
+        , m_scanLeft(scanBudget) {
         const NetToGrossModel& m = model;
         m_constantSize = std::fabs(m.netRequired) + std::fabs(m.raRequest) + std::fabs(m.travelAllowance) +
                          std::fabs(m.taxableTravel) + std::fabs(m.carBenefit) + std::fabs(m.otherFringeBenefits) +
@@ -91,12 +98,13 @@ public:
     }
 
 private:
-    std::optional<CashSearch> settle(std::optional<double> found) const {
+    std::optional<CashSearch> settle(std::optional<double> found) {
         if (found) {
             return CashSearch{CashSearchOutcome::Found, *found};
         }
         if (m_gaveUp) {
-            return CashSearch{CashSearchOutcome::GaveUp, 0.0};
+            // A stretch too long to walk within the budget: the count finishes it, and ends at the limit.
+            return countFrom(m_model, m_tax, m_resumeAt, m_limit);
         }
         return std::nullopt;
     }
@@ -152,9 +160,11 @@ private:
         std::sort(points.begin(), points.end());
     }
 
-    bool spendScanStep() {
+    // `cash` is the rand about to be walked; every rand below it has been settled.
+    bool spendScanStep(double cash) {
         if (m_scanLeft <= 0) {
             m_gaveUp = true;
+            m_resumeAt = cash;
             return false;
         }
         --m_scanLeft;
@@ -163,7 +173,7 @@ private:
 
     std::optional<double> scanRange(double from, double to) {
         for (double cash = from; cash <= to; ++cash) {
-            if (!spendScanStep()) {
+            if (!spendScanStep(cash)) {
                 return std::nullopt;
             }
             if (net(cash) > m_required) {
@@ -207,7 +217,7 @@ private:
         if (na - nb > 4 * d) {
             // Falling: once clearly below the requirement it stays below.
             for (double cash = a + 1; cash <= b; ++cash) {
-                if (!spendScanStep()) {
+                if (!spendScanStep(cash)) {
                     return std::nullopt;
                 }
                 const double n = net(cash);
@@ -246,8 +256,9 @@ private:
     double m_required;
     double m_constantSize = 0.0;
     double m_rateSize = 1.0;
-    long m_scanLeft = scanBudget;
+    long m_scanLeft;
     bool m_gaveUp = false;
+    double m_resumeAt = 1.0;
 };
 
 } // namespace
@@ -316,16 +327,11 @@ NetToGrossStep netToGrossStep(const NetToGrossModel& m, double cash, TaxState& t
 }
 
 CashSearch countCashSalary(const NetToGrossModel& model, TaxState& tax, double limit) {
-    for (double cash = 1; cash <= limit; ++cash) {
-        if (netToGrossStep(model, cash, tax).netPay > model.netRequired) {
-            return {CashSearchOutcome::Found, cash};
-        }
-    }
-    return {};
+    return countFrom(model, tax, 1, limit);
 }
 
-CashSearch searchCashSalary(const NetToGrossModel& model, TaxState& tax, double limit) {
-    return FirstAboveSearch(model, tax, limit).run();
+CashSearch searchCashSalary(const NetToGrossModel& model, TaxState& tax, double limit, long scanBudget) {
+    return FirstAboveSearch(model, tax, limit, scanBudget).run();
 }
 
 PackageResult calculateNetToGross(PackageInput& in, const PackageSetup& setup, PackagePeriod period, TaxState& tax) {

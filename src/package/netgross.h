@@ -59,8 +59,10 @@ NetToGrossStep netToGrossStep(const NetToGrossModel& model, double cashSalary, T
 enum class CashSearchOutcome {
     Found,
     NotFound, // no whole rand up to the limit gives a net pay above the requirement
-    GaveUp,   // the net stays within rounding of the requirement over a stretch too long to walk
 };
+
+// How many rands the search walks one by one before it hands the rest to the count.
+inline constexpr long defaultScanBudget = 100'000;
 
 struct CashSearch {
     CashSearchOutcome outcome = CashSearchOutcome::NotFound;
@@ -71,8 +73,11 @@ struct CashSearch {
 CashSearch countCashSalary(const NetToGrossModel& model, TaxState& tax, double limit = maxCashSalary);
 
 // The same first rand as the count, found by splitting the salary range where the net pay is linear
-// and bisecting only where it rises, so a net of any size takes a few hundred iterations.
-CashSearch searchCashSalary(const NetToGrossModel& model, TaxState& tax, double limit = maxCashSalary);
+// and bisecting only where it rises, so a net of any size takes a few hundred iterations. Where the net
+// stays within rounding of the requirement for longer than `scanBudget` rands, the count takes over
+// from the first rand not yet settled, so the answer is still the count's.
+CashSearch searchCashSalary(const NetToGrossModel& model, TaxState& tax, double limit = maxCashSalary,
+                            long scanBudget = defaultScanBudget);
 
 // The cash salary, deductions and employer's costs that yield the required net. Below 65 the held
 // medical deductions are set to 0. The tax state keeps the figures of the cash salary found.

@@ -89,6 +89,45 @@ TEST_P(CashSalarySearch, LandsOnTheRandTheCountFinds) {
 
 INSTANTIATE_TEST_SUITE_P(Shapes, CashSalarySearch, testing::ValuesIn(searchCases), test::CaseName());
 
+struct GiveUpCase {
+    const char* name;
+    PackagePeriod period;
+    double netRequired, provCont;
+    long scanBudget;
+    double expectedCash; // 0 when no cash salary up to the limit reaches the net
+};
+
+// Budgets far too small to walk the stretches, so the count has to finish every one of them.
+constexpr GiveUpCase giveUpCases[] = {
+    {"LevelStretchWithNoBudget", PackagePeriod::Annual, 46415, 62, 0, 350008},
+    {"LevelStretchWithAFewSteps", PackagePeriod::Annual, 46415, 62, 3, 350008},
+    {"LevelStretchWithSomeSteps", PackagePeriod::Annual, 46415, 62, 12, 350008},
+    {"TieWithOneStep", PackagePeriod::Annual, 120000, 0, 1, 140781},
+    {"TieAtTheUifCeilingWithNoBudget", PackagePeriod::Monthly, 8702, 0, 0, 10002},
+    {"RequirementAboveThePeakWithAFewSteps", PackagePeriod::Annual, 47000, 62, 5, 0},
+};
+
+class CashSalarySearchGiveUp : public testing::TestWithParam<GiveUpCase> {};
+
+TEST_P(CashSalarySearchGiveUp, FinishesWithTheCount) {
+    const GiveUpCase& c = GetParam();
+    PackageSetup setup = test::exampleSetup;
+    setup.provCont = c.provCont;
+    PackageInput input;
+    input.age = 40;
+    input.netRequired = c.netRequired;
+    const NetToGrossModel model = netToGrossModel(input, setup, c.period);
+    TaxState countTax;
+    TaxState searchTax;
+    const CashSearch counted = countCashSalary(model, countTax, searchLimit);
+    const CashSearch searched = searchCashSalary(model, searchTax, searchLimit, c.scanBudget);
+    EXPECT_EQ(searched.outcome, counted.outcome) << describe(model);
+    EXPECT_EQ(searched.cashSalary, counted.cashSalary) << describe(model);
+    EXPECT_EQ(searched.cashSalary, c.expectedCash);
+}
+
+INSTANTIATE_TEST_SUITE_P(Budgets, CashSalarySearchGiveUp, testing::ValuesIn(giveUpCases), test::CaseName());
+
 // Draws packages over every rule the search has to follow. Amounts are kept so that the count stays
 // within `randomLimit` rands; the car benefit and the members' benefit lift the taxable income into
 // every bracket without a large cash salary.
