@@ -87,7 +87,6 @@ DecimalField* PackageWindow::amountField(const QString& name, double* stored) {
     // The package windows open with empty fields; an empty field reads 0.
     field->clear();
     connect(field, &NumberField::valueChanged, this, [stored](double value) { *stored = value; });
-    connect(field, &NumberField::focusLeft, field, &NumberField::normaliseDecimalField);
     return field;
 }
 

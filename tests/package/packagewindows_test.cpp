@@ -333,6 +333,45 @@ private Q_SLOTS:
         QCOMPARE(child<NumberField>(name.constData())->value(), 0.0);
     }
 
+    void onlyTheFivePercentagesAreZeroedOnLeaving_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("inSetup");
+        QTest::addColumn<QString>("afterLeaving");
+        QTest::newRow("employee pension") << "numPenContPerc" << true << "0.000";
+        QTest::newRow("skills levy") << "numSkillPercent" << true << "0.000";
+        QTest::newRow("employee provident") << "numProvContPerc" << true << "";
+        QTest::newRow("UIF limit") << "numUIFLimit" << true << "";
+        QTest::newRow("net required") << "numNetMonSalReq" << false << "";
+        QTest::newRow("company car cost") << "numCCCompCar" << false << "";
+        QTest::newRow("R/A deduction") << "numRADeduct" << false << "";
+        QTest::newRow("other expense") << "numOtherDet(3)" << false << "";
+    }
+    void onlyTheFivePercentagesAreZeroedOnLeaving() {
+        open(QStringLiteral("frmQuorvelAnn"));
+        QFETCH(bool, inSetup);
+        if (inSetup) {
+            press("cmdSettings");
+        }
+        QFETCH(QString, field);
+        const QByteArray name = field.toLatin1();
+        type(name.constData(), QString());
+        QTest::keyClick(child<QWidget>(name.constData()), Qt::Key_Delete);
+        // The field's own display on leaving comes first; emptying the field right after it leaves only
+        // the zero rule, which follows, to write the 0 back.
+        auto* edit = child<QLineEdit>(name.constData());
+        bool armed = true;
+        const QMetaObject::Connection probe = connect(edit, &QLineEdit::textChanged, edit, [&](const QString& text) {
+            if (armed && !text.isEmpty()) {
+                armed = false;
+                edit->setText(QString());
+            }
+        });
+        QTest::keyClick(edit, Qt::Key_Tab);
+        disconnect(probe);
+        QVERIFY(!armed);
+        QTEST(edit->text(), "afterLeaving");
+    }
+
     void setupOkStoresTheEightValuesAndRecalculates() {
         open(QStringLiteral("frmStelvarMon"));
         type("numAge", QStringLiteral("40"));
