@@ -4,6 +4,7 @@
 #include "printing/printframe.h"
 #include "printing/printservice.h"
 #include "shell/appcontext.h"
+#include "vehicle/singlepayment.h"
 #include "widgets/datefield.h"
 #include "widgets/hostwindow.h"
 #include "widgets/messagesink.h"
@@ -24,7 +25,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -79,7 +79,8 @@ bool isPushButton(const QWidget* widget) {
 frmCarAll1::frmCarAll1(AppContext& context, QWidget* parent)
     : CalculatorWindow(parent)
     , m_context(context)
-    , m_in(context.state.vehicle.carAllIn) {
+    , m_in(context.state.vehicle.carAllIn)
+    , m_singlePayment(this, context.messages) {
     setObjectName(QStringLiteral("frmCarAll1"));
     setWindowTitle(QStringLiteral("Travel Allowance"));
 
@@ -250,9 +251,9 @@ void frmCarAll1::buildInputs(QGridLayout* grid) {
     WholeNumberField* wearTear = costField("numWearTear", &TravelInputs::wearTear);
     WholeNumberField* leasePay = costField("numLeasePay", &TravelInputs::leasePay);
     connect(wearTear, &NumberField::valueChanged, this,
-            [this, wearTear](double amount) { storeOneOfTwo(wearTear, storeWearTear(m_in, amount)); });
+            [this, wearTear](double amount) { m_singlePayment.refuse(wearTear, storeWearTear(m_in, amount)); });
     connect(leasePay, &NumberField::valueChanged, this,
-            [this, leasePay](double amount) { storeOneOfTwo(leasePay, storeLeasePay(m_in, amount)); });
+            [this, leasePay](double amount) { m_singlePayment.refuse(leasePay, storeLeasePay(m_in, amount)); });
     addCost(label(this, "&Wear and tear               ", wearTear), wearTear);
     addCost(label(this, "Lea&se payments             ", leasePay), leasePay);
 
@@ -431,23 +432,6 @@ void frmCarAll1::enableInputsFor(bool recordKept) {
         input->setEnabled(!recordKept);
     }
     m_days->setVisible(!recordKept);
-}
-
-void frmCarAll1::storeOneOfTwo(WholeNumberField* field, const std::optional<VehicleMessage>& refused) {
-    if (!refused || m_singlePaymentPending) {
-        return;
-    }
-    // The amount was not stored; the message and the reset wait until the keystroke that
-    // typed it is fully handled, so the modal box never opens inside the field's editing.
-    m_singlePaymentPending = true;
-    QTimer::singleShot(0, this, [this, field, message = *refused] {
-        m_context.messages.show(this, MessageSink::Icon::Error, QString::fromStdString(message.title),
-                                QString::fromStdString(message.text));
-        field->setValue(0.0);
-        field->setFocus();
-        field->selectAll();
-        m_singlePaymentPending = false;
-    });
 }
 
 void frmCarAll1::startDateFocused() {

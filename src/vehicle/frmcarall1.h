@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vehicle/carallowance.h"
+#include "vehicle/singlepayment.h"
 #include "widgets/calculatorwindow.h"
 
 #include <QList>
@@ -64,7 +65,6 @@ private:
     void showDeemed(const DeemedLayout& shown);
     void showActual(const ActualLayout& shown);
 
-    void storeOneOfTwo(WholeNumberField* field, const std::optional<VehicleMessage>& refused);
     void startDateFocused();
     void endDateFocused();
     void startDateRejected();
@@ -75,13 +75,13 @@ private:
     AppContext& m_context;
     TravelInputs& m_in;
     CarAllowanceDates m_dates;
+    SinglePaymentRefusal m_singlePayment;
     QString m_employeeName;
 
     QList<Restorable> m_restorable;
     QMetaObject::Connection m_focusWatch;
     QPointer<QWidget> m_focusField; // the restorable input that has the focus
     QString m_focusValue;           // its content when it got the focus
-    bool m_singlePaymentPending = false;
 
     QRadioButton* m_no = nullptr;
     QRadioButton* m_yes = nullptr;

@@ -6,7 +6,6 @@
 #include "shell/appcontext.h"
 #include "vehicle/windowactivation.h"
 #include "widgets/hostwindow.h"
-#include "widgets/messagesink.h"
 #include "widgets/numberdisplay.h"
 #include "widgets/waitcursor.h"
 #include "widgets/wholenumberfield.h"
@@ -47,7 +46,8 @@ void addLine(QGridLayout* grid, int row, int column, const QString& caption, QWi
 
 frmCarComparison::frmCarComparison(AppContext& context, QWidget* parent)
     : CalculatorWindow(parent)
-    , m_context(context) {
+    , m_context(context)
+    , m_singlePayment(this, context.messages) {
     setObjectName(QStringLiteral("frmCarComparison"));
     setWindowTitle(QStringLiteral("Car Comparison"));
 
@@ -203,28 +203,15 @@ void frmCarComparison::keyPressEvent(QKeyEvent* event) {
 }
 
 void frmCarComparison::storeWearTear(double amount) {
-    if (m_filling) {
-        return;
-    }
-    if (const auto refused = quorvel::storeWearTear(vehicle().carCompIn, amount)) {
-        singlePaymentRefused(m_wearTear, *refused);
+    if (!m_filling) {
+        m_singlePayment.refuse(m_wearTear, quorvel::storeWearTear(vehicle().carCompIn, amount));
     }
 }
 
 void frmCarComparison::storeLeasePay(double amount) {
-    if (m_filling) {
-        return;
+    if (!m_filling) {
+        m_singlePayment.refuse(m_leasePay, quorvel::storeLeasePay(vehicle().carCompIn, amount));
     }
-    if (const auto refused = quorvel::storeLeasePay(vehicle().carCompIn, amount)) {
-        singlePaymentRefused(m_leasePay, *refused);
-    }
-}
-
-void frmCarComparison::singlePaymentRefused(WholeNumberField* field, const VehicleMessage& message) {
-    m_context.messages.show(this, MessageSink::Icon::Error, QString::fromStdString(message.title),
-                            QString::fromStdString(message.text));
-    field->setValue(0);
-    field->setFocus();
 }
 
 void frmCarComparison::activated() {

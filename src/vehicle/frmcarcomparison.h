@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vehicle/carcomparison.h"
+#include "vehicle/singlepayment.h"
 #include "widgets/calculatorwindow.h"
 
 #include <QString>
@@ -41,7 +42,6 @@ private:
     void buildButtons();
     void storeWearTear(double amount);
     void storeLeasePay(double amount);
-    void singlePaymentRefused(WholeNumberField* field, const VehicleMessage& message);
     void activated();
     void fillInputs();
     void showFigures();
@@ -49,6 +49,7 @@ private:
     void print(int destination);
 
     AppContext& m_context;
+    SinglePaymentRefusal m_singlePayment;
     CarComparisonValues m_values;
     QString m_employeeName;
     bool m_filling = false; // while the window itself fills its fields, they store nothing

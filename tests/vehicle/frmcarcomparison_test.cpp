@@ -184,24 +184,47 @@ private Q_SLOTS:
     void onlyOneOfWearAndTearOrLeaseIsTaken_data() {
         QTest::addColumn<QByteArray>("first");
         QTest::addColumn<QByteArray>("second");
-        QTest::newRow("lease after wear and tear") << QByteArray("numWearTear") << QByteArray("numLeasePay");
-        QTest::newRow("wear and tear after lease") << QByteArray("numLeasePay") << QByteArray("numWearTear");
+        QTest::addColumn<QString>("before"); // how the comparison is asked for before the message
+        QTest::newRow("lease after wear and tear") << QByteArray("numWearTear") << QByteArray("numLeasePay") << "";
+        QTest::newRow("wear and tear after lease") << QByteArray("numLeasePay") << QByteArray("numWearTear") << "";
+        QTest::newRow("Enter before the message") << QByteArray("numWearTear") << QByteArray("numLeasePay") << "enter";
+        QTest::newRow("activation before the message")
+            << QByteArray("numLeasePay") << QByteArray("numWearTear") << "activation";
     }
 
     void onlyOneOfWearAndTearOrLeaseIsTaken() {
         QFETCH(QByteArray, first);
         QFETCH(QByteArray, second);
+        QFETCH(QString, before);
+        enterDeemedExample();
+        QTest::mouseClick(child<QRadioButton>("optYes"), Qt::LeftButton);
         type(first.constData(), QStringLiteral("8000"));
+        const QString heldOnly = expectedTravelCommitment();
         type(second.constData(), QStringLiteral("5000"));
-        QCOMPARE(m_context->messages.messages.size(), 1);
+        QCOMPARE(m_context->messages.messages.size(), 0); // not while the keystroke is handled
+        QCOMPARE(vehicle().carCompIn.wearTear + vehicle().carCompIn.leasePay, 8000.0);
+        if (before == QStringLiteral("enter")) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        } else if (before == QStringLiteral("activation")) {
+            QEvent activate(QEvent::WindowActivate);
+            QApplication::sendEvent(m_window.get(), &activate);
+        }
+        if (!before.isEmpty()) {
+            QCOMPARE(m_context->messages.messages.size(), 0);
+            QCOMPARE(shown("numTaxComit3"), heldOnly);
+        }
+
+        QTRY_COMPARE(m_context->messages.messages.size(), 1);
         const auto message = m_context->messages.messages.first();
         QCOMPARE(message.icon, MessageSink::Icon::Error);
         QCOMPARE(message.title, QStringLiteral("Single Payment"));
         QCOMPARE(message.text,
                  QStringLiteral("Only one amount for either Wear & Tear or Lease payments will be accepted"));
-        QCOMPARE(shown(second.constData()).toDouble(), 0.0);
+        QCOMPARE(shown(second.constData()), QStringLiteral("0"));
         QCOMPARE(vehicle().carCompIn.wearTear + vehicle().carCompIn.leasePay, 8000.0);
         QCOMPARE(QApplication::focusWidget(), child<QWidget>(second.constData()));
+        QTest::qWait(0);
+        QCOMPARE(m_context->messages.messages.size(), 1);
     }
 
     void typedOverFigureIsPrintedUntilTheNextComparison() {
