@@ -103,8 +103,9 @@ private:
             return CashSearch{CashSearchOutcome::Found, *found};
         }
         if (m_gaveUp) {
-            // A stretch too long to walk within the budget: the count finishes it, and ends at the limit.
-            return countFrom(m_model, m_tax, m_resumeAt, m_limit);
+            // A stretch too long to walk within the budget: the count finishes it, for at most a bounded
+            // number of rands so that Calculate still ends in well under a second.
+            return countFrom(m_model, m_tax, m_resumeAt, std::min(m_limit, m_resumeAt + fallbackCountRands));
         }
         return std::nullopt;
     }

@@ -63,6 +63,8 @@ enum class CashSearchOutcome {
 
 // How many rands the search walks one by one before it hands the rest to the count.
 inline constexpr long defaultScanBudget = 100'000;
+// How far the count goes on past the search's walk before the net is taken as out of reach.
+inline constexpr double fallbackCountRands = 20'000'000.0;
 
 struct CashSearch {
     CashSearchOutcome outcome = CashSearchOutcome::NotFound;
@@ -75,7 +77,8 @@ CashSearch countCashSalary(const NetToGrossModel& model, TaxState& tax, double l
 // The same first rand as the count, found by splitting the salary range where the net pay is linear
 // and bisecting only where it rises, so a net of any size takes a few hundred iterations. Where the net
 // stays within rounding of the requirement for longer than `scanBudget` rands, the count takes over
-// from the first rand not yet settled, so the answer is still the count's.
+// from the first rand not yet settled, so the answer is still the count's (for another
+// `fallbackCountRands` rands at most, after which the net is reported out of reach).
 CashSearch searchCashSalary(const NetToGrossModel& model, TaxState& tax, double limit = maxCashSalary,
                             long scanBudget = defaultScanBudget);
 
