@@ -10,6 +10,14 @@ namespace quorvel {
 CalculatorWindow::CalculatorWindow(QWidget* parent)
     : QWidget(parent) {}
 
+CalculatorWindow::~CalculatorWindow() {
+    // The window's own part is gone by now, but its fields still lose the focus while Qt takes
+    // the widget down; their signals must not reach handlers of the destroyed window.
+    for (QObject* child : findChildren<QObject*>()) {
+        child->blockSignals(true);
+    }
+}
+
 void CalculatorWindow::setDefaultButton(QAbstractButton* button) {
     if (auto* old = qobject_cast<QPushButton*>(m_defaultButton)) {
         old->setDefault(false);

@@ -13,6 +13,7 @@ class CalculatorWindow : public QWidget {
     Q_OBJECT
 public:
     explicit CalculatorWindow(QWidget* parent = nullptr);
+    ~CalculatorWindow() override;
 
     void setDefaultButton(QAbstractButton* button);
     void setEscapeButton(QAbstractButton* button);
