@@ -8,7 +8,7 @@
 #include "package/raexplained.h"
 #include "periodtax/periodtax.h"
 #include "printing/printframe.h"
-#include "printing/printservice.h"
+#include "printing/printroutine.h"
 #include "shell/appcontext.h"
 #include "widgets/decimalfield.h"
 #include "widgets/hostwindow.h"
@@ -495,17 +495,12 @@ void PackageWindow::startPrint() {
 }
 
 void PackageWindow::print(int destination) {
-    m_context.state.printDest = destination;
-    m_context.state.printLanguage = static_cast<int>(PrintLanguage::English);
-    {
-        const WaitCursor hourglass;
-        const PrintRecord record =
-            salPackagePrintRecord(m_family, m_period, m_input, m_result, m_taxpayerName.toStdString());
-        m_context.printing.printRecord(this, QStringLiteral("SalPackage"), record,
-                                       QString::fromStdString(salPackageReportFile(m_family)),
-                                       QString::fromStdString(salPackagePreviewTitle(m_family, m_period)), destination);
-    }
-    m_printFrame->hide();
+    printThrough(m_context.state, m_context.printing, this, m_printFrame, destination, PrintLanguage::English, [this] {
+        return PrintJob{QStringLiteral("SalPackage"),
+                        salPackagePrintRecord(m_family, m_period, m_input, m_result, m_taxpayerName.toStdString()),
+                        QString::fromStdString(salPackageReportFile(m_family)),
+                        QString::fromStdString(salPackagePreviewTitle(m_family, m_period))};
+    });
     printFinished();
 }
 

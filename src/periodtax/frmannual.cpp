@@ -2,17 +2,14 @@
 
 #include "core/sharedstate.h"
 #include "printing/printframe.h"
-#include "printing/printservice.h"
+#include "printing/printroutine.h"
 #include "shell/appcontext.h"
 #include "widgets/datefield.h"
-#include "widgets/hostwindow.h"
 #include "widgets/messagesink.h"
 #include "widgets/numberdisplay.h"
-#include "widgets/waitcursor.h"
 #include "widgets/wholenumberfield.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -118,29 +115,16 @@ void frmAnnual::buildFields() {
     addRow("PAYE", m_paye, true);
     addRow("Total", m_total, true);
 
-    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
-    ok->setObjectName(QStringLiteral("cmdOk"));
-    auto* calculateButton = new QPushButton(QStringLiteral("&Calculate"), this);
-    calculateButton->setObjectName(QStringLiteral("cmdCalculate"));
-    auto* printButton = new QPushButton(QStringLiteral("&Print"), this);
-    printButton->setObjectName(QStringLiteral("cmdPrint"));
-    connect(ok, &QPushButton::clicked, this, [this] { closeHostWindow(this); });
-    connect(calculateButton, &QPushButton::clicked, this, &frmAnnual::calculate);
-    setDefaultButton(calculateButton);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(ok);
-    buttons->addWidget(calculateButton);
-    buttons->addWidget(printButton);
+    const CommandButtons commands = addCommandButtons([this] { calculate(); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addSpacing(8);
-    layout->addLayout(buttons);
+    layout->addLayout(commands.row);
 
     m_printFrame = new PrintFrame(QStringLiteral("Employee name :"), true, this);
     m_printFrame->setObjectName(QStringLiteral("fraPrint"));
-    connect(printButton, &QPushButton::clicked, m_printFrame, &PrintFrame::showOver);
+    connect(commands.print, &QPushButton::clicked, m_printFrame, &PrintFrame::showOver);
     connect(m_printFrame, &PrintFrame::nameChanged, this, [this](const QString& name) { m_employeeName = name; });
     connect(m_printFrame, &PrintFrame::printRequested, this, &frmAnnual::print);
 
@@ -181,17 +165,12 @@ void frmAnnual::endDateRejected() {
 }
 
 void frmAnnual::print(int destination) {
-    m_context.state.printDest = destination;
-    {
-        const WaitCursor hourglass;
-        const PrintRecord record =
-            annualPrintRecord(m_input, m_result, m_employeeName.toStdString(), m_printFrame->language());
-        m_context.printing.printRecord(this, QStringLiteral("IRP5Ann"), record, QStringLiteral("Annual.rpt"),
-                                       QStringLiteral("Annual - To export printout click on the suitcase button or "
-                                                      "goto Help"),
-                                       destination);
-    }
-    m_printFrame->hide();
+    printThrough(m_context.state, m_context.printing, this, m_printFrame, destination, std::nullopt, [this] {
+        return PrintJob{QStringLiteral("IRP5Ann"),
+                        annualPrintRecord(m_input, m_result, m_employeeName.toStdString(), m_printFrame->language()),
+                        QStringLiteral("Annual.rpt"),
+                        QStringLiteral("Annual - To export printout click on the suitcase button or goto Help")};
+    });
 }
 
 } // namespace quorvel

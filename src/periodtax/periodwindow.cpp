@@ -3,13 +3,12 @@
 #include "core/settingsstore.h"
 #include "core/sharedstate.h"
 #include "printing/printframe.h"
-#include "printing/printservice.h"
+#include "printing/printroutine.h"
 #include "shell/appcontext.h"
 #include "widgets/decimalfield.h"
 #include "widgets/hostwindow.h"
 #include "widgets/messagesink.h"
 #include "widgets/numberdisplay.h"
-#include "widgets/waitcursor.h"
 #include "widgets/wholenumberfield.h"
 
 #include <QCoreApplication>
@@ -248,16 +247,12 @@ void PeriodWindow::startPrint() {
 }
 
 void PeriodWindow::print(int destination) {
-    m_context.state.printDest = destination;
-    {
-        const WaitCursor hourglass;
-        const PrintLanguage language = m_printFrame->language();
-        m_context.state.printLanguage = static_cast<int>(language);
+    const PrintLanguage language = m_printFrame->language();
+    printThrough(m_context.state, m_context.printing, this, m_printFrame, destination, language, [this, language] {
         const PeriodReport report = periodReport(m_kind);
-        m_context.printing.printRecord(this, latin1(report.table), printRecord(language), latin1(report.templateFile),
-                                       latin1(report.previewTitle), destination);
-    }
-    m_printFrame->hide();
+        return PrintJob{latin1(report.table), printRecord(language), latin1(report.templateFile),
+                        latin1(report.previewTitle)};
+    });
 }
 
 } // namespace quorvel

@@ -2,15 +2,13 @@
 
 #include "core/sharedstate.h"
 #include "printing/printframe.h"
-#include "printing/printservice.h"
+#include "printing/printroutine.h"
 #include "shell/appcontext.h"
 #include "vehicle/singlepayment.h"
 #include "widgets/datefield.h"
-#include "widgets/hostwindow.h"
 #include "widgets/messagesink.h"
 #include "widgets/numberdisplay.h"
 #include "widgets/textfield.h"
-#include "widgets/waitcursor.h"
 #include "widgets/wholenumberfield.h"
 
 #include <QApplication>
@@ -87,16 +85,9 @@ frmCarAll1::frmCarAll1(AppContext& context, QWidget* parent)
     auto* inputs = new QGridLayout;
     buildInputs(inputs);
 
-    m_ok = new QPushButton(QStringLiteral("&OK"), this);
-    m_ok->setObjectName(QStringLiteral("cmdOk"));
-    auto* calculateButton = new QPushButton(QStringLiteral("&Calculate"), this);
-    calculateButton->setObjectName(QStringLiteral("cmdCalculate"));
-    auto* printButton = new QPushButton(QStringLiteral("&Print"), this);
-    printButton->setObjectName(QStringLiteral("cmdPrint"));
-    connect(m_ok, &QPushButton::clicked, this, [this] { closeHostWindow(this); });
-    connect(calculateButton, &QPushButton::clicked, this, &frmCarAll1::calculate);
-    connect(printButton, &QPushButton::clicked, this, &frmCarAll1::openPrintFrame);
-    setDefaultButton(calculateButton);
+    const CommandButtons commands = addCommandButtons([this] { calculate(); });
+    m_ok = commands.ok;
+    connect(commands.print, &QPushButton::clicked, this, &frmCarAll1::openPrintFrame);
 
     m_results = new QStackedWidget(this);
     m_deemedPane = buildDeemedLayout();
@@ -113,16 +104,12 @@ frmCarAll1::frmCarAll1(AppContext& context, QWidget* parent)
     columns->addSpacing(16);
     columns->addLayout(results);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(calculateButton);
-    buttons->addWidget(printButton);
+    commands.row->insertStretch(0);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns);
     layout->addSpacing(8);
-    layout->addLayout(buttons);
+    layout->addLayout(commands.row);
 
     m_printFrame = new PrintFrame(QStringLiteral("Employee name :"), false, this);
     connect(m_printFrame, &PrintFrame::nameChanged, this, [this](const QString& name) { m_employeeName = name; });
@@ -536,18 +523,12 @@ void frmCarAll1::openPrintFrame() {
 }
 
 void frmCarAll1::print(int destination) {
-    m_context.state.printDest = destination;
-    m_context.state.printLanguage = static_cast<int>(PrintLanguage::English);
-    {
-        const WaitCursor hourglass;
-        const PrintRecord record =
-            travelDeductionPrintRecord(m_context.state.vehicle, m_dates, m_employeeName.toStdString());
+    printThrough(m_context.state, m_context.printing, this, m_printFrame, destination, PrintLanguage::English, [this] {
+        PrintRecord record = travelDeductionPrintRecord(m_context.state.vehicle, m_dates, m_employeeName.toStdString());
         const VehicleReport report = carAllowanceReport(m_in.recKept);
-        m_context.printing.printRecord(this, QString::fromLatin1(report.table), record,
-                                       QString::fromLatin1(report.templateFile),
-                                       QString::fromLatin1(report.previewTitle), destination);
-    }
-    m_printFrame->hide();
+        return PrintJob{QString::fromLatin1(report.table), std::move(record), QString::fromLatin1(report.templateFile),
+                        QString::fromLatin1(report.previewTitle)};
+    });
 }
 
 } // namespace quorvel

@@ -2,12 +2,10 @@
 
 #include "core/sharedstate.h"
 #include "printing/printframe.h"
-#include "printing/printservice.h"
+#include "printing/printroutine.h"
 #include "shell/appcontext.h"
 #include "vehicle/windowactivation.h"
-#include "widgets/hostwindow.h"
 #include "widgets/numberdisplay.h"
-#include "widgets/waitcursor.h"
 #include "widgets/wholenumberfield.h"
 
 #include <QApplication>
@@ -168,25 +166,12 @@ void frmCarComparison::buildRightSide(QGridLayout* grid) {
 }
 
 void frmCarComparison::buildButtons() {
-    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
-    ok->setObjectName(QStringLiteral("cmdOk"));
-    auto* calculateButton = new QPushButton(QStringLiteral("&Calculate"), this);
-    calculateButton->setObjectName(QStringLiteral("cmdCalculate"));
-    auto* printButton = new QPushButton(QStringLiteral("&Print"), this);
-    printButton->setObjectName(QStringLiteral("cmdPrint"));
-    connect(ok, &QPushButton::clicked, this, [this] { closeHostWindow(this); });
-    connect(calculateButton, &QPushButton::clicked, this, &frmCarComparison::compare);
-    setDefaultButton(calculateButton);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(ok);
-    buttons->addWidget(calculateButton);
-    buttons->addWidget(printButton);
-    qobject_cast<QVBoxLayout*>(layout())->addLayout(buttons);
+    const CommandButtons commands = addCommandButtons([this] { compare(); });
+    qobject_cast<QVBoxLayout*>(layout())->addLayout(commands.row);
 
     m_printFrame = new PrintFrame(QStringLiteral("Employee name :"), false, this);
     m_printFrame->setObjectName(QStringLiteral("fraPrint"));
-    connect(printButton, &QPushButton::clicked, m_printFrame, &PrintFrame::showOver);
+    connect(commands.print, &QPushButton::clicked, m_printFrame, &PrintFrame::showOver);
     connect(m_printFrame, &PrintFrame::nameChanged, this, [this](const QString& name) { m_employeeName = name; });
     connect(m_printFrame, &PrintFrame::printRequested, this, &frmCarComparison::print);
 }
@@ -269,17 +254,12 @@ void frmCarComparison::showFigure(WholeNumberField* field, double value) {
 }
 
 void frmCarComparison::print(int destination) {
-    m_context.state.printDest = destination;
-    {
-        const WaitCursor hourglass;
-        m_context.state.printLanguage = 0;
+    printThrough(m_context.state, m_context.printing, this, m_printFrame, destination, PrintLanguage::English, [this] {
         const VehicleReport report = carComparisonReport();
-        m_context.printing.printRecord(this, QString::fromLatin1(report.table),
-                                       carComparisonPrintRecord(vehicle(), m_values, m_employeeName.toStdString()),
-                                       QString::fromLatin1(report.templateFile),
-                                       QString::fromLatin1(report.previewTitle), destination);
-    }
-    m_printFrame->hide();
+        return PrintJob{QString::fromLatin1(report.table),
+                        carComparisonPrintRecord(vehicle(), m_values, m_employeeName.toStdString()),
+                        QString::fromLatin1(report.templateFile), QString::fromLatin1(report.previewTitle)};
+    });
 }
 
 } // namespace quorvel

@@ -2,20 +2,17 @@
 
 #include "core/sharedstate.h"
 #include "printing/printframe.h"
-#include "printing/printservice.h"
+#include "printing/printroutine.h"
 #include "shell/appcontext.h"
 #include "vehicle/companycar.h"
 #include "vehicle/windowactivation.h"
-#include "widgets/hostwindow.h"
 #include "widgets/messagesink.h"
 #include "widgets/numberdisplay.h"
-#include "widgets/waitcursor.h"
 #include "widgets/wholenumberfield.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -121,29 +118,17 @@ void frmCompCar::buildFields() {
     rand();
     addRow(QStringLiteral("and for the second car"), m_answer2, nullptr, m_answer2);
 
-    m_ok = new QPushButton(QStringLiteral("&OK"), this);
-    m_ok->setObjectName(QStringLiteral("cmdOk"));
-    auto* calculateButton = new QPushButton(QStringLiteral("&Calculate"), this);
-    calculateButton->setObjectName(QStringLiteral("cmdCalculate"));
-    auto* printButton = new QPushButton(QStringLiteral("&Print"), this);
-    printButton->setObjectName(QStringLiteral("cmdPrint"));
-    connect(m_ok, &QPushButton::clicked, this, [this] { closeHostWindow(this); });
-    connect(calculateButton, &QPushButton::clicked, this, &frmCompCar::FBCCCALC);
-    setDefaultButton(calculateButton);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_ok);
-    buttons->addWidget(calculateButton);
-    buttons->addWidget(printButton);
+    const CommandButtons commands = addCommandButtons([this] { FBCCCALC(); });
+    m_ok = commands.ok;
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addSpacing(8);
-    layout->addLayout(buttons);
+    layout->addLayout(commands.row);
 
     m_printFrame = new PrintFrame(QStringLiteral("Employee name :"), false, this);
     m_printFrame->setObjectName(QStringLiteral("fraPrint"));
-    connect(printButton, &QPushButton::clicked, m_printFrame, &PrintFrame::showOver);
+    connect(commands.print, &QPushButton::clicked, m_printFrame, &PrintFrame::showOver);
     connect(m_printFrame, &PrintFrame::nameChanged, this, [this](const QString& name) { m_employeeName = name; });
     connect(m_printFrame, &PrintFrame::printRequested, this, &frmCompCar::print);
 
@@ -198,16 +183,11 @@ void frmCompCar::periodRejected() {
 }
 
 void frmCompCar::print(int destination) {
-    m_context.state.printDest = destination;
-    {
-        const WaitCursor hourglass;
-        m_context.state.printLanguage = 0;
+    printThrough(m_context.state, m_context.printing, this, m_printFrame, destination, PrintLanguage::English, [this] {
         const VehicleReport report = companyCarReport();
-        m_context.printing.printRecord(
-            this, QString::fromLatin1(report.table), compCarPrintRecord(car(), m_employeeName.toStdString()),
-            QString::fromLatin1(report.templateFile), QString::fromLatin1(report.previewTitle), destination);
-    }
-    m_printFrame->hide();
+        return PrintJob{QString::fromLatin1(report.table), compCarPrintRecord(car(), m_employeeName.toStdString()),
+                        QString::fromLatin1(report.templateFile), QString::fromLatin1(report.previewTitle)};
+    });
 }
 
 } // namespace quorvel

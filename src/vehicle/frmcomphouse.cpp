@@ -2,20 +2,17 @@
 
 #include "core/sharedstate.h"
 #include "printing/printframe.h"
-#include "printing/printservice.h"
+#include "printing/printroutine.h"
 #include "shell/appcontext.h"
 #include "vehicle/companyhouse.h"
 #include "vehicle/windowactivation.h"
-#include "widgets/hostwindow.h"
 #include "widgets/messagesink.h"
 #include "widgets/numberdisplay.h"
-#include "widgets/waitcursor.h"
 #include "widgets/wholenumberfield.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -117,29 +114,16 @@ void frmCompHouse::buildFields() {
     m_amount->setDecimals(0);
     addRow(QStringLiteral("The taxable amount is"), true, m_amount, nullptr);
 
-    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
-    ok->setObjectName(QStringLiteral("cmdOk"));
-    auto* calculateButton = new QPushButton(QStringLiteral("&Calculate"), this);
-    calculateButton->setObjectName(QStringLiteral("cmdCalculate"));
-    auto* printButton = new QPushButton(QStringLiteral("&Print"), this);
-    printButton->setObjectName(QStringLiteral("cmdPrint"));
-    connect(ok, &QPushButton::clicked, this, [this] { closeHostWindow(this); });
-    connect(calculateButton, &QPushButton::clicked, this, &frmCompHouse::RACCCALC);
-    setDefaultButton(calculateButton);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(ok);
-    buttons->addWidget(calculateButton);
-    buttons->addWidget(printButton);
+    const CommandButtons commands = addCommandButtons([this] { RACCCALC(); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addSpacing(8);
-    layout->addLayout(buttons);
+    layout->addLayout(commands.row);
 
     m_printFrame = new PrintFrame(QStringLiteral("Employee name :"), false, this);
     m_printFrame->setObjectName(QStringLiteral("fraPrint"));
-    connect(printButton, &QPushButton::clicked, m_printFrame, &PrintFrame::showOver);
+    connect(commands.print, &QPushButton::clicked, m_printFrame, &PrintFrame::showOver);
     connect(m_printFrame, &PrintFrame::nameChanged, this, [this](const QString& name) { m_employeeName = name; });
     connect(m_printFrame, &PrintFrame::printRequested, this, &frmCompHouse::print);
 
@@ -170,16 +154,11 @@ void frmCompHouse::periodRejected() {
 }
 
 void frmCompHouse::print(int destination) {
-    m_context.state.printDest = destination;
-    {
-        const WaitCursor hourglass;
-        m_context.state.printLanguage = 0;
+    printThrough(m_context.state, m_context.printing, this, m_printFrame, destination, PrintLanguage::English, [this] {
         const VehicleReport report = companyHouseReport();
-        m_context.printing.printRecord(
-            this, QString::fromLatin1(report.table), compHousePrintRecord(house(), m_employeeName.toStdString()),
-            QString::fromLatin1(report.templateFile), QString::fromLatin1(report.previewTitle), destination);
-    }
-    m_printFrame->hide();
+        return PrintJob{QString::fromLatin1(report.table), compHousePrintRecord(house(), m_employeeName.toStdString()),
+                        QString::fromLatin1(report.templateFile), QString::fromLatin1(report.previewTitle)};
+    });
 }
 
 } // namespace quorvel

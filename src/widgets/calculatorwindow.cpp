@@ -1,7 +1,10 @@
 #include "widgets/calculatorwindow.h"
 
+#include "widgets/hostwindow.h"
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
 
@@ -30,6 +33,24 @@ void CalculatorWindow::setDefaultButton(QAbstractButton* button) {
 
 void CalculatorWindow::setEscapeButton(QAbstractButton* button) {
     m_escapeButton = button;
+}
+
+CalculatorWindow::CommandButtons CalculatorWindow::addCommandButtons(const std::function<void()>& calculate) {
+    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
+    ok->setObjectName(QStringLiteral("cmdOk"));
+    auto* calculateButton = new QPushButton(QStringLiteral("&Calculate"), this);
+    calculateButton->setObjectName(QStringLiteral("cmdCalculate"));
+    auto* printButton = new QPushButton(QStringLiteral("&Print"), this);
+    printButton->setObjectName(QStringLiteral("cmdPrint"));
+    connect(ok, &QPushButton::clicked, this, [this] { closeHostWindow(this); });
+    connect(calculateButton, &QPushButton::clicked, this, calculate);
+    setDefaultButton(calculateButton);
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(ok);
+    row->addWidget(calculateButton);
+    row->addWidget(printButton);
+    return {ok, calculateButton, printButton, row};
 }
 
 void CalculatorWindow::keyPressEvent(QKeyEvent* event) {

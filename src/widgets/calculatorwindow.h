@@ -2,7 +2,11 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QAbstractButton;
+class QHBoxLayout;
+class QPushButton;
 
 namespace quorvel {
 
@@ -20,6 +24,16 @@ public:
     QAbstractButton* defaultButton() const { return m_defaultButton; }
 
 protected:
+    struct CommandButtons {
+        QPushButton* ok;
+        QPushButton* calculate;
+        QPushButton* print;
+        QHBoxLayout* row; // the three in that order, for the window to place
+    };
+    // The "&OK", "&Calculate", "&Print" row most calculators close with: OK closes the window and
+    // Calculate, the default button, runs `calculate`. What Print opens is the window's own affair.
+    CommandButtons addCommandButtons(const std::function<void()>& calculate);
+
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
