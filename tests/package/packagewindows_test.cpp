@@ -5,6 +5,7 @@
 #include "package/frmstelvarann.h"
 #include "package/frmstelvarmon.h"
 #include "support/testsupport.h"
+#include "support/windowharness.h"
 #include "widgets/numberdisplay.h"
 #include "widgets/numberfield.h"
 
@@ -41,14 +42,10 @@ PrintValue printed(const PrintRecord& record, const char* name) {
 
 } // namespace
 
-class PackageWindowsTest final : public QObject {
+class PackageWindowsTest final : public QObject, private test::WindowHarness<PackageWindow> {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<test::TestContext> m_context;
-    std::unique_ptr<PackageWindow> m_window;
-
     void open(const QString& name) {
         AppContext& context = m_context->context;
         if (name == QLatin1String("frmQuorvelAnn")) {
@@ -60,39 +57,18 @@ private:
         } else {
             m_window = std::make_unique<frmStelvarMon>(context);
         }
-        m_window->show();
-        m_window->activateWindow();
-        if (!QTest::qWaitForWindowActive(m_window.get())) {
+        if (!showWindow()) {
             qFatal("window not shown");
         }
     }
-    template <class T> T* child(const char* name) const {
-        T* found = m_window->findChild<T*>(QString::fromLatin1(name));
-        if (!found) {
-            qFatal("no control %s", name);
-        }
-        return found;
-    }
-    QString shown(const char* name) const { return child<QLineEdit>(name)->text(); }
-    void type(const char* field, const QString& text) {
-        QWidget* widget = child<QWidget>(field);
-        widget->setFocus();
-        QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(widget, text);
-    }
-    // Clicked with the mouse, so the focus moves to the button as it does for a user.
-    void press(const char* button) { QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton); }
     bool enabled(const char* button) const { return child<QPushButton>(button)->isEnabled(); }
 
 private Q_SLOTS:
     void init() {
-        m_context = std::make_unique<test::TestContext>(m_dir.path());
+        newContext();
         QVERIFY(m_context->settings.writeSetup(exampleSetup));
     }
-    void cleanup() {
-        m_window.reset();
-        m_context.reset();
-    }
+    void cleanup() { finish(); }
 
     void opensEmptyWithTheStoredSetup_data() {
         QTest::addColumn<QString>("window");

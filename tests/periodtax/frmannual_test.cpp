@@ -2,6 +2,7 @@
 #include "periodtax/frmannual.h"
 #include "printing/printframe.h"
 #include "support/testsupport.h"
+#include "support/windowharness.h"
 #include "widgets/datefield.h"
 #include "widgets/numberdisplay.h"
 #include "widgets/wholenumberfield.h"
@@ -15,42 +16,12 @@
 
 using namespace quorvel;
 
-class AnnualWindowTest final : public QObject {
+class AnnualWindowTest final : public QObject, private test::WindowHarness<frmAnnual> {
     Q_OBJECT
 
-private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<test::TestContext> m_context;
-    std::unique_ptr<frmAnnual> m_window;
-
-    template <class T> T* child(const char* name) const {
-        T* found = m_window->findChild<T*>(QString::fromLatin1(name));
-        if (!found) {
-            qFatal("no control %s", name);
-        }
-        return found;
-    }
-    QString shown(const char* name) const { return child<NumberDisplay>(name)->text(); }
-
-    void type(const char* field, const QString& text) {
-        QWidget* widget = child<QWidget>(field);
-        widget->setFocus();
-        QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(widget, text);
-    }
-
 private Q_SLOTS:
-    void init() {
-        m_context = std::make_unique<test::TestContext>(m_dir.path());
-        m_window = std::make_unique<frmAnnual>(m_context->context);
-        m_window->show();
-        m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    }
-    void cleanup() {
-        m_window.reset();
-        m_context.reset();
-    }
+    void init() { start(); }
+    void cleanup() { finish(); }
 
     void opensWithDefaultsAndZeroResults() {
         QCOMPARE(m_window->objectName(), QStringLiteral("frmAnnual"));
@@ -58,7 +29,7 @@ private Q_SLOTS:
         QCOMPARE(child<DateField>("dtStartDate")->text(), QStringLiteral("01/03/2007"));
         QCOMPARE(child<DateField>("dtEndDate")->text(), QStringLiteral("29/02/2008"));
         for (const char* name : {"numAns(0)", "numAns(1)", "numAns(2)"}) {
-            QCOMPARE(shown(name), QStringLiteral("0.00"));
+            QCOMPARE(shown<NumberDisplay>(name), QStringLiteral("0.00"));
         }
         QVERIFY(!child<QWidget>("fraPrint")->isVisible());
     }
@@ -112,9 +83,9 @@ private Q_SLOTS:
         type("dtEndDate", endDate);
         QCOMPARE(m_context->messages.messages.size(), 0);
         QTest::keyClick(child<QWidget>("silgEdit4"), Qt::Key_Return);
-        QTEST(shown("numAns(0)"), "site");
-        QTEST(shown("numAns(1)"), "paye");
-        QTEST(shown("numAns(2)"), "total");
+        QTEST(shown<NumberDisplay>("numAns(0)"), "site");
+        QTEST(shown<NumberDisplay>("numAns(1)"), "paye");
+        QTEST(shown<NumberDisplay>("numAns(2)"), "total");
     }
 
     void changingAnInputDoesNotRecalculate() {
@@ -122,7 +93,7 @@ private Q_SLOTS:
         type("silgEdit2", QStringLiteral("100000"));
         child<QPushButton>("cmdCalculate")->click();
         type("silgEdit2", QStringLiteral("60000"));
-        QCOMPARE(shown("numAns(2)"), QStringLiteral("10 260.00"));
+        QCOMPARE(shown<NumberDisplay>("numAns(2)"), QStringLiteral("10 260.00"));
     }
 
     void startDateBeyondTheEndDateIsRefusedWithTheYearMessage() {
@@ -169,14 +140,14 @@ private Q_SLOTS:
         type("silgEdit2", QStringLiteral("100000"));
         type("silgEdit5", QStringLiteral("5000"));
         child<QPushButton>("cmdCalculate")->click();
-        QCOMPARE(shown("numAns(2)"), QStringLiteral("10 260.00"));
+        QCOMPARE(shown<NumberDisplay>("numAns(2)"), QStringLiteral("10 260.00"));
         type("silgEdit1", QStringLiteral("65"));
         child<QPushButton>("cmdCalculate")->click();
-        QCOMPARE(shown("numAns(2)"), QStringLiteral("5 580.00"));
+        QCOMPARE(shown<NumberDisplay>("numAns(2)"), QStringLiteral("5 580.00"));
         type("silgEdit5", QStringLiteral("5001"));
         type("silgEdit5", QStringLiteral("5000"));
         child<QPushButton>("cmdCalculate")->click();
-        QCOMPARE(shown("numAns(2)"), QStringLiteral("4 680.00"));
+        QCOMPARE(shown<NumberDisplay>("numAns(2)"), QStringLiteral("4 680.00"));
     }
 
     void printWritesTheRecordInTheChosenLanguage() {

@@ -4,6 +4,7 @@
 #include "periodtax/frmmonthly.h"
 #include "periodtax/frmweekly.h"
 #include "support/testsupport.h"
+#include "support/windowharness.h"
 #include "widgets/datefield.h"
 #include "widgets/numberdisplay.h"
 #include "widgets/numberfield.h"
@@ -17,38 +18,17 @@
 
 using namespace quorvel;
 
-class PeriodWindowsTest final : public QObject {
+class PeriodWindowsTest final : public QObject, private test::WindowHarness<PeriodWindow> {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<test::TestContext> m_context;
-    std::unique_ptr<PeriodWindow> m_window;
-
     template <class Window> Window* open() {
         m_window = std::make_unique<Window>(m_context->context);
-        m_window->show();
-        m_window->activateWindow();
-        if (!QTest::qWaitForWindowActive(m_window.get())) {
+        if (!showWindow()) {
             qFatal("window not shown");
         }
         return static_cast<Window*>(m_window.get());
     }
-    template <class T> T* child(const char* name) const {
-        T* found = m_window->findChild<T*>(QString::fromLatin1(name));
-        if (!found) {
-            qFatal("no control %s", name);
-        }
-        return found;
-    }
-    QString shown(const char* name) const { return child<QLineEdit>(name)->text(); }
-    void type(const char* field, const QString& text) {
-        QWidget* widget = child<QWidget>(field);
-        widget->setFocus();
-        QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(widget, text);
-    }
-    void press(const char* button) { child<QPushButton>(button)->click(); }
     static double number(const PrintRecord& record, const char* name) {
         for (const PrintField& field : record) {
             if (field.name == name) {
@@ -65,11 +45,8 @@ private:
     }
 
 private Q_SLOTS:
-    void init() { m_context = std::make_unique<test::TestContext>(m_dir.path()); }
-    void cleanup() {
-        m_window.reset();
-        m_context.reset();
-    }
+    void init() { newContext(); }
+    void cleanup() { finish(); }
 
     void monthlyOpensWithDefaultsAndTheStoredSettings() {
         QVERIFY(m_context->settings.writeSetup(PeriodSetup{2, 1, 1.5, 8000}));
@@ -144,7 +121,7 @@ private Q_SLOTS:
         type("silgEdit9", QStringLiteral("40"));
         type("silgEdit10", QStringLiteral("10000"));
         type("dtMEndDate", QStringLiteral("01042007"));
-        press("cmdPrint");
+        click("cmdPrint");
         const auto& message = onlyMessage();
         QCOMPARE(message.icon, MessageSink::Icon::Error);
         QCOMPARE(message.title, QStringLiteral("Incorrect Date"));
@@ -168,12 +145,12 @@ private Q_SLOTS:
         open<frmMonthly>();
         type("silgEdit9", QStringLiteral("40"));
         type("silgEdit10", QStringLiteral("10000"));
-        press("cmdPrint");
+        click("cmdPrint");
         QCOMPARE(shown("numMAns"), QStringLiteral("1 198.75"));
         QVERIFY(child<QWidget>("fraPrint")->isVisible());
         type("Text1", QStringLiteral("Thandi"));
         child<QRadioButton>("Option2")->click();
-        press("cmdPD");
+        click("cmdPD");
         QCOMPARE(m_context->printing.requests.size(), 1);
         const auto& request = m_context->printing.requests.front();
         QCOMPARE(request.table, QStringLiteral("IRP5Mon"));
@@ -214,7 +191,7 @@ private Q_SLOTS:
         type("sidbEdit2", QStringLiteral("2000"));
         type("silgEdit21", normal);
         type("silgEdit22", thisWeek);
-        press("cmdCalculate");
+        click("cmdCalculate");
         QTEST(shown("sidbEdit1"), "tax");
         if (message.isEmpty()) {
             QCOMPARE(m_context->messages.messages.size(), 0);
@@ -231,12 +208,12 @@ private Q_SLOTS:
         type("silgEdit14", QStringLiteral("40"));
         type("sidbEdit2", QStringLiteral("2000"));
         type("silgEdit18", QStringLiteral("300"));
-        press("cmdCalculate");
+        click("cmdCalculate");
         QCOMPARE(shown("sidbEdit1"), QStringLiteral("211.15"));
         QCOMPARE(child<NumberField>("silgEdit18")->value(), 300.0);
         type("sidbEdit2", QStringLiteral("3000"));
-        press("cmdPrint");
-        press("cmdVR");
+        click("cmdPrint");
+        click("cmdVR");
         const auto& record = m_context->printing.requests.front().record;
         QCOMPARE(m_context->printing.requests.front().table, QStringLiteral("IRP5Week"));
         QCOMPARE(number(record, "SalNum"), 3000.0);
@@ -251,7 +228,7 @@ private Q_SLOTS:
         QCOMPARE(m_window->windowTitle(), QStringLiteral("Daily"));
         type("silgEdit23", QStringLiteral("40"));
         type("sidbEdit1", QStringLiteral("500"));
-        press("cmdCalculate");
+        click("cmdCalculate");
         QCOMPARE(shown("sidbEdit2"), QStringLiteral("65.17"));
         QCOMPARE(shown("numMAns1"), QStringLiteral("5.00"));
         QCOMPARE(shown("numMAns3"), QStringLiteral("5.00"));
@@ -261,15 +238,15 @@ private Q_SLOTS:
         open<frmDaily>();
         type("silgEdit23", QStringLiteral("40"));
         type("sidbEdit1", QStringLiteral("500"));
-        press("cmdCalculate");
-        press("cmdSettings");
+        click("cmdCalculate");
+        click("cmdSettings");
         QVERIFY(child<QWidget>("Frame3")->isVisible());
         for (const char* command : {"cmdOk", "cmdCalculate", "cmdSettings", "cmdPrint"}) {
             QVERIFY(!child<QWidget>(command)->isEnabled());
         }
         type("numEmpEUIF", QStringLiteral("2"));
         type("numUIFLimit", QStringLiteral("5000"));
-        press("cmdSetupOK");
+        click("cmdSetupOK");
         QVERIFY(!child<QWidget>("Frame3")->isVisible());
         for (const char* command : {"cmdOk", "cmdCalculate", "cmdSettings", "cmdPrint"}) {
             QVERIFY(child<QWidget>(command)->isEnabled());

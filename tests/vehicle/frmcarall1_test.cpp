@@ -1,6 +1,7 @@
 #include "core/sharedstate.h"
 #include "core/taxyear.h"
 #include "support/testsupport.h"
+#include "support/windowharness.h"
 #include "vehicle/frmcarall1.h"
 #include "vehicle/printfields.h"
 #include "widgets/datefield.h"
@@ -22,43 +23,18 @@ namespace {
 constexpr int aug31 = 39325; // 1 March to 31 August 2007 is 184 days
 } // namespace
 
-class CarAllowanceWindowTest final : public QObject {
+class CarAllowanceWindowTest final : public QObject, private test::WindowHarness<frmCarAll1> {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<test::TestContext> m_context;
-    std::unique_ptr<frmCarAll1> m_window;
-
     VehicleState& vehicle() { return m_context->state.vehicle; }
 
-    void open() {
-        m_window = std::make_unique<frmCarAll1>(m_context->context);
-        m_window->show();
-        m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    }
     void reopen() {
         m_window->close();
         m_window.reset();
         open();
     }
 
-    template <class T> T* child(const char* name) const {
-        T* found = m_window->findChild<T*>(QString::fromLatin1(name));
-        if (!found) {
-            qFatal("no control %s", name);
-        }
-        return found;
-    }
-    QString shown(const char* name) const { return child<QLineEdit>(name)->text(); }
-
-    void type(const char* field, const QString& text) {
-        QWidget* widget = child<QWidget>(field);
-        widget->setFocus();
-        QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(widget, text);
-    }
     void typeExampleReadings() {
         type("numOrigVal", QStringLiteral("150000"));
         type("numAllRec", QStringLiteral("60000"));
@@ -75,14 +51,8 @@ private:
     void pressEnterIn(const char* field) { QTest::keyClick(child<QWidget>(field), Qt::Key_Return); }
 
 private Q_SLOTS:
-    void init() {
-        m_context = std::make_unique<test::TestContext>(m_dir.path());
-        open();
-    }
-    void cleanup() {
-        m_window.reset();
-        m_context.reset();
-    }
+    void init() { start(); }
+    void cleanup() { finish(); }
 
     void opensWithTheWholeYearAndTheDeemedLayout() {
         QCOMPARE(m_window->objectName(), QStringLiteral("frmCarAll1"));

@@ -1,6 +1,7 @@
 #include "core/rounding.h"
 #include "core/sharedstate.h"
 #include "support/testsupport.h"
+#include "support/windowharness.h"
 #include "vehicle/carcomparison.h"
 #include "vehicle/frmcarcomparison.h"
 #include "vehicle/printfields.h"
@@ -18,37 +19,13 @@
 using namespace quorvel;
 using test::valueOf;
 
-class CarComparisonWindowTest final : public QObject {
+class CarComparisonWindowTest final : public QObject, private test::WindowHarness<frmCarComparison> {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<test::TestContext> m_context;
-    std::unique_ptr<frmCarComparison> m_window;
-
-    void open() {
-        m_window = std::make_unique<frmCarComparison>(m_context->context);
-        m_window->show();
-        m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    }
-    template <class T> T* child(const char* name) const {
-        T* found = m_window->findChild<T*>(QString::fromLatin1(name));
-        if (!found) {
-            qFatal("no control %s", name);
-        }
-        return found;
-    }
-    QString shown(const char* name) const { return child<QLineEdit>(name)->text(); }
     VehicleState& vehicle() const { return m_context->state.vehicle; }
 
-    void type(const char* field, const QString& text) {
-        QWidget* widget = child<QWidget>(field);
-        widget->setFocus();
-        QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(widget, text);
-    }
-    void calculate() { QTest::mouseClick(child<QPushButton>("cmdCalculate"), Qt::LeftButton); }
+    void calculate() { press("cmdCalculate"); }
     // The deemed-cost example: a car of 150 000, an allowance of 60 000 and 40 000 km in the year.
     void enterDeemedExample() {
         type("numTaxInc", QStringLiteral("200000"));
@@ -74,14 +51,8 @@ private:
     }
 
 private Q_SLOTS:
-    void init() {
-        m_context = std::make_unique<test::TestContext>(m_dir.path());
-        open();
-    }
-    void cleanup() {
-        m_window.reset();
-        m_context.reset();
-    }
+    void init() { start(); }
+    void cleanup() { finish(); }
 
     void opensWithDefaults() {
         QCOMPARE(m_window->objectName(), QStringLiteral("frmCarComparison"));

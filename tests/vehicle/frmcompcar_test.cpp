@@ -1,6 +1,7 @@
 #include "core/sharedstate.h"
 #include "printing/printframe.h"
 #include "support/testsupport.h"
+#include "support/windowharness.h"
 #include "vehicle/frmcompcar.h"
 #include "vehicle/printfields.h"
 #include "widgets/numberdisplay.h"
@@ -18,50 +19,18 @@
 using namespace quorvel;
 using test::valueOf;
 
-class CompanyCarWindowTest final : public QObject {
+class CompanyCarWindowTest final : public QObject, private test::WindowHarness<frmCompCar> {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<test::TestContext> m_context;
-    std::unique_ptr<frmCompCar> m_window;
-
-    void open() {
-        m_window = std::make_unique<frmCompCar>(m_context->context);
-        m_window->show();
-        m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    }
-    template <class T> T* child(const char* name) const {
-        T* found = m_window->findChild<T*>(QString::fromLatin1(name));
-        if (!found) {
-            qFatal("no control %s", name);
-        }
-        return found;
-    }
-    QString shown(const char* name) const { return child<QLineEdit>(name)->text(); }
-    bool checked(const char* name) const { return child<QCheckBox>(name)->isChecked(); }
-
-    void type(const char* field, const QString& text) {
-        QWidget* widget = child<QWidget>(field);
-        widget->setFocus();
-        QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(widget, text);
-    }
     void enterCar(const QString& value, const QString& months) {
         type("numCarValue", value);
         type("numMonths", months);
     }
 
 private Q_SLOTS:
-    void init() {
-        m_context = std::make_unique<test::TestContext>(m_dir.path());
-        open();
-    }
-    void cleanup() {
-        m_window.reset();
-        m_context.reset();
-    }
+    void init() { start(); }
+    void cleanup() { finish(); }
 
     void opensWithDefaults() {
         QCOMPARE(m_window->objectName(), QStringLiteral("frmCompCar"));

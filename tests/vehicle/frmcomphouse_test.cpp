@@ -1,5 +1,6 @@
 #include "core/sharedstate.h"
 #include "support/testsupport.h"
+#include "support/windowharness.h"
 #include "vehicle/frmcomphouse.h"
 #include "vehicle/printfields.h"
 
@@ -14,37 +15,12 @@
 using namespace quorvel;
 using test::valueOf;
 
-class CompanyHouseWindowTest final : public QObject {
+class CompanyHouseWindowTest final : public QObject, private test::WindowHarness<frmCompHouse> {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<test::TestContext> m_context;
-    std::unique_ptr<frmCompHouse> m_window;
-
-    void open() {
-        m_window = std::make_unique<frmCompHouse>(m_context->context);
-        m_window->show();
-        m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    }
-    template <class T> T* child(const char* name) const {
-        T* found = m_window->findChild<T*>(QString::fromLatin1(name));
-        if (!found) {
-            qFatal("no control %s", name);
-        }
-        return found;
-    }
-    QString shown(const char* name) const { return child<QLineEdit>(name)->text(); }
-    bool checked(const char* name) const { return child<QCheckBox>(name)->isChecked(); }
     const CompanyHouseState& house() const { return m_context->state.vehicle.companyHouse; }
 
-    void type(const char* field, const QString& text) {
-        QWidget* widget = child<QWidget>(field);
-        widget->setFocus();
-        QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(widget, text);
-    }
     void enterHouse(const QString& salary, const QString& rooms, const QString& rent, const QString& period) {
         type("numSalary", salary);
         type("numRooms", rooms);
@@ -53,14 +29,8 @@ private:
     }
 
 private Q_SLOTS:
-    void init() {
-        m_context = std::make_unique<test::TestContext>(m_dir.path());
-        open();
-    }
-    void cleanup() {
-        m_window.reset();
-        m_context.reset();
-    }
+    void init() { start(); }
+    void cleanup() { finish(); }
 
     void opensWithDefaults() {
         QCOMPARE(m_window->objectName(), QStringLiteral("frmCompHouse"));
