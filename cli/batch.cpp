@@ -24,13 +24,13 @@ std::string lowerCase(std::string_view text) {
     return lower;
 }
 
-std::string rangeText(const InputSpec& spec) {
-    return numberText(spec.minimum) + " to " + numberText(spec.maximum);
+std::string rangeText(const InputSpec& inputSpec) {
+    return numberText(inputSpec.minimum) + " to " + numberText(inputSpec.maximum);
 }
 
 // What a window field would hold for `text`, or why it would not take it.
-std::optional<double> readValue(const InputSpec& spec, const std::string& text, std::string& problem) {
-    switch (spec.kind) {
+std::optional<double> readValue(const InputSpec& inputSpec, const std::string& text, std::string& problem) {
+    switch (inputSpec.kind) {
     case InputKind::Date: {
         const std::optional<int> day = parseDayNumber(text);
         if (!day || *day < taxYearFirstDay || *day > taxYearLastDay) {
@@ -41,13 +41,13 @@ std::optional<double> readValue(const InputSpec& spec, const std::string& text, 
     }
     case InputKind::Choice: {
         const std::string lower = lowerCase(text);
-        for (std::size_t i = 0; i < spec.choices.size(); ++i) {
-            if (spec.choices[i] == lower) {
+        for (std::size_t i = 0; i < inputSpec.choices.size(); ++i) {
+            if (inputSpec.choices[i] == lower) {
                 return static_cast<double>(i);
             }
         }
         problem = "must be one of:";
-        for (const std::string& choice : spec.choices) {
+        for (const std::string& choice : inputSpec.choices) {
             problem += " " + choice;
         }
         return std::nullopt;
@@ -60,13 +60,13 @@ std::optional<double> readValue(const InputSpec& spec, const std::string& text, 
         problem = "not a number: \"" + text + "\"";
         return std::nullopt;
     }
-    if (roundHalfAwayFromZero(*value, spec.decimals) != *value) {
-        problem = spec.decimals == 0 ? "must be a whole number"
-                                     : "takes at most " + std::to_string(spec.decimals) + " decimals";
+    if (roundHalfAwayFromZero(*value, inputSpec.decimals) != *value) {
+        problem = inputSpec.decimals == 0 ? "must be a whole number"
+                                          : "takes at most " + std::to_string(inputSpec.decimals) + " decimals";
         return std::nullopt;
     }
-    if (*value < spec.minimum || *value > spec.maximum) {
-        problem = "must be from " + rangeText(spec);
+    if (*value < inputSpec.minimum || *value > inputSpec.maximum) {
+        problem = "must be from " + rangeText(inputSpec);
         return std::nullopt;
     }
     return value;
@@ -75,8 +75,8 @@ std::optional<double> readValue(const InputSpec& spec, const std::string& text, 
 std::vector<double> defaults(const CalcSpec& calculator) {
     std::vector<double> values;
     values.reserve(calculator.inputs.size());
-    for (const InputSpec& spec : calculator.inputs) {
-        values.push_back(spec.defaultValue);
+    for (const InputSpec& inputSpec : calculator.inputs) {
+        values.push_back(inputSpec.defaultValue);
     }
     return values;
 }
@@ -319,13 +319,13 @@ BatchResult runCsv(const CalcSpec& calculator, std::string_view input) {
     return result;
 }
 
-std::string inputDescription(const InputSpec& spec) {
-    switch (spec.kind) {
+std::string inputDescription(const InputSpec& inputSpec) {
+    switch (inputSpec.kind) {
     case InputKind::Date:
         return "date dd/mm/yyyy, " + formatDayNumber(taxYearFirstDay) + " to " + formatDayNumber(taxYearLastDay);
     case InputKind::Choice: {
         std::string text = "one of";
-        for (const std::string& choice : spec.choices) {
+        for (const std::string& choice : inputSpec.choices) {
             text += " " + choice;
         }
         return text;
@@ -333,8 +333,8 @@ std::string inputDescription(const InputSpec& spec) {
     case InputKind::Number:
         break;
     }
-    return (spec.decimals == 0 ? std::string("whole number") : std::to_string(spec.decimals) + " decimals") + ", " +
-           rangeText(spec);
+    return (inputSpec.decimals == 0 ? std::string("whole number") : std::to_string(inputSpec.decimals) + " decimals") +
+           ", " + rangeText(inputSpec);
 }
 
 } // namespace
@@ -343,12 +343,12 @@ Figures runRow(const CalcSpec& calculator, const InputRow& row) {
     std::vector<double> values = defaults(calculator);
     std::vector<bool> given(calculator.inputs.size(), false);
     for (const auto& [name, text] : row) {
-        const auto spec = std::find_if(calculator.inputs.begin(), calculator.inputs.end(),
-                                       [&name](const InputSpec& input) { return input.name == name; });
-        if (spec == calculator.inputs.end()) {
+        const auto inputSpec = std::find_if(calculator.inputs.begin(), calculator.inputs.end(),
+                                            [&name](const InputSpec& input) { return input.name == name; });
+        if (inputSpec == calculator.inputs.end()) {
             return {{}, RowError{name, "unknown input"}};
         }
-        const auto index = static_cast<std::size_t>(spec - calculator.inputs.begin());
+        const auto index = static_cast<std::size_t>(inputSpec - calculator.inputs.begin());
         if (given[index]) {
             return {{}, RowError{name, "given twice"}};
         }
@@ -357,7 +357,7 @@ Figures runRow(const CalcSpec& calculator, const InputRow& row) {
             continue;
         }
         std::string problem;
-        const std::optional<double> value = readValue(*spec, text, problem);
+        const std::optional<double> value = readValue(*inputSpec, text, problem);
         if (!value) {
             return {{}, RowError{name, problem}};
         }
@@ -397,10 +397,10 @@ std::string helpText(const std::vector<CalcSpec>& calculators) {
 
 std::string describeText(const CalcSpec& calculator) {
     std::string text = calculator.name + ": " + calculator.summary + "\n\nInputs (name, default, values):\n";
-    for (const InputSpec& spec : calculator.inputs) {
-        text += "  " + spec.name + std::string(24 - std::min<std::size_t>(23, spec.name.size()), ' ') +
-                spec.defaultText + std::string(14 - std::min<std::size_t>(13, spec.defaultText.size()), ' ') +
-                inputDescription(spec) + "\n";
+    for (const InputSpec& inputSpec : calculator.inputs) {
+        text += "  " + inputSpec.name + std::string(24 - std::min<std::size_t>(23, inputSpec.name.size()), ' ') +
+                inputSpec.defaultText + std::string(14 - std::min<std::size_t>(13, inputSpec.defaultText.size()), ' ') +
+                inputDescription(inputSpec) + "\n";
     }
     text += "\nOutputs:\n";
     for (const std::string& name : calculator.outputs) {

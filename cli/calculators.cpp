@@ -112,8 +112,8 @@ PackageSetup packageSetupOf(const InputValues& in) {
 // ---- annual
 
 CalcSpec annualCalculator() {
-    CalcSpec spec{"annual", "tax on a year's or part-year's remuneration, split into SITE and PAYE", {}, {}, {}};
-    spec.inputs = {age(),
+    CalcSpec calc{"annual", "tax on a year's or part-year's remuneration, split into SITE and PAYE", {}, {}, {}};
+    calc.inputs = {age(),
                    whole("salary", eightDigits),
                    whole("commissions", eightDigits),
                    whole("bonus", eightDigits),
@@ -123,8 +123,8 @@ CalcSpec annualCalculator() {
                    whole("ra", eightDigits),
                    date("startDate", taxYearFirstDay),
                    date("endDate", taxYearLastDay)};
-    spec.outputs = {"site", "paye", "total"};
-    spec.compute = [](const InputValues& in) {
+    calc.outputs = {"site", "paye", "total"};
+    calc.compute = [](const InputValues& in) {
         AnnualInput input{ageOf(in),
                           in["salary"],
                           in["commissions"],
@@ -143,7 +143,7 @@ CalcSpec annualCalculator() {
         const AnnualResult result = calculateAnnualTax(input, tax);
         return Figures{{result.site, result.paye, result.total}, std::nullopt};
     };
-    return spec;
+    return calc;
 }
 
 // ---- monthly, weekly, daily
@@ -206,13 +206,13 @@ std::vector<InputSpec> periodAmounts(bool decimalPay) {
 }
 
 CalcSpec monthlyCalculator(const PackageSetup& setup) {
-    CalcSpec spec{"monthly", "tax deduction, UIF and skills levy for a month or part of one", {}, {}, {}};
-    spec.inputs = periodAmounts(false);
-    spec.inputs.push_back(date("startDate", taxYearFirstDay));
-    spec.inputs.push_back(date("endDate", taxYearFirstDay + 30));
-    addPeriodSetup(spec.inputs, setup);
-    spec.outputs = periodOutputs(PeriodKind::Month);
-    spec.compute = [](const InputValues& in) {
+    CalcSpec calc{"monthly", "tax deduction, UIF and skills levy for a month or part of one", {}, {}, {}};
+    calc.inputs = periodAmounts(false);
+    calc.inputs.push_back(date("startDate", taxYearFirstDay));
+    calc.inputs.push_back(date("endDate", taxYearFirstDay + 30));
+    addPeriodSetup(calc.inputs, setup);
+    calc.outputs = periodOutputs(PeriodKind::Month);
+    calc.compute = [](const InputValues& in) {
         const int start = static_cast<int>(in["startDate"]);
         const int end = static_cast<int>(in["endDate"]);
         if (const std::optional<CheckMessage> failure = monthlyDateCheck(start, end)) {
@@ -220,17 +220,17 @@ CalcSpec monthlyCalculator(const PackageSetup& setup) {
         }
         return periodFigures(PeriodKind::Month, periodInputOf(in), monthParameters(start, end), periodSetupOf(in));
     };
-    return spec;
+    return calc;
 }
 
 CalcSpec weeklyCalculator(const PackageSetup& setup) {
-    CalcSpec spec{"weekly", "tax deduction, UIF and skills levy for a week", {}, {}, {}};
-    spec.inputs = periodAmounts(true);
-    spec.inputs.push_back(whole("normalWeekDays", 7, 7));
-    spec.inputs.push_back(whole("thisWeekDays", 7, 7));
-    addPeriodSetup(spec.inputs, setup);
-    spec.outputs = periodOutputs(PeriodKind::Week);
-    spec.compute = [](const InputValues& in) {
+    CalcSpec calc{"weekly", "tax deduction, UIF and skills levy for a week", {}, {}, {}};
+    calc.inputs = periodAmounts(true);
+    calc.inputs.push_back(whole("normalWeekDays", 7, 7));
+    calc.inputs.push_back(whole("thisWeekDays", 7, 7));
+    addPeriodSetup(calc.inputs, setup);
+    calc.outputs = periodOutputs(PeriodKind::Week);
+    calc.compute = [](const InputValues& in) {
         PeriodParameters params;
         params.normalWeekDays = static_cast<int>(in["normalWeekDays"]);
         params.thisWeekDays = static_cast<int>(in["thisWeekDays"]);
@@ -239,18 +239,18 @@ CalcSpec weeklyCalculator(const PackageSetup& setup) {
         }
         return periodFigures(PeriodKind::Week, periodInputOf(in), params, periodSetupOf(in));
     };
-    return spec;
+    return calc;
 }
 
 CalcSpec dailyCalculator(const PackageSetup& setup) {
-    CalcSpec spec{"daily", "tax deduction, UIF and skills levy for a day", {}, {}, {}};
-    spec.inputs = periodAmounts(true);
-    addPeriodSetup(spec.inputs, setup);
-    spec.outputs = periodOutputs(PeriodKind::Day);
-    spec.compute = [](const InputValues& in) {
+    CalcSpec calc{"daily", "tax deduction, UIF and skills levy for a day", {}, {}, {}};
+    calc.inputs = periodAmounts(true);
+    addPeriodSetup(calc.inputs, setup);
+    calc.outputs = periodOutputs(PeriodKind::Day);
+    calc.compute = [](const InputValues& in) {
         return periodFigures(PeriodKind::Day, periodInputOf(in), PeriodParameters{}, periodSetupOf(in));
     };
-    return spec;
+    return calc;
 }
 
 // ---- salary package
@@ -258,13 +258,13 @@ CalcSpec dailyCalculator(const PackageSetup& setup) {
 CalcSpec packageCalculator(PackageFamily family, const PackageSetup& setup) {
     const bool netToGross = family == PackageFamily::NetToGross;
     const std::string start = netToGross ? "netRequired" : "packageAmount";
-    CalcSpec spec{netToGross ? "net-to-gross" : "gross-to-net",
+    CalcSpec calc{netToGross ? "net-to-gross" : "gross-to-net",
                   netToGross ? "the cash salary and cost to company that yield a required net salary"
                              : "what a total package yields after deductions",
                   {},
                   {},
                   {}};
-    spec.inputs = {choice("period", {"annual", "monthly"}, 1),
+    calc.inputs = {choice("period", {"annual", "monthly"}, 1),
                    age(),
                    decimal(start, packageAmount),
                    decimal("carValue", packageAmount),
@@ -279,10 +279,10 @@ CalcSpec packageCalculator(PackageFamily family, const PackageSetup& setup) {
                    choice("raDirective", {"no", "yes"}, 0),
                    decimal("medicalDeductions", packageAmount)};
     for (int row = 0; row < otherExpenseRows; ++row) {
-        spec.inputs.push_back(decimal("otherExpenses" + std::to_string(row), packageAmount));
+        calc.inputs.push_back(decimal("otherExpenses" + std::to_string(row), packageAmount));
     }
-    addPackageSetup(spec.inputs, setup);
-    spec.outputs = {"pension",
+    addPackageSetup(calc.inputs, setup);
+    calc.outputs = {"pension",
                     "employerPension",
                     "provident",
                     "employerProvident",
@@ -300,9 +300,9 @@ CalcSpec packageCalculator(PackageFamily family, const PackageSetup& setup) {
                     "raBaseC",
                     "raLimitC"};
     if (netToGross) {
-        spec.outputs.push_back("cashSalary");
+        calc.outputs.push_back("cashSalary");
     }
-    spec.compute = [family, start](const InputValues& in) {
+    calc.compute = [family, start](const InputValues& in) {
         // The window cuts a larger count to two and says so; a batch row must not pass unnoticed.
         if (in["principalMembers"] > maxPrincipalMembers) {
             return failed("principalMembers", principalMembersMessage);
@@ -355,7 +355,7 @@ CalcSpec packageCalculator(PackageFamily family, const PackageSetup& setup) {
         }
         return Figures{std::move(values), std::nullopt};
     };
-    return spec;
+    return calc;
 }
 
 // ---- vehicle and house
@@ -401,15 +401,15 @@ std::optional<RowError> storeTravelInputs(const InputValues& in, VehicleState& v
 }
 
 CalcSpec carAllowanceCalculator() {
-    CalcSpec spec{
+    CalcSpec calc{
         "car-allowance", "the travel allowance deduction, by actual cost (recKept 1) or deemed cost", {}, {}, {}};
-    spec.inputs = travelInputs();
-    spec.inputs.push_back(date("startDate", taxYearFirstDay));
-    spec.inputs.push_back(date("endDate", taxYearLastDay));
-    spec.outputs = {"days",         "bussDist", "privDist",       "totDist",  "fixedCost", "fractionKm",
+    calc.inputs = travelInputs();
+    calc.inputs.push_back(date("startDate", taxYearFirstDay));
+    calc.inputs.push_back(date("endDate", taxYearLastDay));
+    calc.outputs = {"days",         "bussDist", "privDist",       "totDist",  "fixedCost", "fractionKm",
                     "fractionDays", "yearDays", "fixedRate",      "fuelRate", "maintRate", "totRate",
                     "totCost",      "privUse",  "travelExpenses", "dedClaim"};
-    spec.compute = [](const InputValues& in) {
+    calc.compute = [](const InputValues& in) {
         VehicleState vehicle;
         if (auto refused = storeTravelInputs(in, vehicle, vehicle.carAllIn)) {
             return Figures{{}, std::move(refused)};
@@ -430,7 +430,7 @@ CalcSpec carAllowanceCalculator() {
                         actual ? a.dedClaim : d.dedClaim},
                        std::nullopt};
     };
-    return spec;
+    return calc;
 }
 
 std::optional<RowError> periodOfUse(const InputValues& in, const char* name) {
@@ -441,15 +441,15 @@ std::optional<RowError> periodOfUse(const InputValues& in, const char* name) {
 }
 
 CalcSpec companyCarCalculator() {
-    CalcSpec spec{"company-car",
+    CalcSpec calc{"company-car",
                   "the taxable value of a company car (fuel and maintenance by 1 employer, 2 employee)",
                   {},
                   {},
                   {}};
-    spec.inputs = {whole("fbccCarValue", sevenDigits), whole("fbccFuelBy", 2, 1, 1), whole("fbccMaintBy", 2, 1, 1),
+    calc.inputs = {whole("fbccCarValue", sevenDigits), whole("fbccFuelBy", 2, 1, 1), whole("fbccMaintBy", 2, 1, 1),
                    whole("fbccMonths", 99)};
-    spec.outputs = {"fbccAns1", "fbccAns2"};
-    spec.compute = [](const InputValues& in) {
+    calc.outputs = {"fbccAns1", "fbccAns2"};
+    calc.compute = [](const InputValues& in) {
         if (auto refused = periodOfUse(in, "fbccMonths")) {
             return Figures{{}, std::move(refused)};
         }
@@ -462,18 +462,18 @@ CalcSpec companyCarCalculator() {
         const CompanyCarShown shown = companyCarShown(car);
         return Figures{{shown.fbccAns1, shown.fbccAns2}, std::nullopt};
     };
-    return spec;
+    return calc;
 }
 
 CalcSpec carComparisonCalculator() {
-    CalcSpec spec{
+    CalcSpec calc{
         "car-comparison", "annual tax with no vehicle benefit, a company car and a travel allowance", {}, {}, {}};
-    spec.inputs = {whole("cmpTaxInc", eightDigits), whole("cmpCarVal", eightDigits)};
+    calc.inputs = {whole("cmpTaxInc", eightDigits), whole("cmpCarVal", eightDigits)};
     for (InputSpec& input : travelInputs()) {
-        spec.inputs.push_back(std::move(input));
+        calc.inputs.push_back(std::move(input));
     }
-    spec.outputs = {"ptComit", "taxAmount", "taxAmount2", "taxComit1", "taxComit2", "taxComit3", "dedClaim"};
-    spec.compute = [](const InputValues& in) {
+    calc.outputs = {"ptComit", "taxAmount", "taxAmount2", "taxComit1", "taxComit2", "taxComit3", "dedClaim"};
+    calc.compute = [](const InputValues& in) {
         VehicleState vehicle;
         if (auto refused = storeTravelInputs(in, vehicle, vehicle.carCompIn)) {
             return Figures{{}, std::move(refused)};
@@ -489,19 +489,19 @@ CalcSpec carComparisonCalculator() {
                         shown.taxComit3, vehicle.travelResults.dedClaim},
                        std::nullopt};
     };
-    return spec;
+    return calc;
 }
 
 CalcSpec companyHouseCalculator() {
-    CalcSpec spec{"company-house",
+    CalcSpec calc{"company-house",
                   "the taxable value of housing (raccFurn 1 unfurnished, 2 furnished; raccPower 1 self, 2 employer)",
                   {},
                   {},
                   {}};
-    spec.inputs = {whole("raccSalary", sixDigits), whole("raccFurn", 2, 1, 1),   whole("raccPower", 2, 1, 1),
+    calc.inputs = {whole("raccSalary", sixDigits), whole("raccFurn", 2, 1, 1),   whole("raccPower", 2, 1, 1),
                    whole("raccRooms", 99),         whole("raccRent", sixDigits), whole("raccPeriod", 99)};
-    spec.outputs = {"raccRate", "raccAmount", "raccAmountPrinted"};
-    spec.compute = [](const InputValues& in) {
+    calc.outputs = {"raccRate", "raccAmount", "raccAmountPrinted"};
+    calc.compute = [](const InputValues& in) {
         if (auto refused = periodOfUse(in, "raccPeriod")) {
             return Figures{{}, std::move(refused)};
         }
@@ -515,21 +515,21 @@ CalcSpec companyHouseCalculator() {
         RACCCALC(house);
         return Figures{{house.raccRate, companyHouseShown(house.raccAmount), house.raccAmount}, std::nullopt};
     };
-    return spec;
+    return calc;
 }
 
 CalcSpec taxTableCalculator() {
-    CalcSpec spec{"tax-table", "the table tax of an annual taxable income, and the rebate for an age", {}, {}, {}};
-    spec.inputs = {age(),
+    CalcSpec calc{"tax-table", "the table tax of an annual taxable income, and the rebate for an age", {}, {}, {}};
+    calc.inputs = {age(),
                    InputSpec{"annualTaxable", InputKind::Number, 2, -packageAmount, packageAmount, "0", {}, 0.0}};
-    spec.outputs = {"annualTax", "rebate"};
-    spec.compute = [](const InputValues& in) {
+    calc.outputs = {"annualTax", "rebate"};
+    calc.compute = [](const InputValues& in) {
         TaxState tax;
         tax.annualTaxable = in["annualTaxable"];
         CalcAnnualTax(tax);
         return Figures{{tax.annualTax, rebateForAge(ageOf(in))}, std::nullopt};
     };
-    return spec;
+    return calc;
 }
 
 } // namespace
