@@ -1,5 +1,7 @@
 #include "vehicle/frmcompcar.h"
 
+#include "vehicle/choiceboxes.h"
+
 #include "core/sharedstate.h"
 #include "printing/printframe.h"
 #include "printing/printroutine.h"
@@ -41,26 +43,6 @@ CompanyCarState& frmCompCar::car() const {
     return m_context.state.vehicle.companyCar;
 }
 
-QCheckBox* frmCompCar::payerBox(const QString& caption, const char* name) {
-    auto* box = new QCheckBox(caption, this);
-    box->setObjectName(QString::fromLatin1(name));
-    return box;
-}
-
-void frmCompCar::pairBoxes(QCheckBox* employer, QCheckBox* employee, double* stored) {
-    employer->setChecked(*stored != choiceSecond);
-    employee->setChecked(*stored == choiceSecond);
-    // The two boxes are one choice: whichever the user clicks, the other shows the opposite.
-    connect(employer, &QCheckBox::clicked, this, [employee, stored](bool checked) {
-        employee->setChecked(!checked);
-        *stored = choiceFromFirstBox(checked);
-    });
-    connect(employee, &QCheckBox::clicked, this, [employer, stored](bool checked) {
-        employer->setChecked(!checked);
-        *stored = choiceFromSecondBox(checked);
-    });
-}
-
 void frmCompCar::buildFields() {
     CompanyCarState& state = car();
     auto* grid = new QGridLayout;
@@ -85,12 +67,12 @@ void frmCompCar::buildFields() {
     rand();
     addRow(QStringLiteral("C&ar value"), m_carValue, nullptr, m_carValue);
 
-    auto* fuelEmployer = payerBox(QStringLiteral("&Employer"), "chkFuelEmployer");
-    auto* fuelEmployee = payerBox(QStringLiteral("E&mployee"), "chkFuelEmployee");
-    pairBoxes(fuelEmployer, fuelEmployee, &state.fbccFuelBy);
-    auto* maintEmployer = payerBox(QStringLiteral("Emp&loyer"), "chkMaintEmployer");
-    auto* maintEmployee = payerBox(QStringLiteral("Emplo&yee"), "chkMaintEmployee");
-    pairBoxes(maintEmployer, maintEmployee, &state.fbccMaintBy);
+    auto* fuelEmployer = namedCheckBox(QStringLiteral("&Employer"), "chkFuelEmployer", this);
+    auto* fuelEmployee = namedCheckBox(QStringLiteral("E&mployee"), "chkFuelEmployee", this);
+    pairChoiceBoxes(fuelEmployer, fuelEmployee, &state.fbccFuelBy);
+    auto* maintEmployer = namedCheckBox(QStringLiteral("Emp&loyer"), "chkMaintEmployer", this);
+    auto* maintEmployee = namedCheckBox(QStringLiteral("Emplo&yee"), "chkMaintEmployee", this);
+    pairChoiceBoxes(maintEmployer, maintEmployee, &state.fbccMaintBy);
     addRow(QStringLiteral("Fuel costs (Paid by)"), fuelEmployer, fuelEmployee, fuelEmployer);
     addRow(QStringLiteral("Maintenance (Paid by)"), maintEmployer, maintEmployee, maintEmployer);
 

@@ -31,8 +31,6 @@ protected:
 private:
     CompanyCarState& car() const;
     void buildFields();
-    QCheckBox* payerBox(const QString& caption, const char* name);
-    void pairBoxes(QCheckBox* employer, QCheckBox* employee, double* stored);
     void showAnswers();
     void fieldFocused(NumberField* field);
     void restoreFocusedField();

@@ -1,5 +1,7 @@
 #include "vehicle/frmcomphouse.h"
 
+#include "vehicle/choiceboxes.h"
+
 #include "core/sharedstate.h"
 #include "printing/printframe.h"
 #include "printing/printroutine.h"
@@ -51,26 +53,6 @@ WholeNumberField* frmCompHouse::inputField(const char* name, double maximum, dou
     return field;
 }
 
-QCheckBox* frmCompHouse::choiceBox(const QString& caption, const char* name) {
-    auto* box = new QCheckBox(caption, this);
-    box->setObjectName(QString::fromLatin1(name));
-    return box;
-}
-
-void frmCompHouse::pairBoxes(QCheckBox* first, QCheckBox* second, double* stored) {
-    first->setChecked(*stored != choiceSecond);
-    second->setChecked(*stored == choiceSecond);
-    // The two boxes are one choice: whichever the user clicks, the other shows the opposite.
-    connect(first, &QCheckBox::clicked, this, [second, stored](bool checked) {
-        second->setChecked(!checked);
-        *stored = choiceFromFirstBox(checked);
-    });
-    connect(second, &QCheckBox::clicked, this, [first, stored](bool checked) {
-        first->setChecked(!checked);
-        *stored = choiceFromSecondBox(checked);
-    });
-}
-
 void frmCompHouse::buildFields() {
     CompanyHouseState& state = house();
     auto* grid = new QGridLayout;
@@ -93,13 +75,13 @@ void frmCompHouse::buildFields() {
     m_salary = inputField("numSalary", largestAmount, &state.raccSalary);
     addRow(QStringLiteral("S&alary"), true, m_salary, note("p.a."));
 
-    auto* unfurnished = choiceBox(QStringLiteral("&Unfurnished"), "chkUnfurnished");
-    auto* furnished = choiceBox(QStringLiteral("&Furnished"), "chkFurnished");
-    pairBoxes(unfurnished, furnished, &state.raccFurn);
+    auto* unfurnished = namedCheckBox(QStringLiteral("&Unfurnished"), "chkUnfurnished", this);
+    auto* furnished = namedCheckBox(QStringLiteral("&Furnished"), "chkFurnished", this);
+    pairChoiceBoxes(unfurnished, furnished, &state.raccFurn);
     addRow(QStringLiteral("Accommodation"), false, unfurnished, furnished);
-    auto* self = choiceBox(QStringLiteral("&Self"), "chkSelf");
-    auto* employer = choiceBox(QStringLiteral("E&mployer"), "chkEmployer");
-    pairBoxes(self, employer, &state.raccPower);
+    auto* self = namedCheckBox(QStringLiteral("&Self"), "chkSelf", this);
+    auto* employer = namedCheckBox(QStringLiteral("E&mployer"), "chkEmployer", this);
+    pairChoiceBoxes(self, employer, &state.raccPower);
     addRow(QStringLiteral("Fuel/Power paid for by ..."), false, self, employer);
 
     addRow(QStringLiteral("&Number of rooms"), false, inputField("numRooms", largestRooms, &state.raccRooms), nullptr);

@@ -30,8 +30,6 @@ private:
     CompanyHouseState& house() const;
     void buildFields();
     WholeNumberField* inputField(const char* name, double maximum, double* stored);
-    QCheckBox* choiceBox(const QString& caption, const char* name);
-    void pairBoxes(QCheckBox* first, QCheckBox* second, double* stored);
     void periodRejected();
     void print(int destination);
 
