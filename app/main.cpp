@@ -1,11 +1,11 @@
-#include "core/settingsstore.h"
-#include "core/sharedstate.h"
 #include "printing/databaseprintservice.h"
 #include "shell/appcontext.h"
 #include "shell/clock.h"
 #include "shell/datafolders.h"
 #include "shell/mdiform1.h"
 #include "shell/preferences.h"
+#include "shell/settingsstore.h"
+#include "shell/sharedstate.h"
 #include "widgets/messagesink.h"
 
 #include <QApplication>

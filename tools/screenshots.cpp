@@ -1,13 +1,13 @@
 // Renders the main window with each calculator open, as a new user sees it, into PNG files:
 // the pictures of the README. Runs on any Qt platform, the offscreen one included.
-#include "core/settingsstore.h"
-#include "core/sharedstate.h"
 #include "printing/databaseprintservice.h"
 #include "shell/appcontext.h"
 #include "shell/calculators.h"
 #include "shell/clock.h"
 #include "shell/mdiform1.h"
 #include "shell/preferences.h"
+#include "shell/settingsstore.h"
+#include "shell/sharedstate.h"
 #include "widgets/messagesink.h"
 
 #include <QApplication>

@@ -1,7 +1,5 @@
 #include "package/packagewindow.h"
 
-#include "core/settingsstore.h"
-#include "core/sharedstate.h"
 #include "package/grossnet.h"
 #include "package/netgross.h"
 #include "package/packageprint.h"
@@ -10,6 +8,8 @@
 #include "printing/printframe.h"
 #include "printing/printroutine.h"
 #include "shell/appcontext.h"
+#include "shell/settingsstore.h"
+#include "shell/sharedstate.h"
 #include "widgets/decimalfield.h"
 #include "widgets/hostwindow.h"
 #include "widgets/messagesink.h"

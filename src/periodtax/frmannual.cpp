@@ -1,9 +1,9 @@
 #include "periodtax/frmannual.h"
 
-#include "core/sharedstate.h"
 #include "printing/printframe.h"
 #include "printing/printroutine.h"
 #include "shell/appcontext.h"
+#include "shell/sharedstate.h"
 #include "widgets/datefield.h"
 #include "widgets/messagesink.h"
 #include "widgets/numberdisplay.h"

@@ -1,10 +1,10 @@
 #include "periodtax/periodwindow.h"
 
-#include "core/settingsstore.h"
-#include "core/sharedstate.h"
 #include "printing/printframe.h"
 #include "printing/printroutine.h"
 #include "shell/appcontext.h"
+#include "shell/settingsstore.h"
+#include "shell/sharedstate.h"
 #include "widgets/decimalfield.h"
 #include "widgets/hostwindow.h"
 #include "widgets/messagesink.h"

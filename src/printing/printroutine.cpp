@@ -1,8 +1,8 @@
 #include "printing/printroutine.h"
 
-#include "core/sharedstate.h"
 #include "printing/printframe.h"
 #include "printing/printservice.h"
+#include "shell/sharedstate.h"
 #include "widgets/waitcursor.h"
 
 namespace quorvel {

@@ -1,12 +1,12 @@
 #include "shell/mdiform1.h"
 
-#include "core/sharedstate.h"
 #include "shell/appcontext.h"
 #include "shell/clock.h"
 #include "shell/frmabout.h"
 #include "shell/frmf1.h"
 #include "shell/helpwindow.h"
 #include "shell/preferences.h"
+#include "shell/sharedstate.h"
 #include "widgets/messagesink.h"
 #include "widgets/waitcursor.h"
 

@@ -1,9 +1,9 @@
 #include "vehicle/frmcarall1.h"
 
-#include "core/sharedstate.h"
 #include "printing/printframe.h"
 #include "printing/printroutine.h"
 #include "shell/appcontext.h"
+#include "shell/sharedstate.h"
 #include "vehicle/singlepayment.h"
 #include "widgets/datefield.h"
 #include "widgets/messagesink.h"

@@ -1,9 +1,9 @@
 #include "vehicle/frmcarcomparison.h"
 
-#include "core/sharedstate.h"
 #include "printing/printframe.h"
 #include "printing/printroutine.h"
 #include "shell/appcontext.h"
+#include "shell/sharedstate.h"
 #include "vehicle/windowactivation.h"
 #include "widgets/numberdisplay.h"
 #include "widgets/wholenumberfield.h"

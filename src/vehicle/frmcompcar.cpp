@@ -2,10 +2,10 @@
 
 #include "vehicle/choiceboxes.h"
 
-#include "core/sharedstate.h"
 #include "printing/printframe.h"
 #include "printing/printroutine.h"
 #include "shell/appcontext.h"
+#include "shell/sharedstate.h"
 #include "vehicle/companycar.h"
 #include "vehicle/windowactivation.h"
 #include "widgets/messagesink.h"

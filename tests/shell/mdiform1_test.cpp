@@ -1,9 +1,9 @@
-#include "core/sharedstate.h"
 #include "periodtax/frmannual.h"
 #include "shell/clock.h"
 #include "shell/frmabout.h"
 #include "shell/mdiform1.h"
 #include "shell/preferences.h"
+#include "shell/sharedstate.h"
 #include "support/testsupport.h"
 #include "widgets/wholenumberfield.h"
 

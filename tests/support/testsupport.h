@@ -21,10 +21,10 @@ public:
 
 } // namespace quorvel::test
 
-#include "core/settingsstore.h"
-#include "core/sharedstate.h"
 #include "printing/printservice.h"
 #include "shell/appcontext.h"
+#include "shell/settingsstore.h"
+#include "shell/sharedstate.h"
 
 namespace quorvel::test {
 

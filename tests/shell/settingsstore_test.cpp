@@ -1,5 +1,5 @@
-#include "core/settingsstore.h"
-#include "core/sharedstate.h"
+#include "shell/settingsstore.h"
+#include "shell/sharedstate.h"
 
 #include "support/testsupport.h"
 

@@ -1,6 +1,6 @@
-#include "core/settingsstore.h"
+#include "shell/settingsstore.h"
 
-#include "core/sharedstate.h"
+#include "shell/sharedstate.h"
 #include "widgets/messagesink.h"
 
 #include <QDir>
