@@ -32,13 +32,15 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "${QV_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "South African payroll and income tax calculator, 2008 tax year")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Quorvel 2008 works out the income tax, fringe benefits and salary packages of South African
-employees for the 2008 tax year (1 March 2007 to 29 February 2008): annual, monthly, weekly and
-daily tax with UIF and the skills levy, salary packages from net to gross and gross to net, the
-car allowance, the company car and company house benefits and a car comparison. Calculations are
+    "Quorvel 2008 works out the income tax, fringe benefits and salary packages
+of South African employees for the 2008 tax year (1 March 2007 to 29 February
+2008): annual, monthly, weekly and daily tax with UIF and the skills levy,
+salary packages from net to gross and gross to net, the car allowance, the
+company car and company house benefits and a car comparison. Calculations are
 previewed, printed or exported to PDF, ODT or HTML.
 .
-The command quorvel-calc runs the same calculators from a terminal or a script, on JSON or CSV.")
+The command quorvel-calc runs the same calculators from a terminal or a
+script, on JSON or CSV.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 # Files are 0644 and folders 0755 whatever the builder's umask.

@@ -88,6 +88,7 @@ complete_line() {
         source /usr/share/bash-completion/bash_completion
         source "$1"
         shift
+        compopt() { :; } # only bash itself may set completion options
         COMP_WORDS=("$@")
         COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
         COMP_LINE="${COMP_WORDS[*]}"
