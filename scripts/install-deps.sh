@@ -6,6 +6,7 @@ packages=(
   qt6-base-dev libqt6sql6-sqlite libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   sqlite3 libsqlite3-dev poppler-utils
+  dpkg-dev file lintian desktop-file-utils appstream bash-completion
 )
 missing=()
 for p in "${packages[@]}"; do
