@@ -2,6 +2,7 @@
 
 #include "core/setupvalues.h"
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -25,7 +26,8 @@ struct InputSpec {
     double maximum = 0.0;
     std::string defaultText;
     std::vector<std::string> choices;
-    double defaultValue = 0.0; // as held: a day number for a date, an index for a choice
+    double defaultValue = 0.0; // as held: a day number for a date, an index for a choice; NaN when
+                               // there is no usable default and a row must give the input
 };
 
 // Why a row gets no figures: the input it concerns and the text to show.
@@ -61,7 +63,8 @@ struct CalcSpec {
     std::function<Figures(const InputValues&)> compute;
 };
 
-// Every calculator, its Setup inputs defaulting to `setup`.
-std::vector<CalcSpec> allCalculators(const PackageSetup& setup);
+// Every calculator, its Setup inputs defaulting to `setup`; an `unusable` field's input has no
+// default, and a row that leaves it out is refused.
+std::vector<CalcSpec> allCalculators(const PackageSetup& setup, const std::array<bool, setupFieldCount>& unusable = {});
 
 } // namespace quorvel::cli

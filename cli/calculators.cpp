@@ -16,8 +16,12 @@
 #include "vehicle/vehiclechecks.h"
 #include "vehicle/vehiclestate.h"
 
+#include <array>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace quorvel::cli {
 
@@ -532,20 +536,61 @@ CalcSpec taxTableCalculator() {
     return calc;
 }
 
+// The input each stored Setup field is the default of.
+constexpr std::array<std::pair<SetupField, std::string_view>, setupFieldCount> setupInputs{{
+    {SetupField::PensionCont, "pensionCont"},
+    {SetupField::EmployerPenCont, "employerPenCont"},
+    {SetupField::EmployeeUIF, "employeeUIF"},
+    {SetupField::EmployerUIF, "employerUIF"},
+    {SetupField::SkillLevy, "skillLevy"},
+    {SetupField::ProvCont, "provCont"},
+    {SetupField::EmployerProvCont, "employerProvCont"},
+    {SetupField::UIFLimit, "uifLimit"},
+}};
+
+// Takes the unusable Setup fields' defaults away: a row must then give such an input itself.
+void withoutDefaults(CalcSpec& calc, const std::array<bool, setupFieldCount>& unusable) {
+    std::vector<std::string> required;
+    for (InputSpec& input : calc.inputs) {
+        for (const auto& [field, name] : setupInputs) {
+            if (unusable[static_cast<std::size_t>(field)] && input.name == name) {
+                input.defaultValue = std::numeric_limits<double>::quiet_NaN();
+                input.defaultText = "(unusable)";
+                required.push_back(input.name);
+            }
+        }
+    }
+    if (required.empty()) {
+        return;
+    }
+    calc.compute = [compute = std::move(calc.compute), required](const InputValues& in) {
+        for (const std::string& name : required) {
+            if (std::isnan(in[name])) {
+                return failed(name, "not given, and the settings file's value cannot be used");
+            }
+        }
+        return compute(in);
+    };
+}
+
 } // namespace
 
-std::vector<CalcSpec> allCalculators(const PackageSetup& setup) {
-    return {annualCalculator(),
-            monthlyCalculator(setup),
-            weeklyCalculator(setup),
-            dailyCalculator(setup),
-            packageCalculator(PackageFamily::NetToGross, setup),
-            packageCalculator(PackageFamily::GrossToNet, setup),
-            carAllowanceCalculator(),
-            companyCarCalculator(),
-            carComparisonCalculator(),
-            companyHouseCalculator(),
-            taxTableCalculator()};
+std::vector<CalcSpec> allCalculators(const PackageSetup& setup, const std::array<bool, setupFieldCount>& unusable) {
+    std::vector<CalcSpec> calculators{annualCalculator(),
+                                      monthlyCalculator(setup),
+                                      weeklyCalculator(setup),
+                                      dailyCalculator(setup),
+                                      packageCalculator(PackageFamily::NetToGross, setup),
+                                      packageCalculator(PackageFamily::GrossToNet, setup),
+                                      carAllowanceCalculator(),
+                                      companyCarCalculator(),
+                                      carComparisonCalculator(),
+                                      companyHouseCalculator(),
+                                      taxTableCalculator()};
+    for (CalcSpec& calc : calculators) {
+        withoutDefaults(calc, unusable);
+    }
+    return calculators;
 }
 
 } // namespace quorvel::cli

@@ -1,11 +1,16 @@
 #include "cli/batch.h"
 #include "cli/setupfile.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -49,6 +54,18 @@ bool readAll(std::istream& in, std::string& text) {
     return !in.bad();
 }
 
+// True when the calculator has an input without a default standing for `field` (any Setup field
+// when none is named); Setup inputs are named as the stored fields are, but in camel case.
+bool reliesOn(const CalcSpec& calculator, std::optional<quorvel::SetupField> field) {
+    return std::any_of(calculator.inputs.begin(), calculator.inputs.end(), [field](const InputSpec& input) {
+        const auto sameName = [](const std::string& a, std::string_view b) {
+            return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                              [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+        };
+        return std::isnan(input.defaultValue) && (!field || sameName(input.name, quorvel::storedName(*field)));
+    });
+}
+
 int usage(const std::vector<CalcSpec>& calculators, const std::string& problem) {
     std::cerr << "quorvel-calc: " << problem << "\n\n" << helpText(calculators);
     return unreadable;
@@ -58,7 +75,7 @@ int usage(const std::vector<CalcSpec>& calculators, const std::string& problem) 
 
 int main(int argc, char** argv) {
     const SetupSource setup = readSetupFile(settingsFile());
-    const std::vector<CalcSpec> calculators = allCalculators(setup.setup);
+    const std::vector<CalcSpec> calculators = allCalculators(setup.setup, setup.unusable);
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
         return usage(calculators, "no calculator named");
@@ -91,6 +108,15 @@ int main(int argc, char** argv) {
     if (!setup.problem.empty()) {
         std::cerr << "quorvel-calc: using the delivered Setup values: " << setup.problem << '\n';
     }
+    // A calculator that takes a default from an unusable setting refuses the rows that rely on it,
+    // and the run fails even if every row gave its own value.
+    bool reliesOnUnusable = false;
+    for (const SetupError& error : setup.errors) {
+        if (reliesOn(*calculator, error.field)) {
+            std::cerr << "quorvel-calc: " << error.message << '\n';
+            reliesOnUnusable = true;
+        }
+    }
 
     std::string input;
     if (file.empty() || file == "-") {
@@ -108,5 +134,5 @@ int main(int argc, char** argv) {
         std::cerr << message << '\n';
     }
     std::cout.flush();
-    return result.exitStatus;
+    return reliesOnUnusable ? std::max(result.exitStatus, 1) : result.exitStatus;
 }

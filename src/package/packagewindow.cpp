@@ -32,8 +32,6 @@ namespace quorvel {
 namespace {
 
 constexpr double largestAmount = 99999999.99;
-constexpr double largestPercentage = 100.0;
-constexpr double largestUifLimit = 999999.0;
 constexpr int expenseDescriptionLength = 30;
 
 // Columns of the window's grid: the amounts, then the "Cost to company" frame with a margin
@@ -305,9 +303,9 @@ QGroupBox* PackageWindow::buildSetupFrame() {
         ++row;
     };
     const auto percentage = [&](const char* caption, const char* name, double* stored, bool normalised) {
-        auto* field = new DecimalField(frame, 3);
+        auto* field = new DecimalField(frame, setupPercentageDecimals);
         field->setObjectName(latin1(name));
-        field->setRange(0, largestPercentage);
+        field->setRange(0, largestSetupPercentage);
         field->setValue(*stored);
         connect(field, &NumberField::valueChanged, this, [stored](double value) { *stored = value; });
         if (normalised) {

@@ -26,8 +26,6 @@ namespace {
 
 constexpr double largestWholeAmount = 99999999.0;
 constexpr double largestDecimalAmount = 9999999.99;
-constexpr double largestPercentage = 100.0;
-constexpr double largestUifLimit = 999999.0;
 
 QString latin1(const char* text) {
     return QString::fromLatin1(text);
@@ -151,9 +149,9 @@ QGroupBox* PeriodWindow::buildSetupFrame() {
     auto* grid = new QGridLayout(frame);
     int row = 0;
     const auto percentage = [&](const char* caption, const char* name, double* stored) {
-        auto* field = new DecimalField(frame, 3);
+        auto* field = new DecimalField(frame, setupPercentageDecimals);
         field->setObjectName(latin1(name));
-        field->setRange(0, largestPercentage);
+        field->setRange(0, largestSetupPercentage);
         field->setValue(*stored);
         connect(field, &NumberField::valueChanged, this, [stored](double value) { *stored = value; });
         grid->addWidget(new QLabel(QString::fromUtf8(caption), frame), row, 0);
