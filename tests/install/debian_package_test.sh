@@ -6,6 +6,7 @@
 set -euo pipefail
 build_dir=$1
 installed_print=$2
+source_dir=$3
 work=$(mktemp -d)
 program=""
 trap 'if [ -n "$program" ]; then kill "$program" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
@@ -46,6 +47,13 @@ done
 ls "$usr"/share/metainfo/*.metainfo.xml >/dev/null 2>&1 || fail "no catalogue entry in /usr/share/metainfo"
 for binary in quorvel quorvel-calc; do
     file "$usr/bin/$binary" | grep -q ", stripped" || fail "$binary is not stripped"
+done
+
+# The delivered databases are those the SQL makes, not copies a run from the build folder wrote to.
+for database in Crysprin:crysprin Settings:settings; do
+    sqlite3 -bail "$work/${database%%:*}.mdb" <"$source_dir/data/db/${database##*:}.sql"
+    [ "$(sqlite3 "$usr/share/quorvel/${database%%:*}.mdb" .dump)" = "$(sqlite3 "$work/${database%%:*}.mdb" .dump)" ] ||
+        fail "the package's ${database%%:*}.mdb is not the one data/db/${database##*:}.sql makes"
 done
 
 # The program is run as the user would, but from the unpacked root, with a home of its own.
