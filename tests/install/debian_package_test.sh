@@ -119,7 +119,8 @@ expect_completion "fbccFuelBy" company-car "<<<" fbccF
 expect_completion "" monthly --describe ""
 
 desktop-file-validate "$usr/share/applications/quorvel.desktop" || fail "desktop-file-validate"
-appstreamcli validate --no-net "$usr"/share/metainfo/*.metainfo.xml || fail "appstreamcli validate"
+# The catalogue entry, checked together with the desktop entry and icons it names.
+appstreamcli validate-tree --no-net "$root" || fail "appstreamcli validate-tree"
 # Lintian's warnings are shown; an error fails.
 lintian_status=0
 lintian --fail-on error "$deb" || lintian_status=$?
