@@ -16,6 +16,8 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvel2008"));
     QApplication::setOrganizationName(QStringLiteral("Quorvel"));
+    // Lets the desktop match the window to the menu entry and its icon (the Wayland app id).
+    QApplication::setDesktopFileName(QStringLiteral("quorvel"));
     QApplication::setApplicationVersion(
         QStringLiteral("%1.%2.%3").arg(QV_VERSION_MAJOR).arg(QV_VERSION_MINOR).arg(QV_VERSION_PATCH));
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings as errors, and runs every test twice: once in a
 # plain build and once under AddressSanitizer and UndefinedBehaviorSanitizer. Windows run on Qt's
-# offscreen platform, so no display is needed.
+# offscreen platform, so no display is needed. The plain build's tests also make the Debian package
+# from that tree and check it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh

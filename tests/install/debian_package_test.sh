@@ -6,6 +6,7 @@
 set -euo pipefail
 build_dir=$1
 installed_print=$2
+source_dir=$3
 work=$(mktemp -d)
 program=""
 trap 'if [ -n "$program" ]; then kill "$program" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
@@ -46,6 +47,13 @@ done
 ls "$usr"/share/metainfo/*.metainfo.xml >/dev/null 2>&1 || fail "no catalogue entry in /usr/share/metainfo"
 for binary in quorvel quorvel-calc; do
     file "$usr/bin/$binary" | grep -q ", stripped" || fail "$binary is not stripped"
+done
+
+# The delivered databases are those the SQL makes, not copies a run from the build folder wrote to.
+for database in Crysprin:crysprin Settings:settings; do
+    sqlite3 -bail "$work/${database%%:*}.mdb" <"$source_dir/data/db/${database##*:}.sql"
+    [ "$(sqlite3 "$usr/share/quorvel/${database%%:*}.mdb" .dump)" = "$(sqlite3 "$work/${database%%:*}.mdb" .dump)" ] ||
+        fail "the package's ${database%%:*}.mdb is not the one data/db/${database##*:}.sql makes"
 done
 
 # The program is run as the user would, but from the unpacked root, with a home of its own.
@@ -111,7 +119,8 @@ expect_completion "fbccFuelBy" company-car "<<<" fbccF
 expect_completion "" monthly --describe ""
 
 desktop-file-validate "$usr/share/applications/quorvel.desktop" || fail "desktop-file-validate"
-appstreamcli validate --no-net "$usr"/share/metainfo/*.metainfo.xml || fail "appstreamcli validate"
+# The catalogue entry, checked together with the desktop entry and icons it names.
+appstreamcli validate-tree --no-net "$root" || fail "appstreamcli validate-tree"
 # Lintian's warnings are shown; an error fails.
 lintian_status=0
 lintian --fail-on error "$deb" || lintian_status=$?
