@@ -6,7 +6,7 @@ namespace quorvel {
 double truncateTo2(double value);
 
 // Rounds the double exactly as stored to `decimals` places; an exact half goes to the even
-// neighbour (2.25 gives 2.2, 2.75 gives 2.8).
+// neighbour (2.25 gives 2.2, 2.75 gives 2.8). Places are limited as roundHalfEvenExact's are.
 double roundHalfEven(double value, int decimals);
 
 inline double roundHalfEven1(double value) {
