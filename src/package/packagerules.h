@@ -9,6 +9,12 @@
 namespace quorvel {
 
 // The rules both package calculations share; every amount is rand for the period, p periods a year.
+// Each function bounds its amounts and rates as boundedInput (core/inputlimits.h) says and counts a
+// p below 1 as 1, so it gives finite figures for any input.
+
+// Every amount of the input, and every value of the setup, bounded as boundedInput says.
+void boundPackageInput(PackageInput& input);
+PackageSetup boundedSetup(PackageSetup setup);
 
 bool retirementFunded(const PackageSetup& setup);
 
