@@ -4,9 +4,14 @@
 #include "core/rounding.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace quorvel {
 namespace {
+
+// What the settings store accepts.
+constexpr double largestSetupPercentage = 100.0;
+constexpr double largestSetupUifLimit = 999999.0;
 
 // What a result field shows for the figure, bounded first so that a sum of them stays finite.
 double shown(double value) {
@@ -33,8 +38,11 @@ void boundPackageInput(PackageInput& in) {
 }
 
 PackageSetup boundedSetup(PackageSetup s) {
-    boundInputs(s.pensionCont, s.employerPenCont, s.employeeUIF, s.employerUIF, s.skillLevy, s.provCont,
-                s.employerProvCont, s.uifLimit);
+    for (double* percentage : {&s.pensionCont, &s.employerPenCont, &s.employeeUIF, &s.employerUIF, &s.skillLevy,
+                               &s.provCont, &s.employerProvCont}) {
+        *percentage = std::isnan(*percentage) ? 0.0 : std::clamp(*percentage, 0.0, largestSetupPercentage);
+    }
+    s.uifLimit = std::isnan(s.uifLimit) ? 0.0 : std::clamp(s.uifLimit, 0.0, largestSetupUifLimit);
     return s;
 }
 
@@ -54,7 +62,7 @@ double taxableTravelFor(double travelAllowance) {
 }
 
 double uifCeilingFor(const PackageSetup& setup, int p) {
-    const double uifLimit = boundedInput(setup.uifLimit);
+    const double uifLimit = boundedSetup(setup).uifLimit;
     p = boundedPeriods(p);
     return uifLimit * 12 / p;
 }
@@ -104,15 +112,16 @@ double periodTaxFor(TaxState& tax, double taxableIncome, double rebate, int p) {
 
 UifShares uifSharesFor(double uifBase, double uifCeiling, const PackageSetup& setup) {
     boundInputs(uifBase, uifCeiling);
-    const double employeeUIF = boundedInput(setup.employeeUIF);
-    const double employerUIF = boundedInput(setup.employerUIF);
+    const PackageSetup bounded = boundedSetup(setup);
+    const double employeeUIF = bounded.employeeUIF;
+    const double employerUIF = bounded.employerUIF;
     const double levied = uifBase <= uifCeiling ? uifBase : uifCeiling;
     return {levied * employeeUIF / 100, levied * employerUIF / 100};
 }
 
 double skillsLevyFor(double uifBase, double pension, double raAllowed, const PackageSetup& setup) {
     boundInputs(uifBase, pension, raAllowed);
-    const double skillLevy = boundedInput(setup.skillLevy);
+    const double skillLevy = boundedSetup(setup).skillLevy;
     return (uifBase - (pension + raAllowed)) * skillLevy / 100;
 }
 

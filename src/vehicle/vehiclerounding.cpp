@@ -2,9 +2,16 @@
 
 #include "core/rounding.h"
 
+#include <cmath>
+#include <limits>
+
 namespace quorvel {
 
 double truncateTo2(double value) {
+    // Too large to scale by 100 it has no places anyway.
+    if (std::fabs(value) > std::numeric_limits<double>::max() / 100.0) {
+        return value;
+    }
     return floorWhole(value * 100.0) / 100.0;
 }
 

@@ -2,7 +2,8 @@
 
 namespace quorvel {
 
-// Int(value x 100) / 100: the largest two-decimal number not above the value.
+// Int(value x 100) / 100: the largest two-decimal number not above the value; NaN, ±∞ and a value
+// too large to scale come back as they are.
 double truncateTo2(double value);
 
 // Rounds the double exactly as stored to `decimals` places; an exact half goes to the even
