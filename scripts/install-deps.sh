@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   sqlite3 libsqlite3-dev poppler-utils
   dpkg-dev file lintian desktop-file-utils appstream bash-completion
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

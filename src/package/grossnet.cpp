@@ -4,7 +4,10 @@
 
 namespace quorvel {
 
-PackageResult calculateGrossToNet(PackageInput& in, const PackageSetup& setup, PackagePeriod period, TaxState& tax) {
+PackageResult calculateGrossToNet(PackageInput& in, const PackageSetup& givenSetup, PackagePeriod period,
+                                  TaxState& tax) {
+    boundPackageInput(in);
+    const PackageSetup setup = boundedSetup(givenSetup);
     if (in.packageAmount == 0) {
         return refusedResult(PackageFamily::GrossToNet, in, PackageRefusal::NothingToCalculate, "");
     }

@@ -1,5 +1,6 @@
 #include "periodtax/annualtax.h"
 
+#include "core/inputlimits.h"
 #include "core/rounding.h"
 
 #include <algorithm>
@@ -58,6 +59,10 @@ std::string text(PrintLanguage language, const char* english, const char* afrika
 } // namespace
 
 AnnualResult calculateAnnualTax(AnnualInput& input, TaxState& tax) {
+    boundInputs(input.salary, input.commissions, input.bonus, input.travelAllowance, input.medical, input.pension,
+                input.ra);
+    input.startDate = dayInTaxYear(input.startDate);
+    input.endDate = std::clamp(input.endDate, input.startDate, taxYearLastDay);
     if (!medicalCounts(input.age)) {
         input.medical = 0.0;
     }

@@ -1,5 +1,6 @@
 #include "vehicle/carcomparison.h"
 
+#include "core/inputlimits.h"
 #include "core/rounding.h"
 #include "vehicle/travelengine.h"
 
@@ -13,6 +14,8 @@ constexpr double monthsInYear = 12.0;
 } // namespace
 
 bool runCarComparison(VehicleState& vehicle, TaxState& tax, CarComparisonValues& values) {
+    boundInputs(vehicle.cmpTaxInc, vehicle.cmpCarVal);
+    boundTravelInputs(vehicle.carCompIn);
     if (vehicle.cmpTaxInc == 0.0) {
         return false;
     }
@@ -34,7 +37,7 @@ bool runCarComparison(VehicleState& vehicle, TaxState& tax, CarComparisonValues&
 }
 
 double comparisonFigure(double value) {
-    return floorWhole(value);
+    return floorWhole(boundedInput(value));
 }
 
 CarComparisonValues comparisonShown(const CarComparisonValues& values) {

@@ -1,5 +1,6 @@
 #include "vehicle/companycar.h"
 
+#include "core/inputlimits.h"
 #include "vehicle/vehiclerounding.h"
 
 namespace quorvel {
@@ -34,6 +35,7 @@ std::string payerText(double payer) {
 } // namespace
 
 void FBCCCALC(CompanyCarState& car) {
+    boundInputs(car.fbccCarValue, car.fbccMonths);
     const double a = monthlyValue(car, firstCarRate);
     const double b = monthlyValue(car, secondCarRate);
     car.fbccAns1 = a * car.fbccMonths;
@@ -41,7 +43,7 @@ void FBCCCALC(CompanyCarState& car) {
 }
 
 CompanyCarShown companyCarShown(const CompanyCarState& car) {
-    return {shownWholeRand(car.fbccAns1), shownWholeRand(car.fbccAns2)};
+    return {shownWholeRand(boundedInput(car.fbccAns1)), shownWholeRand(boundedInput(car.fbccAns2))};
 }
 
 PrintRecord compCarPrintRecord(const CompanyCarState& car, const std::string& employeeName) {

@@ -1,5 +1,6 @@
 #include "vehicle/travelengine.h"
 
+#include "core/inputlimits.h"
 #include "core/rounding.h"
 #include "core/taxyear.h"
 #include "vehicle/vehiclerounding.h"
@@ -64,6 +65,7 @@ const TravelInputs& selectInputs(VehicleState& vehicle) {
     } else {
         vehicle.working = vehicle.carAllIn;
     }
+    boundTravelInputs(vehicle.working);
     return vehicle.working;
 }
 
@@ -114,7 +116,13 @@ void convertRatesToCents(TravelResults& out) {
 
 } // namespace
 
+void boundTravelInputs(TravelInputs& in) {
+    boundInputs(in.origVal, in.allRec, in.closeKm, in.openKm, in.bussKm, in.fuelOil, in.repMain, in.insLic, in.otherExp,
+                in.wearTear, in.leasePay, in.days);
+}
+
 DeemedCost DeemedCostLookup(double vehicleValue) {
+    vehicleValue = boundedInput(vehicleValue);
     for (const DeemedBand& band : deemedBands) {
         if (vehicleValue <= band.upperBound) {
             return band.cost;
@@ -124,6 +132,7 @@ DeemedCost DeemedCostLookup(double vehicleValue) {
 }
 
 DistanceSplit splitDistance(double totDist, double days, double logBookKm) {
+    boundInputs(totDist, days, logBookKm);
     const double t = totDist;
     const double d = days;
     const double l = logBookKm;
@@ -204,6 +213,7 @@ void TravelDeemedCalc(VehicleState& vehicle) {
 }
 
 double TaxAfterRebate(TaxState& tax, double annualTaxable) {
+    annualTaxable = boundedInput(annualTaxable);
     tax.annualTaxable = annualTaxable;
     CalcAnnualTax(tax);
     const double afterRebate = tax.annualTaxCopy - primaryRebate;
