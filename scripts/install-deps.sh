@@ -6,6 +6,7 @@ packages=(
   qt6-base-dev libqt6sql6-sqlite libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   sqlite3 libsqlite3-dev poppler-utils
+  xvfb xauth qt6-qpa-plugins fonts-dejavu-core
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings as errors, and runs every test twice: once in a
 # plain build and once under AddressSanitizer and UndefinedBehaviorSanitizer. Windows run on Qt's
-# offscreen platform, so no display is needed.
+# offscreen platform; the tests labelled "xvfb" start their own virtual X display (xvfb-run) and
+# judge window fit and keys on it at 1366x768 and 1920x1080.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh

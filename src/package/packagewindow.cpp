@@ -401,6 +401,10 @@ void PackageWindow::buildCommands() {
     m_setupFrame = buildSetupFrame();
     m_raFrame = buildRaFrame();
     m_printFrame = new PrintFrame(QStringLiteral("Taxpayer's name :(max50Chrs."), false, this);
+    for (QWidget* frame : {static_cast<QWidget*>(m_setupFrame), static_cast<QWidget*>(m_raFrame),
+                           static_cast<QWidget*>(m_printFrame)}) {
+        addOverlay(frame);
+    }
     connect(m_printFrame, &PrintFrame::nameChanged, this, [this](const QString& name) { m_taxpayerName = name; });
     connect(m_printFrame, &PrintFrame::printRequested, this, &PackageWindow::print);
     connect(m_printFrame, &PrintFrame::cancelled, this, &PackageWindow::printFinished);

@@ -134,6 +134,8 @@ void PeriodWindow::finishOpening(NumberDisplay* taxDisplay) {
 
     m_setupFrame = buildSetupFrame();
     m_printFrame = new PrintFrame(QStringLiteral("Employee name :"), true, this);
+    addOverlay(m_setupFrame);
+    addOverlay(m_printFrame);
     m_printFrame->setObjectName(QStringLiteral("fraPrint"));
     connect(m_printFrame, &PrintFrame::nameChanged, this, [this](const QString& name) { m_employeeName = name; });
     connect(m_printFrame, &PrintFrame::printRequested, this, &PeriodWindow::print);

@@ -112,6 +112,7 @@ frmCarAll1::frmCarAll1(AppContext& context, QWidget* parent)
     layout->addLayout(commands.row);
 
     m_printFrame = new PrintFrame(QStringLiteral("Employee name :"), false, this);
+    addOverlay(m_printFrame);
     connect(m_printFrame, &PrintFrame::nameChanged, this, [this](const QString& name) { m_employeeName = name; });
     connect(m_printFrame, &PrintFrame::printRequested, this, &frmCarAll1::print);
 
