@@ -113,8 +113,9 @@ void PeriodWindow::finishOpening(NumberDisplay* taxDisplay) {
         command->setObjectName(latin1(name));
         return command;
     };
-    m_ok = button("&OK", "cmdOk");
+    // Calculate comes first in the Tab order: Tab from the last field, then Enter, calculates.
     m_calculate = button("&Calculate", "cmdCalculate");
+    m_ok = button("&OK", "cmdOk");
     m_settings = button("&Settings", "cmdSettings");
     m_print = button("&Print", "cmdPrint");
     connect(m_ok, &QPushButton::clicked, this, [this] { closeHostWindow(this); });

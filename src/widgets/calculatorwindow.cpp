@@ -74,10 +74,11 @@ void CalculatorWindow::restoreSuspendedKeys() {
 }
 
 CalculatorWindow::CommandButtons CalculatorWindow::addCommandButtons(const std::function<void()>& calculate) {
-    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
-    ok->setObjectName(QStringLiteral("cmdOk"));
+    // Calculate comes first in the Tab order: Tab from the last field, then Enter, calculates.
     auto* calculateButton = new QPushButton(QStringLiteral("&Calculate"), this);
     calculateButton->setObjectName(QStringLiteral("cmdCalculate"));
+    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
+    ok->setObjectName(QStringLiteral("cmdOk"));
     auto* printButton = new QPushButton(QStringLiteral("&Print"), this);
     printButton->setObjectName(QStringLiteral("cmdPrint"));
     connect(ok, &QPushButton::clicked, this, [this] { closeHostWindow(this); });

@@ -144,9 +144,8 @@ private Q_SLOTS:
         // What a key press meets: with each frame shown by its own command, every live key reaches
         // one control only (Qt would take turns between two, so a key would act at random).
         for (const Overlay& overlay : overlays()) {
-            auto* command = overlay.command
-                                ? window->findChild<QAbstractButton*>(QString::fromLatin1(overlay.command))
-                                : nullptr;
+            auto* command =
+                overlay.command ? window->findChild<QAbstractButton*>(QString::fromLatin1(overlay.command)) : nullptr;
             auto* frame = overlay.frame ? window->findChild<QWidget*>(QString::fromLatin1(overlay.frame)) : nullptr;
             if (overlay.frame && (command == nullptr || frame == nullptr)) {
                 continue;
@@ -157,8 +156,7 @@ private Q_SLOTS:
             QVERIFY2(frame == nullptr || frame->isVisible(), overlay.frame);
             const QStringList live = liveKeyClashes(window.get());
             QVERIFY2(live.isEmpty(), qPrintable(QString::fromLatin1(overlay.frame ? overlay.frame : "window") +
-                                                QStringLiteral(": ") +
-                                                live.join(QStringLiteral("; "))));
+                                                QStringLiteral(": ") + live.join(QStringLiteral("; "))));
             if (frame != nullptr) {
                 window->findChild<QAbstractButton*>(QString::fromLatin1(overlay.close))->click();
                 QVERIFY2(!frame->isVisible(), overlay.frame);
