@@ -202,20 +202,23 @@ private Q_SLOTS:
             if (key.isNull() || givenLetters.contains(key) || !title->menu()) {
                 continue;
             }
-            field->setFocus(Qt::OtherFocusReason);
-            QTRY_COMPARE(QApplication::focusWidget(), field);
-            QTest::keyClick(field, static_cast<Qt::Key>(Qt::Key_A + (key.unicode() - u'a')), Qt::AltModifier);
-            QTest::qWait(20);
             titles << title->text();
-            if (QApplication::activePopupWidget() != title->menu()) {
-                missed << title->text() + QStringLiteral(" (focus on ") +
-                              (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString()) +
-                              QLatin1Char(')');
+            // Twice: where a field shares the key, Qt takes turns, and the second press finds it.
+            for (int press = 0; press < 2; ++press) {
+                field->setFocus(Qt::OtherFocusReason);
+                QTRY_COMPARE(QApplication::focusWidget(), field);
+                QTest::keyClick(field, static_cast<Qt::Key>(Qt::Key_A + (key.unicode() - u'a')), Qt::AltModifier);
+                QTest::qWait(20);
+                if (QApplication::activePopupWidget() != title->menu()) {
+                    missed << title->text() + QStringLiteral(" (focus on ") +
+                                  (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString()) +
+                                  QLatin1Char(')');
+                }
+                if (QWidget* popup = QApplication::activePopupWidget()) {
+                    popup->close();
+                }
+                QTest::qWait(20);
             }
-            if (QWidget* popup = QApplication::activePopupWidget()) {
-                popup->close();
-            }
-            QTest::qWait(20);
         }
         QVERIFY2(missed.isEmpty(), qPrintable(missed.join(QStringLiteral(", "))));
         QVERIFY(!titles.isEmpty());
