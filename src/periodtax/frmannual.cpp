@@ -123,6 +123,7 @@ void frmAnnual::buildFields() {
     layout->addLayout(commands.row);
 
     m_printFrame = new PrintFrame(QStringLiteral("Employee name :"), true, this);
+    addOverlay(m_printFrame);
     m_printFrame->setObjectName(QStringLiteral("fraPrint"));
     connect(commands.print, &QPushButton::clicked, m_printFrame, &PrintFrame::showOver);
     connect(m_printFrame, &PrintFrame::nameChanged, this, [this](const QString& name) { m_employeeName = name; });

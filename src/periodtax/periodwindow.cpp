@@ -111,8 +111,9 @@ void PeriodWindow::finishOpening(NumberDisplay* taxDisplay) {
         command->setObjectName(latin1(name));
         return command;
     };
-    m_ok = button("&OK", "cmdOk");
+    // Calculate comes first in the Tab order: Tab from the last field, then Enter, calculates.
     m_calculate = button("&Calculate", "cmdCalculate");
+    m_ok = button("&OK", "cmdOk");
     m_settings = button("&Settings", "cmdSettings");
     m_print = button("&Print", "cmdPrint");
     connect(m_ok, &QPushButton::clicked, this, [this] { closeHostWindow(this); });
@@ -132,6 +133,8 @@ void PeriodWindow::finishOpening(NumberDisplay* taxDisplay) {
 
     m_setupFrame = buildSetupFrame();
     m_printFrame = new PrintFrame(QStringLiteral("Employee name :"), true, this);
+    addOverlay(m_setupFrame);
+    addOverlay(m_printFrame);
     m_printFrame->setObjectName(QStringLiteral("fraPrint"));
     connect(m_printFrame, &PrintFrame::nameChanged, this, [this](const QString& name) { m_employeeName = name; });
     connect(m_printFrame, &PrintFrame::printRequested, this, &PeriodWindow::print);

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QKeySequence>
+#include <QList>
+#include <QPair>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -23,7 +27,14 @@ public:
     void setEscapeButton(QAbstractButton* button);
     QAbstractButton* defaultButton() const { return m_defaultButton; }
 
+    // A frame shown over the window's fields (print, Setup, R/A): while it shows, the window's own
+    // commands give up any access key one of the frame's commands also uses, so the key reaches
+    // the frame.
+    void addOverlay(QWidget* frame);
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
     struct CommandButtons {
         QPushButton* ok;
         QPushButton* calculate;
@@ -37,7 +48,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void suspendKeysUnder(const QWidget* frame);
+    void restoreSuspendedKeys();
+
     QAbstractButton* m_defaultButton = nullptr;
+    QList<QPair<QPointer<QAbstractButton>, QKeySequence>> m_suspendedKeys;
     QAbstractButton* m_escapeButton = nullptr;
 };
 
