@@ -6,6 +6,7 @@
 #include "shell/datafolders.h"
 #include "shell/mdiform1.h"
 #include "shell/preferences.h"
+#include "widgets/filechooser.h"
 #include "widgets/messagesink.h"
 
 #include <QApplication>
@@ -28,7 +29,9 @@ int main(int argc, char* argv[]) {
 
     SharedState state;
     DialogMessageSink messages;
-    DatabasePrintService printing(folders.databases + QStringLiteral("/Crysprin.mdb"), folders.resources, messages);
+    DialogFileChooser files;
+    DatabasePrintService printing(folders.databases + QStringLiteral("/Crysprin.mdb"), folders.resources, messages,
+                                  files);
     SettingsStore settings(state, messages);
     AppContext context{state, messages, printing, settings, folders.resources, folders.databases};
     Preferences preferences(Preferences::defaultPath());
