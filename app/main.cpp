@@ -6,6 +6,7 @@
 #include "shell/preferences.h"
 #include "shell/settingsstore.h"
 #include "shell/sharedstate.h"
+#include "widgets/filechooser.h"
 #include "widgets/messagesink.h"
 
 #include <QApplication>
@@ -30,7 +31,9 @@ int main(int argc, char* argv[]) {
 
     SharedState state;
     DialogMessageSink messages;
-    DatabasePrintService printing(folders.databases + QStringLiteral("/Crysprin.mdb"), folders.resources, messages);
+    DialogFileChooser files;
+    DatabasePrintService printing(folders.databases + QStringLiteral("/Crysprin.mdb"), folders.resources, messages,
+                                  files);
     SettingsStore settings(state, messages);
     AppContext context{state, messages, printing, settings, folders.resources, folders.databases};
     Preferences preferences(Preferences::defaultPath());

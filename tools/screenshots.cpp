@@ -8,6 +8,7 @@
 #include "shell/preferences.h"
 #include "shell/settingsstore.h"
 #include "shell/sharedstate.h"
+#include "widgets/filechooser.h"
 #include "widgets/messagesink.h"
 
 #include <QApplication>
@@ -62,7 +63,8 @@ int main(int argc, char* argv[]) {
 
     SharedState state;
     DialogMessageSink messages;
-    DatabasePrintService printing(work.filePath(QStringLiteral("Crysprin.mdb")), appFolder, messages);
+    DialogFileChooser files;
+    DatabasePrintService printing(work.filePath(QStringLiteral("Crysprin.mdb")), appFolder, messages, files);
     SettingsStore settings(state, messages);
     AppContext context{state, messages, printing, settings, appFolder, work.path()};
     Preferences preferences(work.filePath(QStringLiteral("quorvel.ini")));

@@ -170,7 +170,8 @@ void frmAnnual::print(int destination) {
         return PrintJob{QStringLiteral("IRP5Ann"),
                         annualPrintRecord(m_input, m_result, m_employeeName.toStdString(), m_printFrame->language()),
                         QStringLiteral("Annual.rpt"),
-                        QStringLiteral("Annual - To export printout click on the suitcase button or goto Help")};
+                        QStringLiteral("Annual - To export printout click on the suitcase button or goto Help"),
+                        m_printFrame->language()};
     });
 }
 

@@ -252,7 +252,7 @@ void PeriodWindow::print(int destination) {
     printThrough(m_context.state, m_context.printing, this, m_printFrame, destination, language, [this, language] {
         const PeriodReport report = periodReport(m_kind);
         return PrintJob{latin1(report.table), printRecord(language), latin1(report.templateFile),
-                        latin1(report.previewTitle)};
+                        latin1(report.previewTitle), language};
     });
 }
 

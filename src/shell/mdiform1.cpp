@@ -1,5 +1,7 @@
 #include "shell/mdiform1.h"
 
+#include "printing/printservice.h"
+#include "shell/sharedstate.h"
 #include "shell/appcontext.h"
 #include "shell/clock.h"
 #include "shell/frmabout.h"
@@ -17,8 +19,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QProcess>
 #include <QScreen>
 #include <QShortcut>
@@ -77,8 +77,7 @@ MDIForm1::MDIForm1(AppContext& context, Preferences& preferences, const Clock& c
     , m_calculators(std::move(calculators))
     , m_calculatorPrograms{QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"),
                            QStringLiteral("galculator"),       QStringLiteral("mate-calc"),
-                           QStringLiteral("qalculate-gtk"),    QStringLiteral("xcalc")}
-    , m_printer(std::make_unique<QPrinter>()) {
+                           QStringLiteral("qalculate-gtk"),    QStringLiteral("xcalc")} {
     setObjectName(QStringLiteral("MDIForm1"));
     setWindowTitle(mainCaption);
     m_mdiArea = new QMdiArea(this);
@@ -352,9 +351,8 @@ void MDIForm1::startSystemCalculator() {
 }
 
 void MDIForm1::showPrinterSetup() {
-    QPrintDialog dialog(m_printer.get(), this);
-    dialog.setWindowTitle(QStringLiteral("Printer Setup"));
-    dialog.exec(); // Cancel and any failure of the dialog are ignored.
+    // The printer every later print of the run goes to; Cancel and failures are ignored.
+    m_context.printing.setUpPrinter(this);
 }
 
 } // namespace quorvel

@@ -9,7 +9,6 @@
 
 class QMdiArea;
 class QMdiSubWindow;
-class QPrinter;
 
 namespace quorvel {
 
@@ -72,7 +71,6 @@ private:
     std::vector<CalculatorEntry> m_calculators;
     QString m_helpFile;
     QStringList m_calculatorPrograms;
-    std::unique_ptr<QPrinter> m_printer;
     QPointer<HelpWindow> m_helpWindow;
 };
 
