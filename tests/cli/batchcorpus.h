@@ -68,17 +68,13 @@ inline std::vector<CorpusColumn> corpusColumns(const std::string& calculator) {
                 {"raDirective", {"", "no", "Yes"}, {"maybe"}}};
     }
     if (calculator == "car-allowance") {
-        return {{"recKept", {"", "0", "1"}, {"2"}},
-                {"origVal", {"150000", "", "90000"}, {"x"}},
-                {"allRec", {"60000", "12000", ""}, {"-1"}},
-                {"closeKm", {"40000", "12000", "", "9999999"}, {"10000000"}},
-                {"fuelOil", {"", "20000"}, {"1.5"}},
-                {"wearTear", {"", "", "100"}, {"1e9"}},
-                {"leasePay", {"", "", "30000"}, {"30000"}},
-                {"endDate", {"", "31/05/2007", "29/02/2008"}, {"31/02/2008"}}};
+        return {
+            {"recKept", {"", "0", "1"}, {"2"}},         {"origVal", {"150000", "", "90000"}, {"x"}},
+            {"allRec", {"60000", "12000", ""}, {"-1"}}, {"closeKm", {"40000", "12000", "", "9999999"}, {"10000000"}},
+            {"fuelOil", {"", "20000"}, {"1.5"}},        {"wearTear", {"", "", "100"}, {"1e9"}},
+            {"leasePay", {"", "", "30000"}, {"30000"}}, {"endDate", {"", "31/05/2007", "29/02/2008"}, {"31/02/2008"}}};
     }
-    return {{"age", ages, {"1000"}},
-            {"annualTaxable", {"112500", "112501", "-1000", "1000000", "0.5", ""}, {"0.125"}}};
+    return {{"age", ages, {"1000"}}, {"annualTaxable", {"112500", "112501", "-1000", "1000000", "0.5", ""}, {"0.125"}}};
 }
 
 inline std::string pick(RowDice& dice, const std::vector<const char*>& texts) {
