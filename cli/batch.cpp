@@ -185,19 +185,31 @@ std::string inputDescription(const InputSpec& inputSpec) {
 
 using Cell = std::pair<std::string, std::string>;
 
-Figures evaluate(const CalcSpec& calculator, const Cell* cells, std::size_t count) {
+// The row's values over the defaults, then its figures. Cells are read in their order and the
+// first fault fails the row, or with `nameOrder` the fault of the first name alphabetically.
+Figures evaluate(const CalcSpec& calculator, const Cell* cells, std::size_t count, bool nameOrder) {
     std::vector<double> values = defaults(calculator);
     std::vector<bool> given(calculator.inputs.size(), false);
+    std::optional<RowError> fault;
+    const Cell* faultCell = nullptr;
     for (const Cell* cell = cells; cell != cells + count; ++cell) {
-        const auto& [name, text] = *cell;
+        if (faultCell != nullptr && (!nameOrder || cell->first > faultCell->first)) {
+            continue;
+        }
+        const std::string& name = cell->first;
+        const std::string& text = cell->second;
         const auto inputSpec = std::find_if(calculator.inputs.begin(), calculator.inputs.end(),
                                             [&name](const InputSpec& input) { return input.name == name; });
         if (inputSpec == calculator.inputs.end()) {
-            return {{}, RowError{shownText(name), "unknown input"}};
+            fault = RowError{shownText(name), "unknown input"};
+            faultCell = cell;
+            continue;
         }
         const auto index = static_cast<std::size_t>(inputSpec - calculator.inputs.begin());
         if (given[index]) {
-            return {{}, RowError{shownText(name), "given twice"}};
+            fault = RowError{shownText(name), "given twice"};
+            faultCell = cell;
+            continue;
         }
         given[index] = true;
         if (text.empty()) {
@@ -206,9 +218,14 @@ Figures evaluate(const CalcSpec& calculator, const Cell* cells, std::size_t coun
         std::string problem;
         const std::optional<double> value = readValue(*inputSpec, text, problem);
         if (!value) {
-            return {{}, RowError{name, problem}};
+            fault = RowError{name, problem};
+            faultCell = cell;
+            continue;
         }
         values[index] = *value;
+    }
+    if (fault) {
+        return {{}, std::move(fault)};
     }
     return calculator.compute(InputValues(calculator.inputs, std::move(values)));
 }
@@ -230,7 +247,8 @@ std::string rowMessage(const CalcSpec& calculator, const ReadRow& row, const Row
 }
 
 void renderRow(const CalcSpec& calculator, Format format, bool single, const ReadRow& row, Rendered& out) {
-    const Figures figures = row.error ? Figures{{}, row.error} : evaluate(calculator, row.cells.data(), row.size);
+    const Figures figures =
+        row.error ? Figures{{}, row.error} : evaluate(calculator, row.cells.data(), row.size, row.nameOrder);
     if (figures.error) {
         out.messages.push_back(rowMessage(calculator, row, *figures.error));
     }
@@ -480,7 +498,7 @@ std::string shownText(std::string_view text) {
 }
 
 Figures runRow(const CalcSpec& calculator, const InputRow& row) {
-    return evaluate(calculator, row.data(), row.size());
+    return evaluate(calculator, row.data(), row.size(), false);
 }
 
 int streamBatch(const CalcSpec& calculator, Format format, ByteSource& input, OutputSink& output,

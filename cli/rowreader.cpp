@@ -59,6 +59,7 @@ std::ptrdiff_t TextSource::read(char* buffer, std::size_t size) {
 void ReadRow::clear() {
     size = 0;
     error.reset();
+    nameOrder = false;
 }
 
 std::pair<std::string, std::string>& ReadRow::add() {
@@ -98,22 +99,6 @@ bool ByteReader::refill() {
     return m_end > 0;
 }
 
-int ByteReader::get() {
-    const int c = peek();
-    if (c < 0) {
-        return c;
-    }
-    ++m_pos;
-    if (c == '\n') {
-        m_line += m_lastWasCr ? 0 : 1;
-        m_lastWasCr = false;
-    } else {
-        m_line += c == '\r' ? 1 : 0;
-        m_lastWasCr = c == '\r';
-    }
-    return c;
-}
-
 // ---- CSV
 
 CsvReader::CsvReader(ByteSource& source)
@@ -150,7 +135,30 @@ CsvReader::Record CsvReader::readRecord() {
     };
     startCell();
     bool quoted = false;
+    std::string ignored;
     for (;;) {
+        // Runs of ordinary bytes go straight into the cell.
+        const bool held = m_cellCount <= m_keep;
+        bool cut = false;
+        std::string& cell = held ? m_cells[m_cellCount - 1] : ignored;
+        const std::size_t room = held ? longestText : 0;
+        if (quoted) {
+            m_bytes.takePlain(cell, room, cut, [&anyText](unsigned char c) {
+                const bool plain = c != '"' && c != '\n' && c != '\r';
+                anyText = anyText || (plain && c != ' ' && c != '\t');
+                return plain;
+            });
+        } else {
+            m_bytes.takePlain(cell, room, cut, [&anyText](unsigned char c) {
+                const bool plain = c != '"' && c != ',' && c != '\n' && c != '\r';
+                anyText = anyText || (plain && c != ' ' && c != '\t');
+                return plain;
+            });
+        }
+        if (cut && held && m_longCell == 0) {
+            m_longCell = m_cellCount;
+        }
+        ignored.clear();
         const int c = m_bytes.get();
         if (c < 0) {
             if (quoted) {
@@ -288,6 +296,10 @@ void JsonReader::readString(std::string& text, bool& tooLong) {
         }
     };
     for (;;) {
+        bool cut = false;
+        m_bytes.takePlain(text, longestText, cut,
+                          [](unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; });
+        tooLong = tooLong || cut;
         const int c = m_bytes.get();
         if (c < 0) {
             broken("a text is not closed");
@@ -406,9 +418,9 @@ void JsonReader::readNumber(std::string& text) {
         }
         digits();
     }
-    // As the number a field would have been typed with: its shortest text, never "-0".
-    if (const std::optional<double> value = parseNumber(text)) {
-        text = numberText(*value);
+    // A negative zero is read as the zero a field would hold.
+    if (text.front() == '-' && text.find_first_of("123456789") == std::string::npos) {
+        text.erase(0, 1);
     }
 }
 
@@ -475,8 +487,16 @@ void JsonReader::readObject(ReadRow& row) {
         m_bytes.get();
         return;
     }
-    m_keyCount = 0; // every member, null ones too, for the check of a name given twice
-    const auto keysEnd = [this] { return m_keys.begin() + static_cast<std::ptrdiff_t>(m_keyCount); };
+    // Names of members with a value are in the row's cells; those of the others (null, or a value
+    // no field takes) here, so a name given twice is found whatever its values.
+    m_keyCount = 0;
+    const auto given = [this, &row](const std::string& name) {
+        const auto cellsEnd = row.cells.begin() + static_cast<std::ptrdiff_t>(row.size);
+        const auto keysEnd = m_keys.begin() + static_cast<std::ptrdiff_t>(m_keyCount);
+        return std::find_if(row.cells.begin(), cellsEnd, [&name](const auto& cell) { return cell.first == name; }) !=
+                   cellsEnd ||
+               std::find(m_keys.begin(), keysEnd, name) != keysEnd;
+    };
     std::optional<std::string> wrongType;
     std::string key;
     for (;;) {
@@ -488,27 +508,27 @@ void JsonReader::readObject(ReadRow& row) {
         if (!row.error && tooLong) {
             row.error = RowError{shownText(key), "is a name that " + longText()};
         }
-        if (!row.error && std::find(m_keys.begin(), keysEnd(), key) != keysEnd()) {
+        if (!row.error && given(key)) {
             row.error = RowError{shownText(key), "given twice"};
         }
-        if (!row.error && m_keyCount == mostMembers) {
+        if (!row.error && row.size + m_keyCount == mostMembers) {
             row.error = RowError{"", "a row has more than " + std::to_string(mostMembers) + " members"};
         }
         const int c = m_bytes.peek();
         if (c == '"' || c == '-' || (c >= '0' && c <= '9')) {
-            std::string& text = row.add().second;
+            auto& cell = row.add();
             if (c == '"') {
-                readString(text, tooLong);
+                readString(cell.second, tooLong);
             } else {
-                readNumber(text);
+                readNumber(cell.second);
+            }
+            if (!row.error && tooLong) {
+                row.error = RowError{shownText(key), longText() + ": \"" + shownText(cell.second) + "\""};
             }
             if (row.error) {
                 --row.size;
             } else {
-                row.cells[row.size - 1].first = key;
-                if (tooLong) {
-                    row.error = RowError{shownText(key), longText() + ": \"" + shownText(text) + "\""};
-                }
+                cell.first.swap(key);
             }
         } else {
             skipValue(1);
@@ -516,12 +536,12 @@ void JsonReader::readObject(ReadRow& row) {
             if (c != 'n' && (!wrongType || key < *wrongType)) {
                 wrongType = key;
             }
-        }
-        if (!row.error) {
-            if (m_keyCount == m_keys.size()) {
-                m_keys.emplace_back();
+            if (!row.error) {
+                if (m_keyCount == m_keys.size()) {
+                    m_keys.emplace_back();
+                }
+                m_keys[m_keyCount++] = key;
             }
-            m_keys[m_keyCount++] = key;
         }
         skipSpace();
         const int after = m_bytes.get();
@@ -536,9 +556,6 @@ void JsonReader::readObject(ReadRow& row) {
     if (!row.error && wrongType) {
         row.error = RowError{shownText(*wrongType), "must be a number or a text"};
     }
-    // Members are taken in the order of their names, so the first refusal of a row is always the same.
-    std::stable_sort(row.cells.begin(), row.cells.begin() + static_cast<std::ptrdiff_t>(row.size),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 bool JsonReader::start(std::string& problem) {
@@ -579,6 +596,7 @@ ReadOutcome JsonReader::next(ReadRow& row) {
             row.clear();
             row.number = ++m_rows;
             row.line = m_bytes.line();
+            row.nameOrder = true;
             inRow = true;
             readObject(row);
             if (finish(row) == ReadOutcome::Broken) {
@@ -604,6 +622,7 @@ ReadOutcome JsonReader::next(ReadRow& row) {
         row.clear();
         row.number = ++m_rows;
         row.line = m_bytes.line();
+        row.nameOrder = true;
         inRow = true;
         if (m_bytes.peek() == '{') {
             readObject(row);

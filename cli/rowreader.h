@@ -2,6 +2,7 @@
 
 #include "cli/calcspec.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -43,6 +44,9 @@ struct ReadRow {
     std::vector<std::pair<std::string, std::string>> cells; // reused from row to row: see `size`
     std::size_t size = 0;
     std::optional<RowError> error;
+    // A JSON object's members have no order: of several faults the one of the first name in
+    // alphabetical order is reported, so a row always fails the same way.
+    bool nameOrder = false;
 
     void clear();
     // The next cell, its strings cleared but keeping their room.
@@ -55,7 +59,46 @@ public:
     explicit ByteReader(ByteSource& source);
 
     int peek() { return m_pos < m_end || refill() ? static_cast<unsigned char>(m_buffer[m_pos]) : -1; }
-    int get();
+
+    int get() {
+        const int c = peek();
+        if (c >= 0) {
+            ++m_pos;
+            if (c == '\n') {
+                m_line += m_lastWasCr ? 0 : 1;
+                m_lastWasCr = false;
+            } else {
+                m_line += c == '\r' ? 1 : 0;
+                m_lastWasCr = c == '\r';
+            }
+        }
+        return c;
+    }
+
+    // Takes the bytes for which `plain` holds (never a line end) straight from the buffer, keeping
+    // them in `text` up to `room` bytes; `cut` is set when more were taken than kept.
+    template <class Plain> void takePlain(std::string& text, std::size_t room, bool& cut, Plain plain) {
+        for (;;) {
+            if (m_pos == m_end && !refill()) {
+                return;
+            }
+            const char* const begin = m_buffer.data() + m_pos;
+            const char* const end = m_buffer.data() + m_end;
+            const char* p = begin;
+            while (p != end && plain(static_cast<unsigned char>(*p))) {
+                ++p;
+            }
+            const auto count = static_cast<std::size_t>(p - begin);
+            const std::size_t kept = text.size() < room ? std::min(count, room - text.size()) : 0;
+            text.append(begin, kept);
+            cut = cut || kept < count;
+            m_pos += count;
+            m_lastWasCr = m_lastWasCr && count == 0;
+            if (p != end) {
+                return;
+            }
+        }
+    }
     // Whether bytes are held that need no read of the source, so rows so far can go out first.
     bool holdsBytes() const { return m_pos < m_end; }
     bool failed() const { return m_failed; }
