@@ -49,9 +49,10 @@ struct FigureCase {
     int decimals; // the figure is compared as the window shows it
 };
 
-constexpr const char* packageSetup =
-    R"("pensionCont":0,"employerPenCont":0,"provCont":0,"employerProvCont":0,"employeeUIF":1,"employerUIF":1,)"
-    R"("skillLevy":1,"uifLimit":10000,"age":40)";
+// Without the pension percentages, for the rows that give their own (a name given twice fails a row).
+constexpr const char* packageSetupButPension = R"("provCont":0,"employerProvCont":0,"employeeUIF":1,"employerUIF":1,)"
+                                               R"("skillLevy":1,"uifLimit":10000,"age":40)";
+const std::string packageSetup = std::string(R"("pensionCont":0,"employerPenCont":0,)") + packageSetupButPension;
 
 // Built at run time: the package rows share the Setup values their examples are worked with.
 std::vector<FigureCase> figureCases() {
@@ -59,7 +60,7 @@ std::vector<FigureCase> figureCases() {
         std::string("{") + packageSetup + R"(,"period":"annual","netRequired":120000})";
     static const std::string monthlyNet =
         std::string("{") + packageSetup + R"(,"period":"monthly","netRequired":10000})";
-    static const std::string pensionNet = std::string("{") + packageSetup +
+    static const std::string pensionNet = std::string("{") + packageSetupButPension +
                                           R"(,"period":"annual","netRequired":120000,"pensionCont":7.5,)"
                                           R"("employerPenCont":10,"raRequested":5000,"raDirective":"No"})";
     static const std::string annualGross =
