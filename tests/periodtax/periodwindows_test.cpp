@@ -9,6 +9,7 @@
 #include "widgets/numberdisplay.h"
 #include "widgets/numberfield.h"
 
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlDatabase>
@@ -318,6 +319,40 @@ private Q_SLOTS:
         QCOMPARE(reread.employeeUIF, 1.0);
         QCOMPARE(reread.employerUIF, 2.5);
         QCOMPARE(m_context->messages.messages.size(), 1);
+    }
+
+    void lockedSettingsAreSaidToBeLockedAndLeftAlone() {
+        QVERIFY(m_context->settings.writeSetup(PeriodSetup{2, 2.5, 1.5, 8000}));
+        const QString lockName = QStringLiteral("periodwindows-test-lock");
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), lockName);
+            other.setDatabaseName(QString::fromStdString(m_context->state.settingsDbPath));
+            QVERIFY(other.open());
+            QVERIFY(QSqlQuery(other).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+
+            QElapsedTimer clock;
+            clock.start();
+            open<frmWeekly>();
+            const qint64 waited = clock.elapsed();
+            QVERIFY2(waited >= 800 && waited < 3000, qPrintable(QString::number(waited)));
+            QVERIFY2(onlyMessage().text.contains(QStringLiteral("locked by another program")),
+                     qPrintable(onlyMessage().text));
+            click("cmdSettings");
+            QCOMPARE(shown("numEmpEUIF"), QStringLiteral("1.000"));
+            click("cmdSetupOK");
+            QCOMPARE(m_context->messages.messages.size(), 2);
+            QVERIFY2(m_context->messages.messages[1].text.contains(QStringLiteral("locked by another program")),
+                     qPrintable(m_context->messages.messages[1].text));
+
+            QSqlQuery(other).exec(QStringLiteral("ROLLBACK"));
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(lockName);
+        // Nothing was replaced while the file was locked.
+        PeriodSetup stored;
+        QVERIFY(m_context->settings.readSetup(stored));
+        QCOMPARE(stored.employeeUIF, 2.0);
+        QCOMPARE(stored.uifLimit, 8000.0);
     }
 };
 
