@@ -33,6 +33,7 @@ constexpr int aboutOffsetPixels = (100 + twipsPerPixel / 2) / twipsPerPixel;
 // The first run's size: the largest calculator whole, with room to spare for the cascade.
 constexpr int firstRunWidth = 1000;
 constexpr int firstRunHeight = 760;
+constexpr QSize assumedDecoration(8, 36);
 
 // Closed by Initialise All, in this order.
 const QStringList initialiseAllOrder = {
@@ -184,7 +185,12 @@ void MDIForm1::placeAtFirstRun() {
     // Room for the largest calculator with its child-window frame, the menu bar and a margin;
     // a smaller screen gives what it has.
     const QRect available = screen->availableGeometry();
-    const QSize decoration = frameGeometry().size() - geometry().size();
+    // Before the first show the window manager has not framed the window yet; leave room for a
+    // title bar and borders so that the frame it adds stays on the screen.
+    QSize decoration = frameGeometry().size() - geometry().size();
+    if (decoration.isNull()) {
+        decoration = assumedDecoration;
+    }
     const QSize wanted(firstRunWidth, firstRunHeight);
     resize(wanted.boundedTo(available.size() - decoration));
     move(available.x() + (available.width() - frameGeometry().width()) / 2,

@@ -211,7 +211,8 @@ private Q_SLOTS:
                 QTest::qWait(20);
                 if (QApplication::activePopupWidget() != title->menu()) {
                     missed << title->text() + QStringLiteral(" (focus on ") +
-                                  (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString()) +
+                                  (QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                               : QString()) +
                                   QLatin1Char(')');
                 }
                 if (QWidget* popup = QApplication::activePopupWidget()) {
