@@ -332,7 +332,7 @@ public:
         , m_format(format)
         , m_output(output)
         , m_message(message)
-        , m_rows(batchRows) {
+        , m_rows(1) {
         if (threads > 1) {
             m_helper = std::make_unique<Helper>();
         }
@@ -343,7 +343,10 @@ public:
         for (;;) {
             std::size_t count = 0;
             ReadOutcome outcome = ReadOutcome::Row;
-            while (count < m_rows.size()) {
+            while (count < batchRows) {
+                if (count == m_rows.size()) {
+                    m_rows.emplace_back(); // room grows with the batches the input gives
+                }
                 outcome = reader.next(m_rows[count]);
                 if (outcome != ReadOutcome::Row) {
                     break;
