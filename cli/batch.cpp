@@ -187,7 +187,14 @@ using Cell = std::pair<std::string, std::string>;
 
 // The row's values over the defaults, then its figures. Cells are read in their order and the
 // first fault fails the row, or with `nameOrder` the fault of the first name alphabetically.
-Figures evaluate(const CalcSpec& calculator, const Cell* cells, std::size_t count, bool nameOrder) {
+//
+// `hints` remembers which input each cell position named last time: rows of a batch name their
+// inputs in the same places, so one comparison usually finds it.
+Figures evaluate(const CalcSpec& calculator, const Cell* cells, std::size_t count, bool nameOrder,
+                 std::vector<std::size_t>& hints) {
+    if (hints.size() < count) {
+        hints.resize(count, 0);
+    }
     std::vector<double> values = defaults(calculator);
     std::vector<bool> given(calculator.inputs.size(), false);
     std::optional<RowError> fault;
@@ -198,8 +205,15 @@ Figures evaluate(const CalcSpec& calculator, const Cell* cells, std::size_t coun
         }
         const std::string& name = cell->first;
         const std::string& text = cell->second;
-        const auto inputSpec = std::find_if(calculator.inputs.begin(), calculator.inputs.end(),
-                                            [&name](const InputSpec& input) { return input.name == name; });
+        std::size_t& hint = hints[static_cast<std::size_t>(cell - cells)];
+        auto inputSpec = calculator.inputs.end();
+        if (hint < calculator.inputs.size() && calculator.inputs[hint].name == name) {
+            inputSpec = calculator.inputs.begin() + static_cast<std::ptrdiff_t>(hint);
+        } else {
+            inputSpec = std::find_if(calculator.inputs.begin(), calculator.inputs.end(),
+                                     [&name](const InputSpec& input) { return input.name == name; });
+            hint = static_cast<std::size_t>(inputSpec - calculator.inputs.begin());
+        }
         if (inputSpec == calculator.inputs.end()) {
             fault = RowError{shownText(name), "unknown input"};
             faultCell = cell;
@@ -236,6 +250,7 @@ Figures evaluate(const CalcSpec& calculator, const Cell* cells, std::size_t coun
 struct Rendered {
     std::string text;
     std::vector<std::string> messages;
+    std::vector<std::size_t> hints; // for evaluate, one set per thread
 };
 
 std::string rowMessage(const CalcSpec& calculator, const ReadRow& row, const RowError& error) {
@@ -248,7 +263,7 @@ std::string rowMessage(const CalcSpec& calculator, const ReadRow& row, const Row
 
 void renderRow(const CalcSpec& calculator, Format format, bool single, const ReadRow& row, Rendered& out) {
     const Figures figures =
-        row.error ? Figures{{}, row.error} : evaluate(calculator, row.cells.data(), row.size, row.nameOrder);
+        row.error ? Figures{{}, row.error} : evaluate(calculator, row.cells.data(), row.size, row.nameOrder, out.hints);
     if (figures.error) {
         out.messages.push_back(rowMessage(calculator, row, *figures.error));
     }
@@ -501,7 +516,8 @@ std::string shownText(std::string_view text) {
 }
 
 Figures runRow(const CalcSpec& calculator, const InputRow& row) {
-    return evaluate(calculator, row.data(), row.size(), false);
+    std::vector<std::size_t> hints;
+    return evaluate(calculator, row.data(), row.size(), false, hints);
 }
 
 int streamBatch(const CalcSpec& calculator, Format format, ByteSource& input, OutputSink& output,
@@ -511,7 +527,7 @@ int streamBatch(const CalcSpec& calculator, Format format, ByteSource& input, Ou
     if (format == Format::Csv) {
         CsvReader reader(input);
         if (!reader.readHeader(problem)) {
-            message("quorvel-calc: " + problem);
+            message("quorvel-calc: " + (reader.readFailed() ? std::string("the input could not be read") : problem));
             return 2;
         }
         std::string header;
@@ -525,7 +541,7 @@ int streamBatch(const CalcSpec& calculator, Format format, ByteSource& input, Ou
     }
     JsonReader reader(input);
     if (!reader.start(problem)) {
-        message("quorvel-calc: " + problem);
+        message("quorvel-calc: " + (reader.readFailed() ? std::string("the input could not be read") : problem));
         return 2;
     }
     return run.run(reader, reader.single());
