@@ -73,15 +73,6 @@ std::optional<double> readValue(const InputSpec& inputSpec, const std::string& t
     return value;
 }
 
-std::vector<double> defaults(const CalcSpec& calculator) {
-    std::vector<double> values;
-    values.reserve(calculator.inputs.size());
-    for (const InputSpec& inputSpec : calculator.inputs) {
-        values.push_back(inputSpec.defaultValue);
-    }
-    return values;
-}
-
 // ---- JSON
 
 void appendJsonString(std::string& out, std::string_view text) {
@@ -185,18 +176,30 @@ std::string inputDescription(const InputSpec& inputSpec) {
 
 using Cell = std::pair<std::string, std::string>;
 
+// Room one thread reuses from row to row.
+struct Scratch {
+    std::vector<std::size_t> hints;
+    std::vector<double> values;
+    std::vector<char> given;
+};
+
 // The row's values over the defaults, then its figures. Cells are read in their order and the
 // first fault fails the row, or with `nameOrder` the fault of the first name alphabetically.
 //
-// `hints` remembers which input each cell position named last time: rows of a batch name their
-// inputs in the same places, so one comparison usually finds it.
-Figures evaluate(const CalcSpec& calculator, const Cell* cells, std::size_t count, bool nameOrder,
-                 std::vector<std::size_t>& hints) {
+// The scratch's hints remember which input each cell position named last time: rows of a batch
+// name their inputs in the same places, so one comparison usually finds it.
+Figures evaluate(const CalcSpec& calculator, const Cell* cells, std::size_t count, bool nameOrder, Scratch& scratch) {
+    std::vector<std::size_t>& hints = scratch.hints;
     if (hints.size() < count) {
         hints.resize(count, 0);
     }
-    std::vector<double> values = defaults(calculator);
-    std::vector<bool> given(calculator.inputs.size(), false);
+    std::vector<double>& values = scratch.values;
+    values.clear();
+    for (const InputSpec& inputSpec : calculator.inputs) {
+        values.push_back(inputSpec.defaultValue);
+    }
+    std::vector<char>& given = scratch.given;
+    given.assign(calculator.inputs.size(), 0);
     std::optional<RowError> fault;
     const Cell* faultCell = nullptr;
     for (const Cell* cell = cells; cell != cells + count; ++cell) {
@@ -225,7 +228,7 @@ Figures evaluate(const CalcSpec& calculator, const Cell* cells, std::size_t coun
             faultCell = cell;
             continue;
         }
-        given[index] = true;
+        given[index] = 1;
         if (text.empty()) {
             continue;
         }
@@ -241,7 +244,7 @@ Figures evaluate(const CalcSpec& calculator, const Cell* cells, std::size_t coun
     if (fault) {
         return {{}, std::move(fault)};
     }
-    return calculator.compute(InputValues(calculator.inputs, std::move(values)));
+    return calculator.compute(InputValues(calculator.inputs, values));
 }
 
 // ---- streaming
@@ -250,7 +253,7 @@ Figures evaluate(const CalcSpec& calculator, const Cell* cells, std::size_t coun
 struct Rendered {
     std::string text;
     std::vector<std::string> messages;
-    std::vector<std::size_t> hints; // for evaluate, one set per thread
+    Scratch scratch; // for evaluate, one per thread
 };
 
 std::string rowMessage(const CalcSpec& calculator, const ReadRow& row, const RowError& error) {
@@ -262,8 +265,8 @@ std::string rowMessage(const CalcSpec& calculator, const ReadRow& row, const Row
 }
 
 void renderRow(const CalcSpec& calculator, Format format, bool single, const ReadRow& row, Rendered& out) {
-    const Figures figures =
-        row.error ? Figures{{}, row.error} : evaluate(calculator, row.cells.data(), row.size, row.nameOrder, out.hints);
+    const Figures figures = row.error ? Figures{{}, row.error}
+                                      : evaluate(calculator, row.cells.data(), row.size, row.nameOrder, out.scratch);
     if (figures.error) {
         out.messages.push_back(rowMessage(calculator, row, *figures.error));
     }
@@ -516,8 +519,8 @@ std::string shownText(std::string_view text) {
 }
 
 Figures runRow(const CalcSpec& calculator, const InputRow& row) {
-    std::vector<std::size_t> hints;
-    return evaluate(calculator, row.data(), row.size(), false, hints);
+    Scratch scratch;
+    return evaluate(calculator, row.data(), row.size(), false, scratch);
 }
 
 int streamBatch(const CalcSpec& calculator, Format format, ByteSource& input, OutputSink& output,
