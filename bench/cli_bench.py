@@ -51,18 +51,19 @@ def write_net_to_gross(path, rows):
 
 
 def run(command, stdin_path, stdout_path=os.devnull):
-    """Seconds and peak resident set (MB) of one run, through /usr/bin/time."""
+    """Wall seconds, CPU seconds (user + system, all threads) and peak resident set (MB) of one run."""
     with tempfile.NamedTemporaryFile("r") as report, open(stdin_path) as source, open(stdout_path, "w") as sink:
         start = time.perf_counter()
-        subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report.name] + command, stdin=source, stdout=sink,
+        subprocess.run(["/usr/bin/time", "-f", "%U %S %M", "-o", report.name] + command, stdin=source, stdout=sink,
                        check=False)
         seconds = time.perf_counter() - start
-        peak_kb = int(report.read().split()[-1])
-    return seconds, peak_kb / 1024.0
+        user, system, peak_kb = report.read().split()[-3:]
+    return seconds, float(user) + float(system), int(peak_kb) / 1024.0
 
 
 def best(command, stdin_path, repeats=3):
-    return min(run(command, stdin_path)[0] for _ in range(repeats))
+    """The fastest of `repeats` runs: its wall and CPU seconds."""
+    return min(run(command, stdin_path)[:2] for _ in range(repeats))
 
 
 def main():
@@ -91,15 +92,21 @@ def main():
     peer_s = best(peer, csv_path, repeats=1)
     ntg_s = best([calc, "net-to-gross", "--csv"], ntg_path)
 
-    print("quorvel-calc %s, %d rows each, best of 3 (peer: 1 run)" % (calc, rows))
-    print("%-34s %12s %14s" % ("", "seconds", "rows/s"))
-    for name, seconds in (("monthly --csv", csv_s), ("monthly JSON", json_s), ("Python peer, monthly CSV", peer_s),
-                          ("net-to-gross --csv", ntg_s)):
-        print("%-34s %12.3f %14.0f" % (name, seconds, rows / seconds))
-    print("%-34s %12s" % ("peer gives identical figures", "yes" if identical else "NO"))
-    print("%-34s %11.1fx   (target >= 20)" % ("monthly CSV speed / Python peer", peer_s / csv_s))
-    print("%-34s %11.0f    (target >= 200000)" % ("net-to-gross rows/s", rows / ntg_s))
-    print("%-34s %11.2fx   (target <= 1.5)" % ("JSON time / CSV time", json_s / csv_s))
+    print("quorvel-calc %s, %d rows each, best of 3 (peer: 1 run); load average %.1f" %
+          (calc, rows, os.getloadavg()[0]))
+    print("CPU is user + system of all threads: on a busy machine it shows what wall time cannot.")
+    print("%-34s %10s %12s %10s %12s" % ("", "wall s", "rows/s", "CPU s", "rows/CPU s"))
+    for name, (wall, cpu) in (("monthly --csv", csv_s), ("monthly JSON", json_s), ("Python peer, monthly CSV", peer_s),
+                              ("net-to-gross --csv", ntg_s)):
+        print("%-34s %10.3f %12.0f %10.3f %12.0f" % (name, wall, rows / wall, cpu, rows / max(cpu, 1e-9)))
+    print("%-34s %10s" % ("peer gives identical figures", "yes" if identical else "NO"))
+    ratio = lambda a, b, i: a[i] / max(b[i], 1e-9)
+    print("%-34s %9.1fx %23.1fx   (target >= 20)" %
+          ("monthly CSV speed / Python peer", ratio(peer_s, csv_s, 0), ratio(peer_s, csv_s, 1)))
+    print("%-34s %10.0f %23.0f    (target >= 200000)" %
+          ("net-to-gross rows/s", rows / ntg_s[0], rows / max(ntg_s[1], 1e-9)))
+    print("%-34s %9.2fx %23.2fx   (target <= 1.5)" %
+          ("JSON time / CSV time", ratio(json_s, csv_s, 0), ratio(json_s, csv_s, 1)))
 
     print("\npeak resident set, monthly (target < 100 MB at 10^6 rows)")
     print("%-12s %12s %12s" % ("rows", "CSV MB", "JSON MB"))
@@ -107,8 +114,8 @@ def main():
         sized_csv, sized_json = os.path.join(work, "rss.csv"), os.path.join(work, "rss.json")
         write_monthly(sized_csv, count, False)
         write_monthly(sized_json, count, True)
-        csv_mb = run([calc, "monthly", "--csv"], sized_csv)[1]
-        json_mb = run([calc, "monthly"], sized_json)[1]
+        csv_mb = run([calc, "monthly", "--csv"], sized_csv)[2]
+        json_mb = run([calc, "monthly"], sized_json)[2]
         print("%-12d %12.1f %12.1f" % (count, csv_mb, json_mb))
     for name in os.listdir(work):
         os.remove(os.path.join(work, name))

@@ -73,15 +73,6 @@ std::optional<double> readValue(const InputSpec& inputSpec, const std::string& t
     return value;
 }
 
-std::vector<double> defaults(const CalcSpec& calculator) {
-    std::vector<double> values;
-    values.reserve(calculator.inputs.size());
-    for (const InputSpec& inputSpec : calculator.inputs) {
-        values.push_back(inputSpec.defaultValue);
-    }
-    return values;
-}
-
 // ---- JSON
 
 void appendJsonString(std::string& out, std::string_view text) {
@@ -185,11 +176,30 @@ std::string inputDescription(const InputSpec& inputSpec) {
 
 using Cell = std::pair<std::string, std::string>;
 
+// Room one thread reuses from row to row.
+struct Scratch {
+    std::vector<std::size_t> hints;
+    std::vector<double> values;
+    std::vector<char> given;
+};
+
 // The row's values over the defaults, then its figures. Cells are read in their order and the
 // first fault fails the row, or with `nameOrder` the fault of the first name alphabetically.
-Figures evaluate(const CalcSpec& calculator, const Cell* cells, std::size_t count, bool nameOrder) {
-    std::vector<double> values = defaults(calculator);
-    std::vector<bool> given(calculator.inputs.size(), false);
+//
+// The scratch's hints remember which input each cell position named last time: rows of a batch
+// name their inputs in the same places, so one comparison usually finds it.
+Figures evaluate(const CalcSpec& calculator, const Cell* cells, std::size_t count, bool nameOrder, Scratch& scratch) {
+    std::vector<std::size_t>& hints = scratch.hints;
+    if (hints.size() < count) {
+        hints.resize(count, 0);
+    }
+    std::vector<double>& values = scratch.values;
+    values.clear();
+    for (const InputSpec& inputSpec : calculator.inputs) {
+        values.push_back(inputSpec.defaultValue);
+    }
+    std::vector<char>& given = scratch.given;
+    given.assign(calculator.inputs.size(), 0);
     std::optional<RowError> fault;
     const Cell* faultCell = nullptr;
     for (const Cell* cell = cells; cell != cells + count; ++cell) {
@@ -198,8 +208,15 @@ Figures evaluate(const CalcSpec& calculator, const Cell* cells, std::size_t coun
         }
         const std::string& name = cell->first;
         const std::string& text = cell->second;
-        const auto inputSpec = std::find_if(calculator.inputs.begin(), calculator.inputs.end(),
-                                            [&name](const InputSpec& input) { return input.name == name; });
+        std::size_t& hint = hints[static_cast<std::size_t>(cell - cells)];
+        auto inputSpec = calculator.inputs.end();
+        if (hint < calculator.inputs.size() && calculator.inputs[hint].name == name) {
+            inputSpec = calculator.inputs.begin() + static_cast<std::ptrdiff_t>(hint);
+        } else {
+            inputSpec = std::find_if(calculator.inputs.begin(), calculator.inputs.end(),
+                                     [&name](const InputSpec& input) { return input.name == name; });
+            hint = static_cast<std::size_t>(inputSpec - calculator.inputs.begin());
+        }
         if (inputSpec == calculator.inputs.end()) {
             fault = RowError{shownText(name), "unknown input"};
             faultCell = cell;
@@ -211,7 +228,7 @@ Figures evaluate(const CalcSpec& calculator, const Cell* cells, std::size_t coun
             faultCell = cell;
             continue;
         }
-        given[index] = true;
+        given[index] = 1;
         if (text.empty()) {
             continue;
         }
@@ -227,7 +244,7 @@ Figures evaluate(const CalcSpec& calculator, const Cell* cells, std::size_t coun
     if (fault) {
         return {{}, std::move(fault)};
     }
-    return calculator.compute(InputValues(calculator.inputs, std::move(values)));
+    return calculator.compute(InputValues(calculator.inputs, values));
 }
 
 // ---- streaming
@@ -236,6 +253,7 @@ Figures evaluate(const CalcSpec& calculator, const Cell* cells, std::size_t coun
 struct Rendered {
     std::string text;
     std::vector<std::string> messages;
+    Scratch scratch; // for evaluate, one per thread
 };
 
 std::string rowMessage(const CalcSpec& calculator, const ReadRow& row, const RowError& error) {
@@ -247,8 +265,8 @@ std::string rowMessage(const CalcSpec& calculator, const ReadRow& row, const Row
 }
 
 void renderRow(const CalcSpec& calculator, Format format, bool single, const ReadRow& row, Rendered& out) {
-    const Figures figures =
-        row.error ? Figures{{}, row.error} : evaluate(calculator, row.cells.data(), row.size, row.nameOrder);
+    const Figures figures = row.error ? Figures{{}, row.error}
+                                      : evaluate(calculator, row.cells.data(), row.size, row.nameOrder, out.scratch);
     if (figures.error) {
         out.messages.push_back(rowMessage(calculator, row, *figures.error));
     }
@@ -332,7 +350,7 @@ public:
         , m_format(format)
         , m_output(output)
         , m_message(message)
-        , m_rows(batchRows) {
+        , m_rows(1) {
         if (threads > 1) {
             m_helper = std::make_unique<Helper>();
         }
@@ -343,7 +361,10 @@ public:
         for (;;) {
             std::size_t count = 0;
             ReadOutcome outcome = ReadOutcome::Row;
-            while (count < m_rows.size()) {
+            while (count < batchRows) {
+                if (count == m_rows.size()) {
+                    m_rows.emplace_back(); // room grows with the batches the input gives
+                }
                 outcome = reader.next(m_rows[count]);
                 if (outcome != ReadOutcome::Row) {
                     break;
@@ -498,7 +519,8 @@ std::string shownText(std::string_view text) {
 }
 
 Figures runRow(const CalcSpec& calculator, const InputRow& row) {
-    return evaluate(calculator, row.data(), row.size(), false);
+    Scratch scratch;
+    return evaluate(calculator, row.data(), row.size(), false, scratch);
 }
 
 int streamBatch(const CalcSpec& calculator, Format format, ByteSource& input, OutputSink& output,
@@ -508,7 +530,7 @@ int streamBatch(const CalcSpec& calculator, Format format, ByteSource& input, Ou
     if (format == Format::Csv) {
         CsvReader reader(input);
         if (!reader.readHeader(problem)) {
-            message("quorvel-calc: " + problem);
+            message("quorvel-calc: " + (reader.readFailed() ? std::string("the input could not be read") : problem));
             return 2;
         }
         std::string header;
@@ -522,7 +544,7 @@ int streamBatch(const CalcSpec& calculator, Format format, ByteSource& input, Ou
     }
     JsonReader reader(input);
     if (!reader.start(problem)) {
-        message("quorvel-calc: " + problem);
+        message("quorvel-calc: " + (reader.readFailed() ? std::string("the input could not be read") : problem));
         return 2;
     }
     return run.run(reader, reader.single());

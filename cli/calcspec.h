@@ -39,15 +39,16 @@ struct RowError {
 // The values of one row in the order of the calculator's inputs, defaults filled in.
 class InputValues final {
 public:
-    InputValues(const std::vector<InputSpec>& specs, std::vector<double> values)
+    // Refers to `values`, which must outlive it: a batch reuses one set of values row after row.
+    InputValues(const std::vector<InputSpec>& specs, const std::vector<double>& values)
         : m_specs(&specs)
-        , m_values(std::move(values)) {}
+        , m_values(&values) {}
 
     double operator[](std::string_view name) const;
 
 private:
     const std::vector<InputSpec>* m_specs;
-    std::vector<double> m_values;
+    const std::vector<double>* m_values;
 };
 
 struct Figures {

@@ -28,7 +28,7 @@ namespace quorvel::cli {
 double InputValues::operator[](std::string_view name) const {
     for (std::size_t i = 0; i < m_specs->size(); ++i) {
         if ((*m_specs)[i].name == name) {
-            return m_values[i];
+            return (*m_values)[i];
         }
     }
     throw std::logic_error("calculator reads an input it does not declare: " + std::string(name));
