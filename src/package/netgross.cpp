@@ -37,9 +37,201 @@ CashSearch countFrom(const NetToGrossModel& model, TaxState& tax, double from, d
     return {};
 }
 
+// A figure of the net pay shown to be exactly `atFrom + slope * (cash - from)` at every whole rand of a
+// stretch [from, to]. Each operation keeps that form when the exact result over the stretch is affine
+// with a slope that is a multiple of twice the spacing of the doubles it lands in, and it stays inside
+// one binade: its rounding then adds the same offset at every rand, ties included (the multiple index
+// only changes by an even number). Anything the proof cannot follow breaks it, and the rands are counted.
+class StretchProof {
+public:
+    struct Figure {
+        double atFrom;
+        double atTo;
+        double slope;
+    };
+
+    StretchProof(double from, double to)
+        : m_from(from)
+        , m_to(to) {}
+
+    bool broken() const { return m_broken; }
+    Figure cash() const { return {m_from, m_to, 1.0}; }
+    static Figure constant(double value) { return {value, value, 0.0}; }
+    // A figure the proof cannot follow.
+    Figure unknown() { return constant(broke()); }
+
+    Figure add(Figure x, Figure y) { return rounded(x.atFrom + y.atFrom, x.atTo + y.atTo, exactSum(x.slope, y.slope)); }
+    Figure subtract(Figure x, Figure y) {
+        return rounded(x.atFrom - y.atFrom, x.atTo - y.atTo, exactSum(x.slope, -y.slope));
+    }
+    Figure multiply(Figure x, double k) {
+        const double slope = x.slope * k;
+        return rounded(x.atFrom * k, x.atTo * k, std::fma(x.slope, k, -slope) == 0 ? slope : broke());
+    }
+    Figure divide(Figure x, double k) {
+        const double slope = x.slope / k;
+        return rounded(x.atFrom / k, x.atTo / k, std::fma(slope, k, -x.slope) == 0 ? slope : broke());
+    }
+    // A figure from a rule that never falls as its argument grows, known at the argument's two ends:
+    // equal ends make it constant over the stretch.
+    Figure constantIfEqual(double low, double high) { return low == high ? constant(low) : constant(broke()); }
+
+private:
+    double broke() {
+        m_broken = true;
+        return 0.0;
+    }
+
+    double exactSum(double a, double b) {
+        const double sum = a + b;
+        const double bPart = sum - a;
+        return (a - (sum - bPart)) + (b - bPart) == 0 ? sum : broke();
+    }
+
+    Figure rounded(double atFrom, double atTo, double slope) {
+        if (m_broken || slope == 0) {
+            return {atFrom, atTo, slope};
+        }
+        int eFrom = 0;
+        int eTo = 0;
+        const double mFrom = std::frexp(atFrom, &eFrom);
+        const double mTo = std::frexp(atTo, &eTo);
+        // Strictly inside one binade at both ends, so the exact values all lie inside it.
+        const bool oneBinade =
+            eFrom == eTo && (mFrom > 0) == (mTo > 0) && std::fabs(mFrom) > 0.5 && std::fabs(mTo) > 0.5;
+        const double twoSpacings = std::ldexp(1.0, eFrom - 52);
+        if (!oneBinade || std::fmod(slope, twoSpacings) != 0) {
+            broke();
+        }
+        return {atFrom, atTo, slope};
+    }
+
+    double m_from;
+    double m_to;
+    bool m_broken = false;
+};
+
+// The net pay over [from, to] in the order of operations of `stepOf`, or nullopt when the proof breaks.
+// The rules it takes from packagerules are used only where they are constant over the stretch, found
+// from their values at the extreme arguments: the R/A allowed never falls as the base of limit C grows
+// or as the pension falls, UIF never falls as its base grows, and the tax is taken only where the
+// taxable income is constant or nowhere above 0.
+std::optional<StretchProof::Figure> netOverStretch(const NetToGrossModel& m, double from, double to) {
+    using Figure = StretchProof::Figure;
+    StretchProof proof(from, to);
+    const PackageSetup& s = m.setup;
+    const auto c = [](double value) { return StretchProof::constant(value); };
+    const Figure cash = proof.cash();
+    const Figure pension = s.pensionCont > 0 ? proof.divide(proof.multiply(cash, s.pensionCont), 100) : c(0.0);
+    const Figure provident = s.provCont > 0 ? proof.divide(proof.multiply(cash, s.provCont), 100) : c(0.0);
+
+    double baseCFixed =
+        m.carBenefit + m.travelAllowance + m.otherFringeBenefits + m.medicalBenefit + m.otherExpensesTotal;
+    const Figure baseC = m.funded ? c(baseCFixed) : proof.add(c(baseCFixed), cash);
+    const auto raAt = [&m](double pensionAt, double baseCAt) {
+        return raAllowedFor(m.raRequest, m.raDirective, raLimitsFor(pensionAt, baseCAt, m.p).max);
+    };
+    const auto [pensionLo, pensionHi] = std::minmax(pension.atFrom, pension.atTo);
+    const auto [baseCLo, baseCHi] = std::minmax(baseC.atFrom, baseC.atTo);
+    const Figure raAllowed = proof.constantIfEqual(raAt(pensionHi, baseCLo), raAt(pensionLo, baseCHi));
+
+    Figure taxable = proof.add(c(m.carBenefit), cash);
+    Figure uifBase = proof.add(c(m.carBenefit), cash);
+    for (const double part : {m.taxableTravel, m.otherFringeBenefits, m.otherExpensesTotal}) {
+        taxable = proof.add(taxable, c(part));
+        uifBase = proof.add(uifBase, c(part));
+    }
+    taxable = proof.subtract(proof.subtract(proof.subtract(taxable, pension), raAllowed), c(m.medicalDeductions));
+    if (!m.medicalCounts) {
+        taxable = proof.add(proof.add(taxable, c(m.medicalBenefit)), c(m.medicalAidOwn));
+        uifBase = proof.add(proof.add(uifBase, c(m.medicalBenefit)), c(m.medicalAidOwn));
+    }
+    TaxState scratch;
+    const double taxFrom = periodTaxFor(scratch, taxable.atFrom, m.rebate, m.p);
+    const double taxTo = periodTaxFor(scratch, taxable.atTo, m.rebate, m.p);
+    // Below 0 at both ends, the annual taxable income is 0 at every rand between.
+    const bool noneTaxable = taxable.atFrom * m.p < 0 && taxable.atTo * m.p < 0;
+    const Figure tax = taxable.slope == 0 || noneTaxable ? proof.constantIfEqual(taxFrom, taxTo) : proof.unknown();
+
+    const auto [uifLo, uifHi] = std::minmax(uifBase.atFrom, uifBase.atTo);
+    const double uifLow = uifSharesFor(uifLo, m.uifCeiling, s).employee;
+    const double uifHigh = uifSharesFor(uifHi, m.uifCeiling, s).employee;
+    Figure uifEmployee = c(uifLow);
+    if (uifLow != uifHigh) {
+        // Below the ceiling throughout, UIF is its rate of the base.
+        uifEmployee = uifHi <= m.uifCeiling && uifLo >= -largestInput ? proof.divide(proof.multiply(uifBase, s.employeeUIF), 100)
+                                            : proof.constantIfEqual(uifLow, uifHigh);
+    }
+
+    Figure net = proof.subtract(proof.add(cash, c(m.travelAllowance)), pension);
+    for (const Figure part : {c(m.medicalDeductions), tax, uifEmployee, provident}) {
+        net = proof.subtract(net, part);
+    }
+    if (proof.broken()) {
+        return std::nullopt;
+    }
+    return net;
+}
+
 // Cash salaries are whole rands held in doubles, so halving a range must land on a whole rand.
 double midpointWhole(double lo, double hi) {
     return floorWhole(lo + (hi - lo) / 2);
+}
+
+// How many rands the count tries to prove in one go at most, and how small a failed try shrinks before
+// one rand is counted instead.
+constexpr double longestStretch = 1 << 30;
+constexpr double shortestStretch = 16;
+
+// The count from `from` on, jumping over every stretch whose net pay is proved exactly affine: such a
+// stretch holds no rand above the requirement when neither end is, and otherwise its first one is found
+// by halving, the net pay being monotonic there. Only rands outside such stretches are counted one by
+// one, at most `walkBudget` of them, after which the net is taken as out of reach.
+CashSearch countJumping(const NetToGrossModel& model, TaxState& tax, double from, double limit, double walkBudget) {
+    const double required = model.netRequired;
+    const auto net = [&](double cash) { return stepOf(model, cash, tax).netPay; };
+    double span = shortestStretch;
+    double cash = from;
+    while (cash <= limit) {
+        const double to = std::min(limit, cash + span - 1);
+        if (to > cash) {
+            const std::optional<StretchProof::Figure> line = netOverStretch(model, cash, to);
+            const double atFrom = net(cash);
+            if (atFrom > required) {
+                return {CashSearchOutcome::Found, cash};
+            }
+            // The ends are evaluated as the count would, so the proof is held to the step's own figures.
+            const double atTo = net(to);
+            if (line && line->atFrom == atFrom && line->atTo == atTo) {
+                if (atTo > required) {
+                    double lo = cash;
+                    double hi = to;
+                    while (hi - lo > 1) {
+                        const double mid = midpointWhole(lo, hi);
+                        (net(mid) > required ? hi : lo) = mid;
+                    }
+                    return {CashSearchOutcome::Found, hi};
+                }
+                cash = to + 1;
+                span = std::min(span * 2, longestStretch);
+                continue;
+            }
+            if (span > shortestStretch) {
+                span = std::max(shortestStretch, std::floor(span / 4));
+                continue;
+            }
+        }
+        // Too short a stretch to prove: count it.
+        for (const double end = to; cash <= end; ++cash) {
+            if (!(walkBudget-- > 0)) {
+                return {};
+            }
+            if (net(cash) > required) {
+                return {CashSearchOutcome::Found, cash};
+            }
+        }
+    }
+    return {};
 }
 
 // The annual taxable income whose tax equals the rebate: the tax after rebate is 0 below it.
@@ -117,7 +309,7 @@ private:
         if (m_gaveUp) {
             // A stretch too long to walk within the budget: the count finishes it, for at most a bounded
             // number of rands so that Calculate still ends in well under a second.
-            return countFrom(m_model, m_tax, m_resumeAt, std::min(m_limit, m_resumeAt + fallbackCountRands));
+            return countJumping(m_model, m_tax, m_resumeAt, m_limit, fallbackCountRands);
         }
         return std::nullopt;
     }

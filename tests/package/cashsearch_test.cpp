@@ -27,13 +27,17 @@ std::string describe(const NetToGrossModel& m) {
     return out.str();
 }
 
+// Also with no budget for walking, so that the count which jumps over proved stretches covers the
+// whole range on its own.
 void expectSameAsCount(const NetToGrossModel& model, double limit) {
     TaxState countTax;
-    TaxState searchTax;
     const CashSearch counted = countCashSalary(model, countTax, limit);
-    const CashSearch searched = searchCashSalary(model, searchTax, limit);
-    ASSERT_EQ(searched.outcome, counted.outcome) << describe(model);
-    ASSERT_EQ(searched.cashSalary, counted.cashSalary) << describe(model);
+    for (const long budget : {defaultScanBudget, 0L}) {
+        TaxState searchTax;
+        const CashSearch searched = searchCashSalary(model, searchTax, limit, budget);
+        ASSERT_EQ(searched.outcome, counted.outcome) << describe(model) << " budget=" << budget;
+        ASSERT_EQ(searched.cashSalary, counted.cashSalary) << describe(model) << " budget=" << budget;
+    }
 }
 
 struct SearchCase {
@@ -127,6 +131,53 @@ TEST_P(CashSalarySearchGiveUp, FinishesWithTheCount) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Budgets, CashSalarySearchGiveUp, testing::ValuesIn(giveUpCases), test::CaseName());
+
+struct FlatCase {
+    const char* name;
+    PackagePeriod period;
+    double pensionCont, provCont, employeeUif;
+    double travelAllowance, carValue;
+};
+
+// The pension (or pension and provident together) takes back every rand of cash, so the net pay is the
+// travel allowance less the tax on a taxable income that does not move: a required net equal to the
+// allowance is met only where the rounding of cash plus allowance tips it over, if anywhere.
+constexpr FlatCase flatCases[] = {
+    {"WholeAllowance", PackagePeriod::Annual, 100, 0, 0, 5000, 0},
+    {"AllowanceInCents", PackagePeriod::Annual, 100, 0, 0, 1234.56, 0},
+    {"AllowanceInCentsMonthly", PackagePeriod::Monthly, 100, 0, 0, 0.1, 0},
+    {"TaxedAllowance", PackagePeriod::Annual, 100, 0, 0, 987654.32, 0},
+    {"UifAboveTheCeiling", PackagePeriod::Monthly, 100, 0, 1, 3333.33, 0},
+    {"HalfPensionHalfProvident", PackagePeriod::Annual, 50, 50, 0, 7777.77, -10000000},
+    {"CarBenefitBelowZero", PackagePeriod::Monthly, 75, 25, 0, 42.42, -5000000},
+};
+
+class FlatNetStretch : public testing::TestWithParam<FlatCase> {};
+
+TEST_P(FlatNetStretch, EndsAsTheCountDoes) {
+    const FlatCase& c = GetParam();
+    PackageSetup setup = test::exampleSetup;
+    setup.pensionCont = c.pensionCont;
+    setup.provCont = c.provCont;
+    setup.employeeUIF = c.employeeUif;
+    PackageInput input;
+    input.age = 40;
+    input.travelAllowance = c.travelAllowance;
+    input.carValue = c.carValue;
+    NetToGrossModel model = netToGrossModel(input, setup, c.period);
+    TaxState tax;
+    model.netRequired = netToGrossStep(model, 1, tax).netPay;
+    expectSameAsCount(model, 3'000'000);
+
+    // Over the whole range the proved stretches leave at most the walking budget to count.
+    const CashSearch searched = searchCashSalary(model, tax);
+    if (searched.outcome == CashSearchOutcome::Found) {
+        EXPECT_GT(netToGrossStep(model, searched.cashSalary, tax).netPay, model.netRequired);
+        EXPECT_LE(netToGrossStep(model, searched.cashSalary - 1, tax).netPay, model.netRequired);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pensions, FlatNetStretch, testing::ValuesIn(flatCases), test::CaseName());
 
 // Draws packages over every rule the search has to follow. Amounts are kept so that the count stays
 // within `randomLimit` rands; the car benefit and the members' benefit lift the taxable income into
