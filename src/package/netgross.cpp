@@ -183,57 +183,6 @@ double midpointWhole(double lo, double hi) {
 constexpr double longestStretch = 1 << 30;
 constexpr double shortestStretch = 16;
 
-// The count from `from` on, jumping over every stretch whose net pay is proved exactly affine: such a
-// stretch holds no rand above the requirement when neither end is, and otherwise its first one is found
-// by halving, the net pay being monotonic there. Only rands outside such stretches are counted one by
-// one, at most `walkBudget` of them, after which the net is taken as out of reach.
-CashSearch countJumping(const NetToGrossModel& model, TaxState& tax, double from, double limit, double walkBudget) {
-    const double required = model.netRequired;
-    const auto net = [&](double cash) { return stepOf(model, cash, tax).netPay; };
-    double span = shortestStretch;
-    double cash = from;
-    while (cash <= limit) {
-        const double to = std::min(limit, cash + span - 1);
-        if (to > cash) {
-            const std::optional<StretchProof::Figure> line = netOverStretch(model, cash, to);
-            const double atFrom = net(cash);
-            if (atFrom > required) {
-                return {CashSearchOutcome::Found, cash};
-            }
-            // The ends are evaluated as the count would, so the proof is held to the step's own figures.
-            const double atTo = net(to);
-            if (line && line->atFrom == atFrom && line->atTo == atTo) {
-                if (atTo > required) {
-                    double lo = cash;
-                    double hi = to;
-                    while (hi - lo > 1) {
-                        const double mid = midpointWhole(lo, hi);
-                        (net(mid) > required ? hi : lo) = mid;
-                    }
-                    return {CashSearchOutcome::Found, hi};
-                }
-                cash = to + 1;
-                span = std::min(span * 2, longestStretch);
-                continue;
-            }
-            if (span > shortestStretch) {
-                span = std::max(shortestStretch, std::floor(span / 4));
-                continue;
-            }
-        }
-        // Too short a stretch to prove: count it.
-        for (const double end = to; cash <= end; ++cash) {
-            if (!(walkBudget-- > 0)) {
-                return {};
-            }
-            if (net(cash) > required) {
-                return {CashSearchOutcome::Found, cash};
-            }
-        }
-    }
-    return {};
-}
-
 // The annual taxable income whose tax equals the rebate: the tax after rebate is 0 below it.
 double incomeTaxedAtRebate(double rebate) {
     double lo = 0.0;
@@ -307,9 +256,12 @@ private:
             return CashSearch{CashSearchOutcome::Found, *found};
         }
         if (m_gaveUp) {
-            // A stretch too long to walk within the budget: the count finishes it, for at most a bounded
-            // number of rands so that Calculate still ends in well under a second.
-            return countJumping(m_model, m_tax, m_resumeAt, m_limit, fallbackCountRands);
+            // A stretch too long to walk within the budget: the count finishes the range, walking at
+            // most a bounded number of rands so that Calculate still ends in well under a second.
+            m_gaveUp = false;
+            m_scanLeft = fallbackCountRands;
+            const std::optional<double> counted = jumpRange(m_resumeAt, m_limit);
+            return counted ? CashSearch{CashSearchOutcome::Found, *counted} : CashSearch{};
         }
         return std::nullopt;
     }
@@ -388,6 +340,57 @@ private:
         return std::nullopt;
     }
 
+    // The count over [from, to], jumping over every stretch whose net pay is proved exactly affine: such
+    // a stretch holds no rand above the requirement when neither end is, and otherwise its first one is
+    // found by halving, the net pay being monotonic there. Only the rands outside such stretches are
+    // walked, and they spend the budget.
+    std::optional<double> jumpRange(double from, double to) {
+        double span = shortestStretch;
+        double cash = from;
+        while (cash <= to) {
+            const double end = std::min(to, cash + span - 1);
+            if (end > cash) {
+                const std::optional<StretchProof::Figure> line = netOverStretch(m_model, cash, end);
+                // The ends are the step's own figures, so a proof that strays from them is not used.
+                const double atFrom = net(cash);
+                if (atFrom > m_required) {
+                    return cash;
+                }
+                const double atEnd = net(end);
+                if (line && line->atFrom == atFrom && line->atTo == atEnd) {
+                    if (atEnd > m_required) {
+                        return firstAboveOnAffine(cash, end);
+                    }
+                    cash = end + 1;
+                    span = std::min(span * 2, longestStretch);
+                    continue;
+                }
+                if (span > shortestStretch) {
+                    span = std::max(shortestStretch, std::floor(span / 4));
+                    continue;
+                }
+            }
+            // Too short a stretch to prove: walk it.
+            if (const std::optional<double> found = scanRange(cash, end)) {
+                return found;
+            }
+            if (m_gaveUp) {
+                return std::nullopt;
+            }
+            cash = end + 1;
+        }
+        return std::nullopt;
+    }
+
+    // `lo` is at or below the requirement, `hi` above it, and the net pay is monotonic between.
+    double firstAboveOnAffine(double lo, double hi) {
+        while (hi - lo > 1) {
+            const double mid = midpointWhole(lo, hi);
+            (net(mid) > m_required ? hi : lo) = mid;
+        }
+        return hi;
+    }
+
     // A piece should be linear; a midpoint off the line means a bend the breakpoints missed, so split it.
     std::optional<double> searchPiece(double a, double b) {
         if (b - a < 16) {
@@ -435,8 +438,8 @@ private:
             }
             return std::nullopt;
         }
-        // Level within rounding of the requirement: only walking finds where rounding first tips it over.
-        return scanRange(a + 1, b);
+        // Level within rounding of the requirement: only the rounding can tip it over.
+        return jumpRange(a + 1, b);
     }
 
     std::optional<double> searchRising(double a, double na, double b, double nb, double d) {

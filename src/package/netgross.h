@@ -67,7 +67,7 @@ enum class CashSearchOutcome {
 // How many rands the search walks one by one before it hands the rest to the count.
 inline constexpr long defaultScanBudget = 100'000;
 // How far the count goes on past the search's walk before the net is taken as out of reach.
-inline constexpr double fallbackCountRands = 20'000'000.0;
+inline constexpr long fallbackCountRands = 20'000'000;
 
 struct CashSearch {
     CashSearchOutcome outcome = CashSearchOutcome::NotFound;
