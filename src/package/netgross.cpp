@@ -37,17 +37,22 @@ CashSearch countFrom(const NetToGrossModel& model, TaxState& tax, double from, d
     return {};
 }
 
-// A figure of the net pay shown to be exactly `atFrom + slope * (cash - from)` at every whole rand of a
-// stretch [from, to]. Each operation keeps that form when the exact result over the stretch is affine
-// with a slope that is a multiple of twice the spacing of the doubles it lands in, and it stays inside
-// one binade: its rounding then adds the same offset at every rand, ties included (the multiple index
-// only changes by an even number). Anything the proof cannot follow breaks it, and the rands are counted.
+// A figure of the net pay over a stretch [from, to] of whole rands: either shown to be exactly
+// `atFrom + slope * (cash - from)` at every rand of it, or only held between bounds. An operation keeps
+// the exact form when its exact result over the stretch is affine with a slope that is a multiple of
+// twice the spacing of the doubles it lands in and stays inside one binade: its rounding then adds the
+// same offset at every rand, ties included (the index of the multiple only changes by an even number).
+// Otherwise the bounds follow from the bounds of the operands, rounding never being able to reverse an
+// order. A rule the proof cannot follow breaks it, and those rands are counted.
 class StretchProof {
 public:
     struct Figure {
         double atFrom;
         double atTo;
         double slope;
+        bool exact;
+        double lo;
+        double hi;
     };
 
     StretchProof(double from, double to)
@@ -55,55 +60,71 @@ public:
         , m_to(to) {}
 
     bool broken() const { return m_broken; }
-    Figure cash() const { return {m_from, m_to, 1.0}; }
-    static Figure constant(double value) { return {value, value, 0.0}; }
+    Figure cash() const { return exactly(m_from, m_to, 1.0); }
+    static Figure constant(double value) { return exactly(value, value, 0.0); }
+    // A figure from a rule that never falls as its argument grows, at the extreme arguments.
+    static Figure between(double low, double high) {
+        return low == high ? constant(low) : Figure{low, high, 0.0, false, low, high};
+    }
     // A figure the proof cannot follow.
     Figure unknown() { return constant(broke()); }
 
-    Figure add(Figure x, Figure y) { return rounded(x.atFrom + y.atFrom, x.atTo + y.atTo, exactSum(x.slope, y.slope)); }
-    Figure subtract(Figure x, Figure y) {
-        return rounded(x.atFrom - y.atFrom, x.atTo - y.atTo, exactSum(x.slope, -y.slope));
+    Figure add(const Figure& x, const Figure& y) {
+        return rounded(x.atFrom + y.atFrom, x.atTo + y.atTo, exactSum(x, y.slope, y.exact), x.lo + y.lo, x.hi + y.hi);
     }
-    Figure multiply(Figure x, double k) {
+    Figure subtract(const Figure& x, const Figure& y) {
+        return rounded(x.atFrom - y.atFrom, x.atTo - y.atTo, exactSum(x, -y.slope, y.exact), x.lo - y.hi, x.hi - y.lo);
+    }
+    // `k` is a percentage or 100, never below 0.
+    Figure multiply(const Figure& x, double k) {
         const double slope = x.slope * k;
-        return rounded(x.atFrom * k, x.atTo * k, std::fma(x.slope, k, -slope) == 0 ? slope : broke());
+        const bool exact = x.exact && std::fma(x.slope, k, -slope) == 0;
+        return rounded(x.atFrom * k, x.atTo * k, exact ? std::optional(slope) : std::nullopt, x.lo * k, x.hi * k);
     }
-    Figure divide(Figure x, double k) {
+    Figure divide(const Figure& x, double k) {
         const double slope = x.slope / k;
-        return rounded(x.atFrom / k, x.atTo / k, std::fma(slope, k, -x.slope) == 0 ? slope : broke());
+        const bool exact = x.exact && std::fma(slope, k, -x.slope) == 0;
+        return rounded(x.atFrom / k, x.atTo / k, exact ? std::optional(slope) : std::nullopt, x.lo / k, x.hi / k);
     }
-    // A figure from a rule that never falls as its argument grows, known at the argument's two ends:
-    // equal ends make it constant over the stretch.
-    Figure constantIfEqual(double low, double high) { return low == high ? constant(low) : constant(broke()); }
 
 private:
+    static Figure exactly(double atFrom, double atTo, double slope) {
+        return {atFrom, atTo, slope, true, std::min(atFrom, atTo), std::max(atFrom, atTo)};
+    }
+
     double broke() {
         m_broken = true;
         return 0.0;
     }
 
-    double exactSum(double a, double b) {
+    static std::optional<double> exactSum(const Figure& x, double b, bool bExact) {
+        const double a = x.slope;
         const double sum = a + b;
         const double bPart = sum - a;
-        return (a - (sum - bPart)) + (b - bPart) == 0 ? sum : broke();
+        if (!x.exact || !bExact || (a - (sum - bPart)) + (b - bPart) != 0) {
+            return std::nullopt;
+        }
+        return sum;
     }
 
-    Figure rounded(double atFrom, double atTo, double slope) {
-        if (m_broken || slope == 0) {
-            return {atFrom, atTo, slope};
+    static Figure rounded(double atFrom, double atTo, std::optional<double> slope, double lo, double hi) {
+        if (slope && *slope == 0) {
+            return exactly(atFrom, atTo, 0.0);
         }
-        int eFrom = 0;
-        int eTo = 0;
-        const double mFrom = std::frexp(atFrom, &eFrom);
-        const double mTo = std::frexp(atTo, &eTo);
-        // Strictly inside one binade at both ends, so the exact values all lie inside it.
-        const bool oneBinade =
-            eFrom == eTo && (mFrom > 0) == (mTo > 0) && std::fabs(mFrom) > 0.5 && std::fabs(mTo) > 0.5;
-        const double twoSpacings = std::ldexp(1.0, eFrom - 52);
-        if (!oneBinade || std::fmod(slope, twoSpacings) != 0) {
-            broke();
+        if (slope) {
+            int eFrom = 0;
+            int eTo = 0;
+            const double mFrom = std::frexp(atFrom, &eFrom);
+            const double mTo = std::frexp(atTo, &eTo);
+            // Strictly inside one binade at both ends, so the exact values all lie inside it.
+            const bool oneBinade =
+                eFrom == eTo && (mFrom > 0) == (mTo > 0) && std::fabs(mFrom) > 0.5 && std::fabs(mTo) > 0.5;
+            const double twoSpacings = std::ldexp(1.0, eFrom - 52);
+            if (oneBinade && twoSpacings > 0 && std::fmod(*slope, twoSpacings) == 0) {
+                return exactly(atFrom, atTo, *slope);
+            }
         }
-        return {atFrom, atTo, slope};
+        return {atFrom, atTo, 0.0, false, lo, hi};
     }
 
     double m_from;
@@ -125,15 +146,13 @@ std::optional<StretchProof::Figure> netOverStretch(const NetToGrossModel& m, dou
     const Figure pension = s.pensionCont > 0 ? proof.divide(proof.multiply(cash, s.pensionCont), 100) : c(0.0);
     const Figure provident = s.provCont > 0 ? proof.divide(proof.multiply(cash, s.provCont), 100) : c(0.0);
 
-    double baseCFixed =
+    const double baseCFixed =
         m.carBenefit + m.travelAllowance + m.otherFringeBenefits + m.medicalBenefit + m.otherExpensesTotal;
     const Figure baseC = m.funded ? c(baseCFixed) : proof.add(c(baseCFixed), cash);
     const auto raAt = [&m](double pensionAt, double baseCAt) {
         return raAllowedFor(m.raRequest, m.raDirective, raLimitsFor(pensionAt, baseCAt, m.p).max);
     };
-    const auto [pensionLo, pensionHi] = std::minmax(pension.atFrom, pension.atTo);
-    const auto [baseCLo, baseCHi] = std::minmax(baseC.atFrom, baseC.atTo);
-    const Figure raAllowed = proof.constantIfEqual(raAt(pensionHi, baseCLo), raAt(pensionLo, baseCHi));
+    const Figure raAllowed = StretchProof::between(raAt(pension.hi, baseC.lo), raAt(pension.lo, baseC.hi));
 
     Figure taxable = proof.add(c(m.carBenefit), cash);
     Figure uifBase = proof.add(c(m.carBenefit), cash);
@@ -146,22 +165,17 @@ std::optional<StretchProof::Figure> netOverStretch(const NetToGrossModel& m, dou
         taxable = proof.add(proof.add(taxable, c(m.medicalBenefit)), c(m.medicalAidOwn));
         uifBase = proof.add(proof.add(uifBase, c(m.medicalBenefit)), c(m.medicalAidOwn));
     }
+    // Below 0 throughout, the annual taxable income is 0 at every rand.
     TaxState scratch;
-    const double taxFrom = periodTaxFor(scratch, taxable.atFrom, m.rebate, m.p);
-    const double taxTo = periodTaxFor(scratch, taxable.atTo, m.rebate, m.p);
-    // Below 0 at both ends, the annual taxable income is 0 at every rand between.
-    const bool noneTaxable = taxable.atFrom * m.p < 0 && taxable.atTo * m.p < 0;
-    const Figure tax = taxable.slope == 0 || noneTaxable ? proof.constantIfEqual(taxFrom, taxTo) : proof.unknown();
+    const bool noneTaxable = taxable.hi * m.p < 0;
+    const Figure tax = taxable.lo == taxable.hi || noneTaxable ? c(periodTaxFor(scratch, taxable.hi, m.rebate, m.p))
+                                                               : proof.unknown();
 
-    const auto [uifLo, uifHi] = std::minmax(uifBase.atFrom, uifBase.atTo);
-    const double uifLow = uifSharesFor(uifLo, m.uifCeiling, s).employee;
-    const double uifHigh = uifSharesFor(uifHi, m.uifCeiling, s).employee;
-    Figure uifEmployee = c(uifLow);
-    if (uifLow != uifHigh) {
-        // Below the ceiling throughout, UIF is its rate of the base.
-        uifEmployee = uifHi <= m.uifCeiling && uifLo >= -largestInput ? proof.divide(proof.multiply(uifBase, s.employeeUIF), 100)
-                                            : proof.constantIfEqual(uifLow, uifHigh);
-    }
+    // Below the ceiling throughout, UIF is its rate of the base.
+    const bool belowCeiling = uifBase.hi <= m.uifCeiling && uifBase.lo >= -largestInput;
+    const Figure uifEmployee = belowCeiling ? proof.divide(proof.multiply(uifBase, s.employeeUIF), 100)
+                                            : StretchProof::between(uifSharesFor(uifBase.lo, m.uifCeiling, s).employee,
+                                                                    uifSharesFor(uifBase.hi, m.uifCeiling, s).employee);
 
     Figure net = proof.subtract(proof.add(cash, c(m.travelAllowance)), pension);
     for (const Figure part : {c(m.medicalDeductions), tax, uifEmployee, provident}) {
@@ -357,7 +371,12 @@ private:
                     return cash;
                 }
                 const double atEnd = net(end);
-                if (line && line->atFrom == atFrom && line->atTo == atEnd) {
+                if (line && !line->exact && line->hi <= m_required) {
+                    cash = end + 1;
+                    span = std::min(span * 2, longestStretch);
+                    continue;
+                }
+                if (line && line->exact && line->atFrom == atFrom && line->atTo == atEnd) {
                     if (atEnd > m_required) {
                         return firstAboveOnAffine(cash, end);
                     }

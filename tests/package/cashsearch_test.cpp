@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
@@ -150,6 +151,8 @@ constexpr FlatCase flatCases[] = {
     {"UifAboveTheCeiling", PackagePeriod::Monthly, 100, 0, 1, 3333.33, 0},
     {"HalfPensionHalfProvident", PackagePeriod::Annual, 50, 50, 0, 7777.77, -10000000},
     {"CarBenefitBelowZero", PackagePeriod::Monthly, 75, 25, 0, 42.42, -5000000},
+    // UIF of the smallest subnormal takes next to nothing, unevenly, so the net is only bounded at or below 0.
+    {"SubnormalUif", PackagePeriod::Annual, 100, 0, std::numeric_limits<double>::denorm_min(), 0, 0},
 };
 
 class FlatNetStretch : public testing::TestWithParam<FlatCase> {};
