@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -25,6 +26,11 @@ NetToGrossModel boundedModel(NetToGrossModel m) {
     return m;
 }
 
+// The searches need only the net pay and what its breakpoints are found from, not the employer's
+// contributions or the levy.
+enum class Figures { All, ForTheSearch };
+
+template <Figures figures = Figures::ForTheSearch>
 NetToGrossStep stepOf(const NetToGrossModel& model, double cash, TaxState& tax);
 
 // The count from `from` on: every rand below it is already known not to exceed the requirement.
@@ -198,7 +204,7 @@ constexpr double longestStretch = 1 << 30;
 constexpr double shortestStretch = 16;
 
 // The annual taxable income whose tax equals the rebate: the tax after rebate is 0 below it.
-double incomeTaxedAtRebate(double rebate) {
+double findIncomeTaxedAtRebate(double rebate) {
     double lo = 0.0;
     double hi = 1e9;
     for (int i = 0; i < 200 && hi - lo > 1e-6; ++i) {
@@ -206,6 +212,17 @@ double incomeTaxedAtRebate(double rebate) {
         (annualTaxFromTable(mid) < rebate ? lo : hi) = mid;
     }
     return hi;
+}
+
+// The same, kept for the last rebate asked: there are only two, and a table of rows asks every row.
+double incomeTaxedAtRebate(double rebate) {
+    thread_local double lastRebate = std::numeric_limits<double>::quiet_NaN();
+    thread_local double lastIncome = 0.0;
+    if (!(rebate == lastRebate)) {
+        lastIncome = findIncomeTaxedAtRebate(rebate);
+        lastRebate = rebate;
+    }
+    return lastIncome;
 }
 
 struct Line {
@@ -313,9 +330,10 @@ private:
         edges.push_back(m_limit);
         std::vector<double> all = primary;
         // The taxable income is linear between the primary points, so its crossings interpolate.
+        double x1 = stepOf(m_model, edges[0], m_tax).taxableIncome * m_model.p;
         for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
-            const double x0 = stepOf(m_model, edges[i], m_tax).taxableIncome * m_model.p;
-            const double x1 = stepOf(m_model, edges[i + 1], m_tax).taxableIncome * m_model.p;
+            const double x0 = x1;
+            x1 = stepOf(m_model, edges[i + 1], m_tax).taxableIncome * m_model.p;
             for (const double t : thresholds) {
                 if ((x0 - t) * (x1 - t) < 0) {
                     all.push_back(edges[i] + (t - x0) * (edges[i + 1] - edges[i]) / (x1 - x0));
@@ -469,6 +487,15 @@ private:
         double lo = a;
         if (na <= m_required - 2 * d) {
             double hi = b;
+            // The line puts the crossing within a rand or two: try there first, then halve what is left.
+            const double guess = floorWhole(a + (m_required - 2 * d - na) / (nb - na) * (b - a));
+            if (guess > lo && guess < hi) {
+                (net(guess) <= m_required - 2 * d ? lo : hi) = guess;
+                const double next = lo == guess ? guess + 1 : guess - 1;
+                if (next > lo && next < hi) {
+                    (net(next) <= m_required - 2 * d ? lo : hi) = next;
+                }
+            }
             while (hi - lo > 1) {
                 const double mid = midpointWhole(lo, hi);
                 (net(mid) <= m_required - 2 * d ? lo : hi) = mid;
@@ -521,13 +548,18 @@ NetToGrossModel netToGrossModel(const PackageInput& givenInput, const PackageSet
 namespace {
 
 // The step on a model already bounded: the searches bound it once, not for every rand.
-NetToGrossStep stepOf(const NetToGrossModel& m, double cash, TaxState& tax) {
+template <Figures figures> NetToGrossStep stepOf(const NetToGrossModel& m, double cash, TaxState& tax) {
+    constexpr bool allFigures = figures == Figures::All;
     const PackageSetup& s = m.setup;
     NetToGrossStep st;
     st.pension = s.pensionCont > 0 ? cash * s.pensionCont / 100 : 0.0;
-    st.employerPension = s.employerPenCont / 100 * cash;
+    if constexpr (allFigures) {
+        st.employerPension = s.employerPenCont / 100 * cash;
+    }
     st.provident = s.provCont > 0 ? cash * s.provCont / 100 : 0.0;
-    st.employerProvident = s.employerProvCont / 100 * cash;
+    if constexpr (allFigures) {
+        st.employerProvident = s.employerProvCont / 100 * cash;
+    }
 
     double baseC = m.carBenefit + m.travelAllowance + m.otherFringeBenefits + m.medicalBenefit + m.otherExpensesTotal;
     if (!m.funded) {
@@ -550,10 +582,12 @@ NetToGrossStep stepOf(const NetToGrossModel& m, double cash, TaxState& tax) {
     st.tax = periodTaxFor(tax, taxable, m.rebate, m.p);
 
     st.uifBase = uifBase;
-    const UifShares uif = uifSharesFor(uifBase, m.uifCeiling, s);
+    const UifShares uif = uifSharesForBoundedSetup(uifBase, m.uifCeiling, s);
     st.uifEmployee = uif.employee;
     st.uifEmployer = uif.employer;
-    st.skillsLevy = skillsLevyFor(uifBase, st.pension, st.raAllowed, s);
+    if constexpr (allFigures) {
+        st.skillsLevy = skillsLevyForBoundedSetup(uifBase, st.pension, st.raAllowed, s);
+    }
 
     st.netPay = cash + m.travelAllowance - st.pension - m.medicalDeductions - st.tax - st.uifEmployee - st.provident;
     return st;
@@ -562,7 +596,7 @@ NetToGrossStep stepOf(const NetToGrossModel& m, double cash, TaxState& tax) {
 } // namespace
 
 NetToGrossStep netToGrossStep(const NetToGrossModel& model, double cash, TaxState& tax) {
-    return stepOf(boundedModel(model), boundedInput(cash), tax);
+    return stepOf<Figures::All>(boundedModel(model), boundedInput(cash), tax);
 }
 
 CashSearch countCashSalary(const NetToGrossModel& model, TaxState& tax, double limit) {

@@ -107,8 +107,11 @@ double periodTaxFor(TaxState& tax, double taxableIncome, double rebate, int p) {
 }
 
 UifShares uifSharesFor(double uifBase, double uifCeiling, const PackageSetup& setup) {
+    return uifSharesForBoundedSetup(uifBase, uifCeiling, boundedSetup(setup));
+}
+
+UifShares uifSharesForBoundedSetup(double uifBase, double uifCeiling, const PackageSetup& bounded) {
     boundInputs(uifBase, uifCeiling);
-    const PackageSetup bounded = boundedSetup(setup);
     const double employeeUIF = bounded.employeeUIF;
     const double employerUIF = bounded.employerUIF;
     const double levied = uifBase <= uifCeiling ? uifBase : uifCeiling;
@@ -116,8 +119,12 @@ UifShares uifSharesFor(double uifBase, double uifCeiling, const PackageSetup& se
 }
 
 double skillsLevyFor(double uifBase, double pension, double raAllowed, const PackageSetup& setup) {
+    return skillsLevyForBoundedSetup(uifBase, pension, raAllowed, boundedSetup(setup));
+}
+
+double skillsLevyForBoundedSetup(double uifBase, double pension, double raAllowed, const PackageSetup& bounded) {
     boundInputs(uifBase, pension, raAllowed);
-    const double skillLevy = boundedSetup(setup).skillLevy;
+    const double skillLevy = bounded.skillLevy;
     return (uifBase - (pension + raAllowed)) * skillLevy / 100;
 }
 

@@ -56,8 +56,11 @@ struct UifShares {
     double employer = 0.0;
 };
 UifShares uifSharesFor(double uifBase, double uifCeiling, const PackageSetup& setup);
+// The same for a setup that boundedSetup has already bounded: a search bounds it once, not every rand.
+UifShares uifSharesForBoundedSetup(double uifBase, double uifCeiling, const PackageSetup& bounded);
 
 double skillsLevyFor(double uifBase, double pension, double raAllowed, const PackageSetup& setup);
+double skillsLevyForBoundedSetup(double uifBase, double pension, double raAllowed, const PackageSetup& bounded);
 
 // Below 65 medical deductions do not count, and the window clears them.
 void clearMedicalDeductionsBelow65(PackageInput& input);
