@@ -76,9 +76,18 @@ public:
     Figure unknown() { return constant(broke()); }
 
     Figure add(const Figure& x, const Figure& y) {
+        if (absorbs(x, y)) {
+            return x;
+        }
+        if (absorbs(y, x)) {
+            return y;
+        }
         return rounded(x.atFrom + y.atFrom, x.atTo + y.atTo, exactSum(x, y.slope, y.exact), x.lo + y.lo, x.hi + y.hi);
     }
     Figure subtract(const Figure& x, const Figure& y) {
+        if (absorbs(x, y)) {
+            return x;
+        }
         return rounded(x.atFrom - y.atFrom, x.atTo - y.atTo, exactSum(x, -y.slope, y.exact), x.lo - y.hi, x.hi - y.lo);
     }
     // `k` is a percentage or 100, never below 0.
@@ -103,6 +112,22 @@ private:
         return 0.0;
     }
 
+    // Whether `x`, exact and strictly inside one binade, takes `y` added or subtracted without changing:
+    // every `y` is under half the spacing of the doubles there.
+    static bool absorbs(const Figure& x, const Figure& y) {
+        int eFrom = 0;
+        int eTo = 0;
+        const double mFrom = std::frexp(x.atFrom, &eFrom);
+        const double mTo = std::frexp(x.atTo, &eTo);
+        const double halfSpacing = std::ldexp(1.0, eFrom - 54);
+        return x.exact && oneBinade(eFrom, mFrom, eTo, mTo) && std::fabs(y.lo) < halfSpacing &&
+               std::fabs(y.hi) < halfSpacing;
+    }
+
+    static bool oneBinade(int eFrom, double mFrom, int eTo, double mTo) {
+        return eFrom == eTo && (mFrom > 0) == (mTo > 0) && std::fabs(mFrom) > 0.5 && std::fabs(mTo) > 0.5;
+    }
+
     static std::optional<double> exactSum(const Figure& x, double b, bool bExact) {
         const double a = x.slope;
         const double sum = a + b;
@@ -123,10 +148,8 @@ private:
             const double mFrom = std::frexp(atFrom, &eFrom);
             const double mTo = std::frexp(atTo, &eTo);
             // Strictly inside one binade at both ends, so the exact values all lie inside it.
-            const bool oneBinade =
-                eFrom == eTo && (mFrom > 0) == (mTo > 0) && std::fabs(mFrom) > 0.5 && std::fabs(mTo) > 0.5;
             const double twoSpacings = std::ldexp(1.0, eFrom - 52);
-            if (oneBinade && twoSpacings > 0 && std::fmod(*slope, twoSpacings) == 0) {
+            if (oneBinade(eFrom, mFrom, eTo, mTo) && twoSpacings > 0 && std::fmod(*slope, twoSpacings) == 0) {
                 return exactly(atFrom, atTo, *slope);
             }
         }
@@ -202,6 +225,7 @@ double midpointWhole(double lo, double hi) {
 // one rand is counted instead.
 constexpr double longestStretch = 1 << 30;
 constexpr double shortestStretch = 16;
+constexpr double longestWalk = 4096;
 
 // The annual taxable income whose tax equals the rebate: the tax after rebate is 0 below it.
 double findIncomeTaxedAtRebate(double rebate) {
@@ -378,6 +402,9 @@ private:
     // walked, and they spend the budget.
     std::optional<double> jumpRange(double from, double to) {
         double span = shortestStretch;
+        // Where proofs keep failing, ever longer runs are walked between tries, so that trying costs
+        // little beside walking.
+        double walk = shortestStretch;
         double cash = from;
         while (cash <= to) {
             const double end = std::min(to, cash + span - 1);
@@ -389,17 +416,15 @@ private:
                     return cash;
                 }
                 const double atEnd = net(end);
-                if (line && !line->exact && line->hi <= m_required) {
-                    cash = end + 1;
-                    span = std::min(span * 2, longestStretch);
-                    continue;
+                const bool boundedBelow = line && !line->exact && line->hi <= m_required;
+                const bool exact = line && line->exact && line->atFrom == atFrom && line->atTo == atEnd;
+                if (exact && atEnd > m_required) {
+                    return firstAboveOnAffine(cash, end);
                 }
-                if (line && line->exact && line->atFrom == atFrom && line->atTo == atEnd) {
-                    if (atEnd > m_required) {
-                        return firstAboveOnAffine(cash, end);
-                    }
+                if (boundedBelow || exact) {
                     cash = end + 1;
                     span = std::min(span * 2, longestStretch);
+                    walk = shortestStretch;
                     continue;
                 }
                 if (span > shortestStretch) {
@@ -407,14 +432,16 @@ private:
                     continue;
                 }
             }
-            // Too short a stretch to prove: walk it.
-            if (const std::optional<double> found = scanRange(cash, end)) {
+            // Too short a stretch to prove: walk on.
+            const double walkEnd = std::min(to, cash + walk - 1);
+            if (const std::optional<double> found = scanRange(cash, walkEnd)) {
                 return found;
             }
             if (m_gaveUp) {
                 return std::nullopt;
             }
-            cash = end + 1;
+            cash = walkEnd + 1;
+            walk = std::min(walk * 2, longestWalk);
         }
         return std::nullopt;
     }

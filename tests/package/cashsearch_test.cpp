@@ -152,6 +152,8 @@ constexpr FlatCase flatCases[] = {
     {"HalfPensionHalfProvident", PackagePeriod::Annual, 50, 50, 0, 7777.77, -10000000},
     {"CarBenefitBelowZero", PackagePeriod::Monthly, 75, 25, 0, 42.42, -5000000},
     // UIF of the smallest subnormal takes next to nothing, unevenly, so the net is only bounded at or below 0.
+    // A pension far under the spacing of the doubles around cash plus allowance vanishes in the sum.
+    {"PensionTooSmallToCount", PackagePeriod::Annual, 1e-290, 100, 0, -1e13, 0},
     {"SubnormalUif", PackagePeriod::Annual, 100, 0, std::numeric_limits<double>::denorm_min(), 0, 0},
 };
 
