@@ -66,8 +66,10 @@ enum class CashSearchOutcome {
 
 // How many rands the search walks one by one before it hands the rest to the count.
 inline constexpr long defaultScanBudget = 100'000;
-// How far the count goes on past the search's walk before the net is taken as out of reach.
-inline constexpr long fallbackCountRands = 20'000'000;
+// How many rands the count then walks one by one at most, outside the stretches it proves, before the
+// net is taken as out of reach. A net that only rounding noise can tip over the requirement cannot be
+// proved, and a million rands keep one Calculate well under a second even in a sanitizer build.
+inline constexpr long fallbackCountRands = 1'000'000;
 
 struct CashSearch {
     CashSearchOutcome outcome = CashSearchOutcome::NotFound;
@@ -79,9 +81,10 @@ CashSearch countCashSalary(const NetToGrossModel& model, TaxState& tax, double l
 
 // The same first rand as the count, found by splitting the salary range where the net pay is linear
 // and bisecting only where it rises, so a net of any size takes a few hundred iterations. Where the net
-// stays within rounding of the requirement for longer than `scanBudget` rands, the count takes over
-// from the first rand not yet settled, so the answer is still the count's (for another
-// `fallbackCountRands` rands at most, after which the net is reported out of reach).
+// stays within rounding of the requirement, stretches over which it is proved exactly affine, or
+// bounded at or below the requirement, are settled whole; the rands between them are walked, up to
+// `scanBudget` of them, after which the count takes over from the first rand not yet settled, walking
+// at most `fallbackCountRands` rands more before the net is reported out of reach.
 CashSearch searchCashSalary(const NetToGrossModel& model, TaxState& tax, double limit = maxCashSalary,
                             long scanBudget = defaultScanBudget);
 
