@@ -197,8 +197,8 @@ std::optional<StretchProof::Figure> netOverStretch(const NetToGrossModel& m, dou
     // Below 0 throughout, the annual taxable income is 0 at every rand.
     TaxState scratch;
     const bool noneTaxable = taxable.hi * m.p < 0;
-    const Figure tax = taxable.lo == taxable.hi || noneTaxable ? c(periodTaxFor(scratch, taxable.hi, m.rebate, m.p))
-                                                               : proof.unknown();
+    const Figure tax =
+        taxable.lo == taxable.hi || noneTaxable ? c(periodTaxFor(scratch, taxable.hi, m.rebate, m.p)) : proof.unknown();
 
     // Below the ceiling throughout, UIF is its rate of the base.
     const bool belowCeiling = uifBase.hi <= m.uifCeiling && uifBase.lo >= -largestInput;
