@@ -416,7 +416,8 @@ private:
                     return cash;
                 }
                 const double atEnd = net(end);
-                const bool boundedBelow = line && !line->exact && line->hi <= m_required;
+                const bool boundedBelow = line && !line->exact && line->hi <= m_required && line->lo <= atFrom &&
+                                          atFrom <= line->hi && line->lo <= atEnd && atEnd <= line->hi;
                 const bool exact = line && line->exact && line->atFrom == atFrom && line->atTo == atEnd;
                 if (exact && atEnd > m_required) {
                     return firstAboveOnAffine(cash, end);
