@@ -327,9 +327,14 @@ private:
     // than the cash salary and the inputs, each off by at most half a unit in the last place.
     double noise(double cash) const { return 1e-12 * ((std::fabs(cash) + m_constantSize) * m_rateSize + 1e6); }
 
-    std::vector<double> breakpoints() {
+    // The lists are kept per thread and refilled, as a table of rows searches once a row; the one
+    // returned holds until the next call.
+    const std::vector<double>& breakpoints() {
+        thread_local std::vector<double> primary;
+        thread_local std::vector<double> edges;
+        thread_local std::vector<double> all;
         const NetToGrossStep atZero = stepOf(m_model, 0.0, m_tax);
-        std::vector<double> primary{m_model.uifCeiling - atZero.uifBase};
+        primary.assign(1, m_model.uifCeiling - atZero.uifBase);
         if (m_model.raDirective == RaDirective::No) {
             const double p = m_model.p;
             const double pensionRate = m_model.setup.pensionCont > 0 ? m_model.setup.pensionCont / 100 : 0.0;
@@ -347,12 +352,12 @@ private:
         }
         keepInRange(primary);
 
-        std::vector<double> thresholds{0.0, incomeTaxedAtRebate(m_model.rebate)};
-        thresholds.insert(thresholds.end(), taxBracketBounds.begin(), taxBracketBounds.end());
-        std::vector<double> edges{1.0};
+        std::array<double, taxBracketBounds.size() + 2> thresholds{0.0, incomeTaxedAtRebate(m_model.rebate)};
+        std::copy(taxBracketBounds.begin(), taxBracketBounds.end(), thresholds.begin() + 2);
+        edges.assign(1, 1.0);
         edges.insert(edges.end(), primary.begin(), primary.end());
         edges.push_back(m_limit);
-        std::vector<double> all = primary;
+        all = primary;
         // The taxable income is linear between the primary points, so its crossings interpolate.
         double x1 = stepOf(m_model, edges[0], m_tax).taxableIncome * m_model.p;
         for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
