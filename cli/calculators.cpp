@@ -43,7 +43,6 @@ constexpr double sixDigits = 999999.0;
 constexpr double weeklyDecimalAmount = 9999999.99;
 constexpr double packageAmount = 99999999.99;
 constexpr double largestPercentage = 100.0;
-constexpr double longestPeriodOfUse = 12.0;
 
 InputSpec whole(std::string name, double maximum, double defaultValue = 0.0, double minimum = 0.0) {
     return {std::move(name), InputKind::Number, 0, minimum, maximum, numberText(defaultValue), {}, defaultValue};
