@@ -406,8 +406,6 @@ void ReportRunnerTest::printoutsLineUpAndKeepToOneLanguage() {
     const auto error = runner.renderToPdf(pdf);
 
     QVERIFY2(!error, qPrintable(error.value_or(QString())));
-    QFile::copy(pdf, QStringLiteral("/tmp/printouts/") + QString::fromLatin1(printout.name) +
-                         QStringLiteral(".pdf")); // TEMP
     const QString text = quorvel::test::pdfText(pdf);
     for (const QString& piece : printout.expected) {
         QVERIFY2(text.contains(piece), qPrintable(piece + QStringLiteral(" is missing from:\n") + text));
