@@ -2,6 +2,7 @@
 
 #include "core/inputlimits.h"
 #include "core/rounding.h"
+#include "core/setupvalues.h"
 
 #include <algorithm>
 #include <cmath>

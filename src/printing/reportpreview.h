@@ -20,8 +20,8 @@ class ReportPrinter;
 class ReportPreview final : public QDialog {
     Q_OBJECT
 public:
-    ReportPreview(QString html, const QString& title, ReportPrinter& printer, MessageSink& messages,
-                  FileChooser& files, QWidget* parent = nullptr);
+    ReportPreview(QString html, const QString& title, ReportPrinter& printer, MessageSink& messages, FileChooser& files,
+                  QWidget* parent = nullptr);
     ~ReportPreview() override;
 
     // Saves the report in the format its suffix names (.pdf, .odt, .html or .htm).

@@ -98,10 +98,10 @@ std::optional<QString> ReportPrinter::print(const QString& html, QWidget* parent
 }
 
 std::optional<QString> ReportPrinter::printToChosenFile(const QString& html, QWidget* parent) {
-    const QString suggested =
-        m_lastFile.isEmpty() ? QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-                                   .filePath(QStringLiteral("report.pdf"))
-                             : m_lastFile;
+    const QString suggested = m_lastFile.isEmpty()
+                                  ? QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                                        .filePath(QStringLiteral("report.pdf"))
+                                  : m_lastFile;
     QString chosen;
     {
         const NormalCursor pointer;

@@ -121,8 +121,8 @@ bool rowPrintsBlank(const ReportTemplate::Element& row, const QSqlRecord& record
 
 // Every table of a page has the same columns: the label takes what the others leave, each
 // currency sign column a narrow strip and each amount column a fixed share.
-constexpr int signColumnPercent = 4;
-constexpr int amountColumnPercent = 20;
+constexpr int signColumnPercent = 3;
+constexpr int amountColumnPercent = 22;
 
 int columnPercent(std::size_t column, std::size_t columns) {
     if (column == 0) {

@@ -1,5 +1,6 @@
 #include "widgets/hostwindow.h"
 
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -14,6 +15,10 @@ void closeHostWindow(QWidget* calculator) {
 }
 
 void activateHostWindow(QWidget* calculator) {
+    // A closed message box may leave no window active where no window manager hands it back.
+    if (QApplication::activeWindow() == nullptr && calculator->isVisible()) {
+        calculator->activateWindow();
+    }
     auto* host = qobject_cast<QMdiSubWindow*>(calculator->parentWidget());
     if (host != nullptr && host->mdiArea() != nullptr && host->isVisible()) {
         host->mdiArea()->setActiveSubWindow(host);

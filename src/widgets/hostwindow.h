@@ -8,7 +8,8 @@ namespace quorvel {
 // window, or the calculator itself when it stands alone (as in tests).
 void closeHostWindow(QWidget* calculator);
 
-// Makes the child window holding the calculator the active one of the main window again.
+// Makes the child window holding the calculator the active one of the main window again, and the
+// main window the active window when no window is.
 void activateHostWindow(QWidget* calculator);
 
 } // namespace quorvel

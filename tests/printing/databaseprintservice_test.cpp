@@ -201,10 +201,11 @@ void PrintServiceTest::printingAfterAPreviewKeepsThePreviewTitle() {
     s.service.reportRunner().preview()->close();
 
     s.files.answer = s.path(QStringLiteral("direct.pdf"));
-    QVERIFY(s.service.printRecord(&s.window,
-                                  {QStringLiteral("IRP5Ann"), quorvel::test::annualRecord("Later", PrintLanguage::English),
-                                   QStringLiteral("Annual.rpt"), QStringLiteral("Another title")},
-                                  ReportRunner::toPrinter));
+    QVERIFY(
+        s.service.printRecord(&s.window,
+                              {QStringLiteral("IRP5Ann"), quorvel::test::annualRecord("Later", PrintLanguage::English),
+                               QStringLiteral("Annual.rpt"), QStringLiteral("Another title")},
+                              ReportRunner::toPrinter));
 
     QCOMPARE(s.service.reportRunner().windowTitle(), annualTitle);
     QCOMPARE(s.service.reportRunner().destination(), ReportRunner::toPrinter);

@@ -100,8 +100,8 @@ QString pdfText(const QString& pdfPath) {
 
 QList<PdfWord> pdfWords(const QString& pdfPath) {
     QProcess process;
-    process.start(QStringLiteral("pdftotext"),
-                  {QStringLiteral("-bbox"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdfPath, QStringLiteral("-")});
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-enc"),
+                                                QStringLiteral("UTF-8"), pdfPath, QStringLiteral("-")});
     process.waitForFinished(30000);
     static const QRegularExpression word(
         QStringLiteral(R"re(<word xMin="[-\d.]+" yMin="([-\d.]+)" xMax="([-\d.]+)" yMax="[-\d.]+">([^<]*)</word>)re"));

@@ -1,10 +1,10 @@
+#include "periodtax/periodtax.h"
 #include "printing/printdatabase.h"
 #include "printing/printfixture.h"
 #include "printing/reportpreview.h"
 #include "printing/reportprinter.h"
 #include "printing/reportrunner.h"
 #include "printing/reporttemplate.h"
-#include "periodtax/periodtax.h"
 #include "support/testsupport.h"
 
 #include <QAction>
@@ -290,21 +290,26 @@ struct Printout {
     const char* name;
     const char* templateFile;
     PrintLanguage language;
-    // Column of amounts with two decimals the printout has.
+    // Columns of amounts the printout has, each with its "R" before it.
     int amountColumns;
     QStringList expected;
     QStringList foreign; // words of the other language that must not appear
 };
 
-const QStringList englishWords{QStringLiteral("Received"), QStringLiteral("Taxable"), QStringLiteral("For :"),
-                               QStringLiteral("Age :"), QStringLiteral("(E.& O.E.)")};
+const QStringList englishWords{QStringLiteral("Received"),  QStringLiteral("Taxable"), QStringLiteral("For :"),
+                               QStringLiteral("Age :"),     QStringLiteral("Total"),   QStringLiteral("pension"),
+                               QStringLiteral("(E.& O.E.)")};
 
 QList<Printout> printouts() {
     const auto af = PrintLanguage::Afrikaans;
     const auto en = PrintLanguage::English;
     return {
         {"Annual", "Annual.rpt", en, 1, {QStringLiteral("For : Thandi")}, {QStringLiteral("Vir :")}},
-        {"Annual Afrikaans", "Annual.rpt", af, 1, {QStringLiteral("Vir : Thandi"), QStringLiteral("LBS")},
+        {"Annual Afrikaans",
+         "Annual.rpt",
+         af,
+         1,
+         {QStringLiteral("Vir : Thandi"), QStringLiteral("LBS")},
          englishWords},
         {"Monthly",
          "Monthly.rpt",
@@ -322,11 +327,11 @@ QList<Printout> printouts() {
         {"Daily Afrikaans", "Daily.rpt", af, 1, {QStringLiteral("Vir : Thandi")}, englishWords},
         {"Quorvel", "Quorvel.rpt", en, 2, {QStringLiteral("Taxpayer : Thandi"), QStringLiteral("Levy")}, {}},
         {"Stelvar", "Stelvar.rpt", en, 2, {QStringLiteral("Taxpayer : Thandi"), QStringLiteral("Levy")}, {}},
-        {"Company car", "compcar.rpt", en, 0, {QStringLiteral("Employee : Thandi")}, {}},
-        {"Company house", "comphosE.rpt", en, 0, {QStringLiteral("Employee : Thandi")}, {}},
-        {"Car comparison", "CarComp.rpt", en, 0, {QStringLiteral("Employee : Thandi")}, {}},
-        {"Car allowance, actual cost", "caeprk.rpt", en, 0, {QStringLiteral("Employee : Thandi")}, {}},
-        {"Car allowance, deemed cost", "caepnrk.rpt", en, 0, {QStringLiteral("Employee : Thandi")}, {}},
+        {"Company car", "compcar.rpt", en, 1, {QStringLiteral("Employee : Thandi")}, {}},
+        {"Company house", "comphosE.rpt", en, 1, {QStringLiteral("Employee : Thandi")}, {}},
+        {"Car comparison", "CarComp.rpt", en, 1, {QStringLiteral("Employee : Thandi")}, {}},
+        {"Car allowance, actual cost", "caeprk.rpt", en, 1, {QStringLiteral("Employee : Thandi")}, {}},
+        {"Car allowance, deemed cost", "caepnrk.rpt", en, 1, {QStringLiteral("Employee : Thandi")}, {}},
     };
 }
 
@@ -342,16 +347,18 @@ bool writeRecordFor(const Printout& printout, const PrintFixture& fixture, const
     const quorvel::PeriodTaxResult result{600.6, 2448.75, 112.01, 112.01, 156.01};
     const PrintDatabase database(fixture.databasePath());
     const std::string name = "Thandi";
+    constexpr int march1 = 39142; // 01/03/2007 and 31/03/2007 as date serials
+    constexpr int march31 = 39172;
     if (table == QLatin1String("IRP5Ann")) {
         return !database.writeRecord(table, quorvel::test::annualRecord(name, printout.language));
     }
     if (table == QLatin1String("IRP5Mon")) {
-        return !database.writeRecord(table,
-                                     quorvel::monthlyPrintRecord(input, result, 0, 30, name, printout.language));
+        return !database.writeRecord(
+            table, quorvel::monthlyPrintRecord(input, result, march1, march31, name, printout.language));
     }
     if (table == QLatin1String("IRP5Week")) {
-        return !database.writeRecord(table, quorvel::weeklyPrintRecord(input, result, quorvel::PeriodParameters{},
-                                                                       name, printout.language));
+        return !database.writeRecord(
+            table, quorvel::weeklyPrintRecord(input, result, quorvel::PeriodParameters{}, name, printout.language));
     }
     if (table == QLatin1String("IRP5Day")) {
         return !database.writeRecord(table, quorvel::dailyPrintRecord(input, result, name, printout.language));
@@ -406,18 +413,22 @@ void ReportRunnerTest::printoutsLineUpAndKeepToOneLanguage() {
     for (const QString& piece : printout.foreign) {
         QVERIFY2(!text.contains(piece), qPrintable(piece + QStringLiteral(" is out of place in:\n") + text));
     }
+    // Two-decimal amounts (the last group of "1 234.56") and the "R" signs end at one place per column.
     static const QRegularExpression amountEnd(QStringLiteral("^\\d+\\.\\d\\d$"));
     QSet<int> amountEdges;
-    int amounts = 0;
+    QSet<int> signEdges;
     for (const quorvel::test::PdfWord& word : quorvel::test::pdfWords(pdf)) {
         if (amountEnd.match(word.text).hasMatch()) {
             amountEdges.insert(qRound(word.right));
-            ++amounts;
+        } else if (word.text == QLatin1String("R")) {
+            signEdges.insert(qRound(word.right));
         }
     }
-    QVERIFY(amounts >= printout.amountColumns);
-    QVERIFY2(amountEdges.size() <= printout.amountColumns,
-             qPrintable(QStringLiteral("amounts end at %1 different places").arg(amountEdges.size())));
+    QVERIFY(!signEdges.isEmpty());
+    QVERIFY2(
+        amountEdges.size() <= printout.amountColumns && signEdges.size() <= printout.amountColumns,
+        qPrintable(
+            QStringLiteral("amounts end at %1 places and signs at %2").arg(amountEdges.size()).arg(signEdges.size())));
 }
 
 int runReportRunnerTests(int argc, char** argv) {

@@ -10,6 +10,7 @@
 #include "shell/mdiform1.h"
 #include "shell/preferences.h"
 #include "support/testsupport.h"
+#include "widgets/messagesink.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,11 +34,28 @@ public:
     QTime currentTime() const override { return {10, 16}; } // no start-up hint
 };
 
+// Shows every message in its real modal box, as the program does, and answers it with OK once it
+// is up; records it as the recording sink does.
+class AnsweredMessageSink final : public MessageSink {
+public:
+    void show(QWidget* parent, Icon icon, const QString& title, const QString& text) override {
+        recorded.show(parent, icon, title, text);
+        QTimer::singleShot(0, [] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                QTest::keyClick(box, Qt::Key_Return);
+            }
+        });
+        DialogMessageSink().show(parent, icon, title, text);
+    }
+    test::RecordingMessageSink recorded;
+};
+
 // The program as main() puts it together, over private copies of the delivered files and on a
-// machine without printers.
+// machine without printers. Messages are recorded, or shown in their boxes and answered.
 struct Program {
-    Program()
-        : printing(fixture.databasePath(), fixture.folder(), messages, files)
+    explicit Program(bool messageBoxes = false)
+        : messages(messageBoxes ? static_cast<MessageSink&>(answered) : recording)
+        , printing(fixture.databasePath(), fixture.folder(), messages, files)
         , settings(state, messages)
         , context{state, messages, printing, settings, fixture.folder(), fixture.folder()}
         , preferences(QDir(fixture.folder()).filePath(QStringLiteral("quorvel.ini"))) {
@@ -58,11 +76,19 @@ struct Program {
         QTest::keyClicks(calculator->findChild<QLineEdit*>(QStringLiteral("Text1")), QStringLiteral("Thandi"));
         QTest::mouseClick(calculator->findChild<QPushButton*>(QString::fromLatin1(destination)), Qt::LeftButton);
     }
-    static QMdiSubWindow* hostOf(QWidget* calculator) { return qobject_cast<QMdiSubWindow*>(calculator->parentWidget()); }
+    static QMdiSubWindow* hostOf(QWidget* calculator) {
+        return qobject_cast<QMdiSubWindow*>(calculator->parentWidget());
+    }
+
+    const QList<test::RecordingMessageSink::Message>& shownMessages() const {
+        return &messages == &recording ? recording.messages : answered.recorded.messages;
+    }
 
     test::PrintFixture fixture;
     SharedState state;
-    test::RecordingMessageSink messages;
+    test::RecordingMessageSink recording;
+    AnsweredMessageSink answered;
+    MessageSink& messages;
     test::RecordingFileChooser files;
     DatabasePrintService printing;
     SettingsStore settings;
@@ -119,10 +145,13 @@ void PrintFlowTest::printingCalculatorStaysActive_data() {
     QTest::addColumn<QString>("destination");
     QTest::addColumn<QString>("answer");
     QTest::addColumn<bool>("failing");
-    QTest::newRow("print error") << "cmdPD" << QString() << true;
-    QTest::newRow("PDF file chosen") << "cmdPD" << "direct.pdf" << false;
-    QTest::newRow("PDF file cancelled") << "cmdPD" << QString() << false;
-    QTest::newRow("preview") << "cmdVR" << QString() << false;
+    QTest::addColumn<bool>("messageBoxes");
+    QTest::newRow("print error") << "cmdPD" << QString() << true << false;
+    QTest::newRow("print error in its box") << "cmdPD" << QString() << true << true;
+    QTest::newRow("PDF file chosen") << "cmdPD"
+                                     << "direct.pdf" << false << false;
+    QTest::newRow("PDF file cancelled") << "cmdPD" << QString() << false << false;
+    QTest::newRow("preview") << "cmdVR" << QString() << false << false;
 }
 
 // With Annual and Car Allowance open, Annual prints: afterwards Annual is still the active
@@ -131,22 +160,23 @@ void PrintFlowTest::printingCalculatorStaysActive() {
     QFETCH(QString, destination);
     QFETCH(QString, answer);
     QFETCH(bool, failing);
-    Program program;
+    QFETCH(bool, messageBoxes);
+    Program program(messageBoxes);
     QVERIFY(program.fixture.isValid());
+    program.mainWindow->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(program.mainWindow.get()));
     if (failing) {
         QVERIFY(QFile::remove(QDir(program.fixture.folder()).filePath(QStringLiteral("Annual.rpt"))));
     }
     program.files.answer = answer.isEmpty() ? QString() : QDir(program.fixture.folder()).filePath(answer);
-    QWidget* annual = program.open("frmAnnual");
     QVERIFY(program.open("frmCarAll1"));
-    QCOMPARE(program.open("frmAnnual"), annual);
+    QWidget* annual = program.open("frmAnnual");
     QCOMPARE(program.mainWindow->mdiArea()->activeSubWindow(), Program::hostOf(annual));
 
     Program::print(annual, destination.toLatin1().constData());
 
-    QCOMPARE(program.messages.messages.size(), failing ? 1 : 0);
-    for (const auto& message : std::as_const(program.messages.messages)) {
+    QCOMPARE(program.shownMessages().size(), failing ? 1 : 0);
+    for (const auto& message : program.shownMessages()) {
         QCOMPARE(message.title, DatabasePrintService::errorTitle());
         QVERIFY(!message.underHourglass);
     }
@@ -155,6 +185,9 @@ void PrintFlowTest::printingCalculatorStaysActive() {
     }
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     QVERIFY(!annual->findChild<QWidget*>(QStringLiteral("fraPrint"))->isVisible());
+    if (destination != QLatin1String("cmdVR")) { // a preview is a window of its own and takes the activation
+        QTRY_VERIFY(program.mainWindow->isActiveWindow());
+    }
     QCOMPARE(program.mainWindow->mdiArea()->activeSubWindow(), Program::hostOf(annual));
     QWidget* focus = program.mainWindow->focusWidget();
     QVERIFY2(focus && annual->isAncestorOf(focus), focus ? qPrintable(focus->objectName()) : "no focus");

@@ -11,8 +11,8 @@ void RecordingMessageSink::show(QWidget*, Icon icon, const QString& title, const
     messages.append({icon, title, text, QGuiApplication::overrideCursor() != nullptr});
 }
 
-QString RecordingFileChooser::saveFileName(QWidget*, const QString& caption, const QString&,
-                                           const QStringList& filters, QString* chosenFilter) {
+QString RecordingFileChooser::saveFileName(QWidget*, const QString& caption, const QString&, const QStringList& filters,
+                                           QString* chosenFilter) {
     questions.append({caption, filters, QGuiApplication::overrideCursor() != nullptr});
     if (chosenFilter != nullptr && !filters.isEmpty()) {
         *chosenFilter = filters.front();
