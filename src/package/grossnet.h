@@ -2,11 +2,13 @@
 
 #include "core/setupvalues.h"
 #include "core/taxtable.h"
+#include "core/trace.h"
 #include "package/package.h"
 
 namespace quorvel {
 
 // What a total package yields, in one pass. Below 65 the held medical deductions are set to 0.
-PackageResult calculateGrossToNet(PackageInput& input, const PackageSetup& setup, PackagePeriod period, TaxState& tax);
+PackageResult calculateGrossToNet(PackageInput& input, const PackageSetup& setup, PackagePeriod period, TaxState& tax,
+                                  Trace* trace = nullptr);
 
 } // namespace quorvel
