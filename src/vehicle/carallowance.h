@@ -2,6 +2,7 @@
 
 #include "core/printrecord.h"
 #include "core/taxyear.h"
+#include "core/trace.h"
 #include "vehicle/vehiclechecks.h"
 #include "vehicle/vehiclestate.h"
 
@@ -53,7 +54,7 @@ struct CarAllowanceView {
 
 // Counts the period from the dates into carAllIn.days and runs the method "Accurate record kept"
 // chooses. Without a vehicle value or a period the deemed-cost layout and its results are 0.
-CarAllowanceView calculateCarAllowance(VehicleState& vehicle, const CarAllowanceDates& dates);
+CarAllowanceView calculateCarAllowance(VehicleState& vehicle, const CarAllowanceDates& dates, Trace* trace = nullptr);
 
 // The date fields' refusals; nothing when the date (no value: not a date) lies in the field's range.
 std::optional<VehicleMessage> carAllowanceStartDateCheck(std::optional<int> startDay, int carAlEnd);

@@ -2,6 +2,7 @@
 
 #include "core/printrecord.h"
 #include "core/taxtable.h"
+#include "core/trace.h"
 #include "vehicle/vehiclechecks.h"
 #include "vehicle/vehiclestate.h"
 
@@ -23,7 +24,7 @@ struct CarComparisonValues {
 // company car, and with a travel allowance over the year. With "Accurate record kept" the stored
 // vehicle value is cleared first, so the engine's value-based case sees no private use.
 // Returns false, and changes nothing, when the present taxable income is 0.
-bool runCarComparison(VehicleState& vehicle, TaxState& tax, CarComparisonValues& values);
+bool runCarComparison(VehicleState& vehicle, TaxState& tax, CarComparisonValues& values, Trace* trace = nullptr);
 
 // Every figure the window shows and prints is Int of the value: the largest whole number not above it.
 double comparisonFigure(double value);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/printrecord.h"
+#include "core/trace.h"
 #include "vehicle/vehiclechecks.h"
 #include "vehicle/vehiclestate.h"
 
@@ -11,7 +12,7 @@ namespace quorvel {
 // The taxable value of a company car over fbccMonths: 2.5 % of the value a month for the car and
 // 4 % for a second car, each less 0.22 % when the employee pays the fuel and 0.18 % when the
 // employee pays the maintenance. Writes fbccAns1 and fbccAns2.
-void FBCCCALC(CompanyCarState& car);
+void FBCCCALC(CompanyCarState& car, Trace* trace = nullptr);
 
 // The two answers as the window shows them, in whole rands.
 struct CompanyCarShown {

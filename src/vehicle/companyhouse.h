@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/printrecord.h"
+#include "core/trace.h"
 #include "vehicle/vehiclechecks.h"
 #include "vehicle/vehiclestate.h"
 
@@ -11,7 +12,7 @@ namespace quorvel {
 // The taxable value of employer-provided housing: a rate of 15, 17 or 18 % on the salary less
 // 20 000, prorated by the months occupied, less the rent paid. Writes raccRate and raccAmount;
 // the amount is negative when the rent exceeds the benefit.
-void RACCCALC(CompanyHouseState& house);
+void RACCCALC(CompanyHouseState& house, Trace* trace = nullptr);
 
 // The window shows a negative amount as 0, in whole rands; the printout keeps the figure.
 double companyHouseShown(double raccAmount);
