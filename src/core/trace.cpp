@@ -28,7 +28,8 @@ std::string Trace::text() const {
     std::string out;
     for (const TraceStep& step : m_steps) {
         out += step.label;
-        if (!step.formula.empty()) {
+        // A formula that is only the figure itself says nothing the result does not.
+        if (!step.formula.empty() && step.formula != fig(step.value)) {
             out += ": " + step.formula;
             out += " = " + step.valueText;
         } else if (!step.valueText.empty()) {
