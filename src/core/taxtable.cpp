@@ -27,7 +27,10 @@ double annualTaxFromTable(double annualTaxable, Trace* trace) {
     if (x <= upperBrackets.front().lowerBound) {
         const double tax = x * 18.0 / 100.0;
         if (trace) {
-            trace->add("Tax table, up to R 112 500: 18 % of the annual taxable income", fig(x) + " × 18 ÷ 100", tax);
+            traceCold([=] {
+                trace->add("Tax table, up to R 112 500: 18 % of the annual taxable income", fig(x) + " × 18 ÷ 100",
+                           tax);
+            });
         }
         return tax;
     }
@@ -40,14 +43,16 @@ double annualTaxFromTable(double annualTaxable, Trace* trace) {
     }
     const double tax = bracket->baseAmount + (x - bracket->lowerBound) * bracket->rate / 100.0;
     if (trace) {
-        const bool top = bracket == &upperBrackets.back();
-        const std::string band =
-            "R " + fig(bracket->lowerBound + 1) + (top ? " and above" : " – R " + fig((bracket + 1)->lowerBound));
-        trace->add("Tax table, " + band + ": " + fig(bracket->baseAmount) + " + " + percent(bracket->rate) +
-                       " of the income above R " + fig(bracket->lowerBound),
-                   fig(bracket->baseAmount) + " + (" + fig(x) + " − " + fig(bracket->lowerBound) + ") × " +
-                       fig(bracket->rate) + " ÷ 100",
-                   tax);
+        traceCold([=] {
+            const bool top = bracket == &upperBrackets.back();
+            const std::string band =
+                "R " + fig(bracket->lowerBound + 1) + (top ? " and above" : " – R " + fig((bracket + 1)->lowerBound));
+            trace->add("Tax table, " + band + ": " + fig(bracket->baseAmount) + " + " + percent(bracket->rate) +
+                           " of the income above R " + fig(bracket->lowerBound),
+                       fig(bracket->baseAmount) + " + (" + fig(x) + " − " + fig(bracket->lowerBound) + ") × " +
+                           fig(bracket->rate) + " ÷ 100",
+                       tax);
+        });
     }
     return tax;
 }
@@ -56,8 +61,10 @@ double rebateForAge(int age, Trace* trace) {
     const bool senior = medicalCounts(age);
     const double rebate = senior ? primaryRebate + secondaryRebate : primaryRebate;
     if (trace) {
-        trace->add(senior ? "Rebate from age 65: primary and secondary" : "Rebate below age 65: primary only",
-                   senior ? fig(primaryRebate) + " + " + fig(secondaryRebate) : fig(primaryRebate), rebate);
+        traceCold([=] {
+            trace->add(senior ? "Rebate from age 65: primary and secondary" : "Rebate below age 65: primary only",
+                       senior ? fig(primaryRebate) + " + " + fig(secondaryRebate) : fig(primaryRebate), rebate);
+        });
     }
     return rebate;
 }

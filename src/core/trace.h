@@ -35,6 +35,12 @@ private:
     std::vector<TraceStep> m_steps;
 };
 
+// Runs the recording of steps out of line, so that a calculation without a trace keeps its code as
+// small and fast as it was: at the call site only the `if (trace)` branch remains.
+template <class Record> [[gnu::cold, gnu::noinline]] void traceCold(const Record& record) {
+    record();
+}
+
 // A figure as the working writes it: digits grouped in threes, whole numbers without decimals,
 // otherwise two decimals, or up to six where the figure used has more.
 std::string fig(double value);

@@ -10,8 +10,10 @@ namespace {
 double contribution(Trace* trace, const char* label, const char* field, double salaryBase, double percentage) {
     const double amount = salaryBase * percentage / 100;
     if (trace) {
-        trace->add(std::string(label) + ": " + percent(percentage) + " of the salary base",
-                   fig(salaryBase) + " × " + fig(percentage) + " ÷ 100", amount, field);
+        traceCold([=] {
+            trace->add(std::string(label) + ": " + percent(percentage) + " of the salary base",
+                       fig(salaryBase) + " × " + fig(percentage) + " ÷ 100", amount, field);
+        });
     }
     return amount;
 }
@@ -22,7 +24,7 @@ PackageResult calculateGrossToNet(PackageInput& in, const PackageSetup& setup, P
                                   Trace* trace) {
     if (in.packageAmount == 0) {
         if (trace) {
-            trace->note("Nothing to calculate: the total package is 0");
+            traceCold([=] { trace->note("Nothing to calculate: the total package is 0"); });
         }
         return refusedResult(PackageFamily::GrossToNet, in, PackageRefusal::NothingToCalculate, "");
     }
@@ -39,10 +41,13 @@ PackageResult calculateGrossToNet(PackageInput& in, const PackageSetup& setup, P
     r.taxFreeMedical = medical.taxFree;
     const double salaryBase = in.packageAmount - in.travelAllowance - in.otherFringeBenefits - in.employerMedical;
     if (trace) {
-        trace->add("Salary base: the package less travel allowance, other fringe benefits and employer's medical aid",
-                   fig(in.packageAmount) + " − " + fig(in.travelAllowance) + " − " + fig(in.otherFringeBenefits) +
-                       " − " + fig(in.employerMedical),
-                   salaryBase);
+        traceCold([=] {
+            trace->add(
+                "Salary base: the package less travel allowance, other fringe benefits and employer's medical aid",
+                fig(in.packageAmount) + " − " + fig(in.travelAllowance) + " − " + fig(in.otherFringeBenefits) + " − " +
+                    fig(in.employerMedical),
+                salaryBase);
+        });
     }
     r.pension = contribution(trace, "Pension", "pension", salaryBase, setup.pensionCont);
     r.employerPension = contribution(trace, "Employer's pension", "employerPension", salaryBase, setup.employerPenCont);
@@ -54,16 +59,18 @@ PackageResult calculateGrossToNet(PackageInput& in, const PackageSetup& setup, P
     const double baseC =
         funded ? carBenefit + in.travelAllowance + in.otherFringeBenefits + r.medicalBenefit : in.packageAmount;
     if (trace) {
-        if (funded) {
-            trace->add("R/A limit C base: a retirement fund is set up, so the car benefit, travel allowance, other "
-                       "fringe benefits and medical benefit",
-                       fig(carBenefit) + " + " + fig(in.travelAllowance) + " + " + fig(in.otherFringeBenefits) + " + " +
-                           fig(r.medicalBenefit),
-                       baseC, "raBaseC");
-        } else {
-            trace->add("R/A limit C base: no retirement fund, so the whole package", fig(in.packageAmount), baseC,
-                       "raBaseC");
-        }
+        traceCold([=] {
+            if (funded) {
+                trace->add("R/A limit C base: a retirement fund is set up, so the car benefit, travel allowance, other "
+                           "fringe benefits and medical benefit",
+                           fig(carBenefit) + " + " + fig(in.travelAllowance) + " + " + fig(in.otherFringeBenefits) +
+                               " + " + fig(r.medicalBenefit),
+                           baseC, "raBaseC");
+            } else {
+                trace->add("R/A limit C base: no retirement fund, so the whole package", fig(in.packageAmount), baseC,
+                           "raBaseC");
+            }
+        });
     }
     const RaLimits limits = raLimitsFor(r.pension, baseC, p, trace);
     r.raLimitA = limits.limitA;
@@ -76,37 +83,47 @@ PackageResult calculateGrossToNet(PackageInput& in, const PackageSetup& setup, P
     double taxableIncome = in.packageAmount - in.travelAllowance - in.employerMedical + taxableTravel + carBenefit -
                            r.pension - r.raAllowed;
     if (trace) {
-        trace->add("Taxable income: the package less travel allowance and employer's medical aid, plus taxable "
-                   "travel and car benefit, less pension and R/A allowed",
-                   fig(in.packageAmount) + " − " + fig(in.travelAllowance) + " − " + fig(in.employerMedical) + " + " +
-                       fig(taxableTravel) + " + " + fig(carBenefit) + " − " + fig(r.pension) + " − " + fig(r.raAllowed),
-                   taxableIncome);
+        traceCold([=] {
+            trace->add("Taxable income: the package less travel allowance and employer's medical aid, plus taxable "
+                       "travel and car benefit, less pension and R/A allowed",
+                       fig(in.packageAmount) + " − " + fig(in.travelAllowance) + " − " + fig(in.employerMedical) +
+                           " + " + fig(taxableTravel) + " + " + fig(carBenefit) + " − " + fig(r.pension) + " − " +
+                           fig(r.raAllowed),
+                       taxableIncome);
+        });
     }
     const double beforeMedical = taxableIncome;
     taxableIncome = medicalCountsForAge ? taxableIncome - in.medicalDeductions : taxableIncome + r.medicalBenefit;
     if (trace) {
-        trace->add(medicalCountsForAge ? "Taxable income less the medical deductions (from age 65)"
-                                       : "Taxable income plus the medical benefit (below age 65)",
-                   fig(beforeMedical) +
-                       (medicalCountsForAge ? " − " + fig(in.medicalDeductions) : " + " + fig(r.medicalBenefit)),
-                   taxableIncome);
+        traceCold([=] {
+            trace->add(medicalCountsForAge ? "Taxable income less the medical deductions (from age 65)"
+                                           : "Taxable income plus the medical benefit (below age 65)",
+                       fig(beforeMedical) +
+                           (medicalCountsForAge ? " − " + fig(in.medicalDeductions) : " + " + fig(r.medicalBenefit)),
+                       taxableIncome);
+        });
     }
     r.tax = periodTaxFor(tax, taxableIncome, rebate, p, trace);
 
     double uifBase = in.packageAmount - in.travelAllowance - in.employerMedical + taxableTravel + carBenefit;
     if (trace) {
-        trace->add("UIF base: the package less travel allowance and employer's medical aid, plus taxable travel and "
-                   "car benefit",
-                   fig(in.packageAmount) + " − " + fig(in.travelAllowance) + " − " + fig(in.employerMedical) + " + " +
-                       fig(taxableTravel) + " + " + fig(carBenefit),
-                   uifBase);
+        traceCold([=] {
+            trace->add(
+                "UIF base: the package less travel allowance and employer's medical aid, plus taxable travel and "
+                "car benefit",
+                fig(in.packageAmount) + " − " + fig(in.travelAllowance) + " − " + fig(in.employerMedical) + " + " +
+                    fig(taxableTravel) + " + " + fig(carBenefit),
+                uifBase);
+        });
     }
     if (!medicalCountsForAge) {
         const double withoutBenefit = uifBase;
         uifBase = uifBase + r.medicalBenefit;
         if (trace) {
-            trace->add("UIF base plus the medical benefit (below age 65)",
-                       fig(withoutBenefit) + " + " + fig(r.medicalBenefit), uifBase);
+            traceCold([=] {
+                trace->add("UIF base plus the medical benefit (below age 65)",
+                           fig(withoutBenefit) + " + " + fig(r.medicalBenefit), uifBase);
+            });
         }
     }
     const UifShares uif = uifSharesFor(uifBase, uifCeilingFor(setup, p, trace), setup, trace);

@@ -322,12 +322,14 @@ NetToGrossStep netToGrossStep(const NetToGrossModel& m, double cash, TaxState& t
     st.provident = s.provCont > 0 ? cash * s.provCont / 100 : 0.0;
     st.employerProvident = s.employerProvCont / 100 * cash;
     if (trace) {
-        traceContribution(*trace, "Pension", "pension", cash, s.pensionCont, st.pension, true);
-        traceContribution(*trace, "Employer's pension", "employerPension", cash, s.employerPenCont, st.employerPension,
-                          false);
-        traceContribution(*trace, "Provident fund", "provident", cash, s.provCont, st.provident, true);
-        traceContribution(*trace, "Employer's provident fund", "employerProvident", cash, s.employerProvCont,
-                          st.employerProvident, false);
+        traceCold([=] {
+            traceContribution(*trace, "Pension", "pension", cash, s.pensionCont, st.pension, true);
+            traceContribution(*trace, "Employer's pension", "employerPension", cash, s.employerPenCont,
+                              st.employerPension, false);
+            traceContribution(*trace, "Provident fund", "provident", cash, s.provCont, st.provident, true);
+            traceContribution(*trace, "Employer's provident fund", "employerProvident", cash, s.employerProvCont,
+                              st.employerProvident, false);
+        });
     }
 
     double baseC = m.carBenefit + m.travelAllowance + m.otherFringeBenefits + m.medicalBenefit + m.otherExpensesTotal;
@@ -336,19 +338,21 @@ NetToGrossStep netToGrossStep(const NetToGrossModel& m, double cash, TaxState& t
         baseC = baseC + cash;
     }
     if (trace) {
-        const std::string fringe = fig(m.carBenefit) + " + " + fig(m.travelAllowance) + " + " +
-                                   fig(m.otherFringeBenefits) + " + " + fig(m.medicalBenefit) + " + " +
-                                   fig(m.otherExpensesTotal);
-        if (m.funded) {
-            trace->add("R/A limit C base: a retirement fund is set up, so the car benefit, travel allowance, other "
-                       "fringe benefits, medical benefit and other expenses",
-                       fringe, baseC, "raBaseC");
-        } else {
-            trace->add("Car benefit, travel allowance, other fringe benefits, medical benefit and other expenses",
-                       fringe, fringeTotal);
-            trace->add("R/A limit C base: no retirement fund, so the cash salary as well",
-                       fig(fringeTotal) + " + " + fig(cash), baseC, "raBaseC");
-        }
+        traceCold([=] {
+            const std::string fringe = fig(m.carBenefit) + " + " + fig(m.travelAllowance) + " + " +
+                                       fig(m.otherFringeBenefits) + " + " + fig(m.medicalBenefit) + " + " +
+                                       fig(m.otherExpensesTotal);
+            if (m.funded) {
+                trace->add("R/A limit C base: a retirement fund is set up, so the car benefit, travel allowance, other "
+                           "fringe benefits, medical benefit and other expenses",
+                           fringe, baseC, "raBaseC");
+            } else {
+                trace->add("Car benefit, travel allowance, other fringe benefits, medical benefit and other expenses",
+                           fringe, fringeTotal);
+                trace->add("R/A limit C base: no retirement fund, so the cash salary as well",
+                           fig(fringeTotal) + " + " + fig(cash), baseC, "raBaseC");
+            }
+        });
     }
     const RaLimits limits = raLimitsFor(st.pension, baseC, m.p, trace);
     st.raLimitA = limits.limitA;
@@ -360,7 +364,7 @@ NetToGrossStep netToGrossStep(const NetToGrossModel& m, double cash, TaxState& t
                      st.raAllowed - m.medicalDeductions;
     double uifBase = m.carBenefit + cash + m.taxableTravel + m.otherFringeBenefits + m.otherExpensesTotal;
     if (trace) {
-        traceTaxable(*trace, m, cash, st, taxable, uifBase);
+        traceCold([=] { traceTaxable(*trace, m, cash, st, taxable, uifBase); });
     }
     if (!m.medicalCounts) {
         const double taxableBefore = taxable;
@@ -368,10 +372,12 @@ NetToGrossStep netToGrossStep(const NetToGrossModel& m, double cash, TaxState& t
         taxable = taxable + m.medicalBenefit + m.medicalAidOwn;
         uifBase = uifBase + m.medicalBenefit + m.medicalAidOwn;
         if (trace) {
-            const std::string added = " + " + fig(m.medicalBenefit) + " + " + fig(m.medicalAidOwn);
-            trace->add("Below age 65 the medical benefit and own medical aid are taxed: taxable income",
-                       fig(taxableBefore) + added, taxable);
-            trace->add("UIF base with the medical benefit and own medical aid", fig(uifBefore) + added, uifBase);
+            traceCold([=] {
+                const std::string added = " + " + fig(m.medicalBenefit) + " + " + fig(m.medicalAidOwn);
+                trace->add("Below age 65 the medical benefit and own medical aid are taxed: taxable income",
+                           fig(taxableBefore) + added, taxable);
+                trace->add("UIF base with the medical benefit and own medical aid", fig(uifBefore) + added, uifBase);
+            });
         }
     }
     st.taxableIncome = taxable;
@@ -385,12 +391,14 @@ NetToGrossStep netToGrossStep(const NetToGrossModel& m, double cash, TaxState& t
 
     st.netPay = cash + m.travelAllowance - st.pension - m.medicalDeductions - st.tax - st.uifEmployee - st.provident;
     if (trace) {
-        trace->add("Net pay: cash salary and travel allowance, less pension, medical deductions, tax, UIF and "
-                   "provident",
-                   fig(cash) + " + " + fig(m.travelAllowance) + " − " + fig(st.pension) + " − " +
-                       fig(m.medicalDeductions) + " − " + fig(st.tax) + " − " + fig(st.uifEmployee) + " − " +
-                       fig(st.provident),
-                   st.netPay);
+        traceCold([=] {
+            trace->add("Net pay: cash salary and travel allowance, less pension, medical deductions, tax, UIF and "
+                       "provident",
+                       fig(cash) + " + " + fig(m.travelAllowance) + " − " + fig(st.pension) + " − " +
+                           fig(m.medicalDeductions) + " − " + fig(st.tax) + " − " + fig(st.uifEmployee) + " − " +
+                           fig(st.provident),
+                       st.netPay);
+        });
     }
     return st;
 }
@@ -407,18 +415,20 @@ PackageResult calculateNetToGross(PackageInput& in, const PackageSetup& setup, P
                                   Trace* trace) {
     if (in.netRequired == 0) {
         if (trace) {
-            trace->note("Nothing to calculate: the net salary required is 0");
+            traceCold([=] { trace->note("Nothing to calculate: the net salary required is 0"); });
         }
         return refusedResult(PackageFamily::NetToGross, in, PackageRefusal::NothingToCalculate, "");
     }
     if (in.travelAllowance + in.otherFringeBenefits + in.otherExpensesTotal() - in.raRequested > in.netRequired) {
         if (trace) {
-            trace->add("Travel allowance, other fringe benefits and other expenses less the R/A request exceed the "
-                       "net required: " +
-                           std::string(fringeBenefitsMessage),
-                       fig(in.travelAllowance) + " + " + fig(in.otherFringeBenefits) + " + " +
-                           fig(in.otherExpensesTotal()) + " − " + fig(in.raRequested),
-                       in.travelAllowance + in.otherFringeBenefits + in.otherExpensesTotal() - in.raRequested);
+            traceCold([=] {
+                trace->add("Travel allowance, other fringe benefits and other expenses less the R/A request exceed the "
+                           "net required: " +
+                               std::string(fringeBenefitsMessage),
+                           fig(in.travelAllowance) + " + " + fig(in.otherFringeBenefits) + " + " +
+                               fig(in.otherExpensesTotal()) + " − " + fig(in.raRequested),
+                           in.travelAllowance + in.otherFringeBenefits + in.otherExpensesTotal() - in.raRequested);
+            });
         }
         return refusedResult(PackageFamily::NetToGross, in, PackageRefusal::FringeBenefitsExceedNet,
                              fringeBenefitsMessage);
@@ -429,7 +439,7 @@ PackageResult calculateNetToGross(PackageInput& in, const PackageSetup& setup, P
     const CashSearch found = searchCashSalary(model, tax);
     if (found.outcome != CashSearchOutcome::Found) {
         if (trace) {
-            trace->note(netUnreachableMessage);
+            traceCold([=] { trace->note(netUnreachableMessage); });
         }
         return refusedResult(PackageFamily::NetToGross, in, PackageRefusal::NetUnreachable, netUnreachableMessage);
     }

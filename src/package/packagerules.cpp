@@ -21,8 +21,10 @@ bool retirementFunded(const PackageSetup& setup) {
 double carBenefitFor(double carValue, int p, Trace* trace) {
     const double benefit = carValue * 0.025 * 12 / p;
     if (trace) {
-        trace->add("Car benefit: 2.5 % of the car's value a month, for the period",
-                   fig(carValue) + " × 0.025 × 12 ÷ " + fig(p), benefit);
+        traceCold([=] {
+            trace->add("Car benefit: 2.5 % of the car's value a month, for the period",
+                       fig(carValue) + " × 0.025 × 12 ÷ " + fig(p), benefit);
+        });
     }
     return benefit;
 }
@@ -30,7 +32,7 @@ double carBenefitFor(double carValue, int p, Trace* trace) {
 double taxableTravelFor(double travelAllowance, Trace* trace) {
     const double taxable = 0.6 * travelAllowance;
     if (trace) {
-        trace->add("Taxable travel allowance: 60 %", "0.6 × " + fig(travelAllowance), taxable);
+        traceCold([=] { trace->add("Taxable travel allowance: 60 %", "0.6 × " + fig(travelAllowance), taxable); });
     }
     return taxable;
 }
@@ -38,7 +40,10 @@ double taxableTravelFor(double travelAllowance, Trace* trace) {
 double uifCeilingFor(const PackageSetup& setup, int p, Trace* trace) {
     const double ceiling = setup.uifLimit * 12 / p;
     if (trace) {
-        trace->add("UIF ceiling for the period: the monthly limit", fig(setup.uifLimit) + " × 12 ÷ " + fig(p), ceiling);
+        traceCold([=] {
+            trace->add("UIF ceiling for the period: the monthly limit", fig(setup.uifLimit) + " × 12 ÷ " + fig(p),
+                       ceiling);
+        });
     }
     return ceiling;
 }
@@ -46,10 +51,13 @@ double uifCeilingFor(const PackageSetup& setup, int p, Trace* trace) {
 double medicalCapFor(std::int16_t principalMembers, std::int16_t additionalBeneficiaries, int p, Trace* trace) {
     const double cap = (530.0 * principalMembers + 320.0 * additionalBeneficiaries) * 12 / p;
     if (trace) {
-        trace->add(
-            "Tax-free medical cap: 530 a month for each of " + fig(principalMembers) +
-                " principal members, 320 for each of " + fig(additionalBeneficiaries) + " further ones",
-            "(530 × " + fig(principalMembers) + " + 320 × " + fig(additionalBeneficiaries) + ") × 12 ÷ " + fig(p), cap);
+        traceCold([=] {
+            trace->add("Tax-free medical cap: 530 a month for each of " + fig(principalMembers) +
+                           " principal members, 320 for each of " + fig(additionalBeneficiaries) + " further ones",
+                       "(530 × " + fig(principalMembers) + " + 320 × " + fig(additionalBeneficiaries) + ") × 12 ÷ " +
+                           fig(p),
+                       cap);
+        });
     }
     return cap;
 }
@@ -62,12 +70,14 @@ MedicalShare medicalShareFor(double employerMedical, double medicalCap, Trace* t
         share = {0.0, employerMedical};
     }
     if (trace) {
-        const bool above = employerMedical >= medicalCap;
-        trace->add(above ? "Medical benefit: the employer's medical aid above the cap is taxable"
-                         : "Medical benefit: the employer's medical aid is within the cap",
-                   above ? fig(employerMedical) + " − " + fig(medicalCap) : "0", share.benefit, "medicalBenefit");
-        trace->add(above ? "Tax-free medical: the cap" : "Tax-free medical: the employer's medical aid",
-                   fig(share.taxFree), share.taxFree, "taxFreeMedical");
+        traceCold([=] {
+            const bool above = employerMedical >= medicalCap;
+            trace->add(above ? "Medical benefit: the employer's medical aid above the cap is taxable"
+                             : "Medical benefit: the employer's medical aid is within the cap",
+                       above ? fig(employerMedical) + " − " + fig(medicalCap) : "0", share.benefit, "medicalBenefit");
+            trace->add(above ? "Tax-free medical: the cap" : "Tax-free medical: the employer's medical aid",
+                       fig(share.taxFree), share.taxFree, "taxFreeMedical");
+        });
     }
     return share;
 }
@@ -80,14 +90,16 @@ RaLimits raLimitsFor(double pension, double baseC, int p, Trace* trace) {
     limits.limitC = 0.15 * baseC;
     limits.max = std::max({limits.limitA, limits.limitB, limits.limitC});
     if (trace) {
-        trace->add("R/A limit A: 3 500 a year less the pension contributions",
-                   "(3 500 − " + fig(p) + " × " + fig(pension) + ") ÷ " + fig(p), limits.limitA, "raLimitA");
-        trace->add("R/A limit B: 1 750 a year", "1 750 ÷ " + fig(p), limits.limitB);
-        trace->add("R/A limit C: 15 % of its base", "0.15 × " + fig(baseC), limits.limitC, "raLimitC");
-        const char* which = limits.max == limits.limitA ? "A" : limits.max == limits.limitB ? "B" : "C";
-        trace->add(std::string("The largest R/A limit applies: ") + which,
-                   "max(" + fig(limits.limitA) + ", " + fig(limits.limitB) + ", " + fig(limits.limitC) + ")",
-                   limits.max);
+        traceCold([=] {
+            trace->add("R/A limit A: 3 500 a year less the pension contributions",
+                       "(3 500 − " + fig(p) + " × " + fig(pension) + ") ÷ " + fig(p), limits.limitA, "raLimitA");
+            trace->add("R/A limit B: 1 750 a year", "1 750 ÷ " + fig(p), limits.limitB);
+            trace->add("R/A limit C: 15 % of its base", "0.15 × " + fig(baseC), limits.limitC, "raLimitC");
+            const char* which = limits.max == limits.limitA ? "A" : limits.max == limits.limitB ? "B" : "C";
+            trace->add(std::string("The largest R/A limit applies: ") + which,
+                       "max(" + fig(limits.limitA) + ", " + fig(limits.limitB) + ", " + fig(limits.limitC) + ")",
+                       limits.max);
+        });
     }
     return limits;
 }
@@ -95,12 +107,15 @@ RaLimits raLimitsFor(double pension, double baseC, int p, Trace* trace) {
 double raAllowedFor(double raRequest, RaDirective directive, double raMax, Trace* trace) {
     const double allowed = directive == RaDirective::Yes ? raRequest : std::min(raRequest, raMax);
     if (trace) {
-        if (directive == RaDirective::Yes) {
-            trace->add("R/A allowed: a tax directive covers the request in full", fig(raRequest), allowed, "raAllowed");
-        } else {
-            trace->add("R/A allowed: the request up to the largest limit",
-                       "min(" + fig(raRequest) + ", " + fig(raMax) + ")", allowed, "raAllowed");
-        }
+        traceCold([=] {
+            if (directive == RaDirective::Yes) {
+                trace->add("R/A allowed: a tax directive covers the request in full", fig(raRequest), allowed,
+                           "raAllowed");
+            } else {
+                trace->add("R/A allowed: the request up to the largest limit",
+                           "min(" + fig(raRequest) + ", " + fig(raMax) + ")", allowed, "raAllowed");
+            }
+        });
     }
     return allowed;
 }
@@ -109,15 +124,19 @@ double periodTaxFor(TaxState& tax, double taxableIncome, double rebate, int p, T
     const double annualTaxable = taxableIncome * p;
     tax.annualTaxable = annualTaxable < 0 ? 0.0 : annualTaxable;
     if (trace) {
-        trace->add("Taxable income for a year (never below 0)", "max(" + fig(taxableIncome) + " × " + fig(p) + ", 0)",
-                   tax.annualTaxable);
+        traceCold([=] {
+            trace->add("Taxable income for a year (never below 0)",
+                       "max(" + fig(taxableIncome) + " × " + fig(p) + ", 0)", tax.annualTaxable);
+        });
     }
     CalcAnnualTax(tax, trace);
     const double afterRebate = tax.annualTax - rebate;
     const double periodTax = (afterRebate < 0 ? 0.0 : afterRebate) / p;
     if (trace) {
-        trace->add("Tax: the year's tax less the rebate (never below 0), for the period",
-                   "max(" + fig(tax.annualTax) + " − " + fig(rebate) + ", 0) ÷ " + fig(p), periodTax, "tax");
+        traceCold([=] {
+            trace->add("Tax: the year's tax less the rebate (never below 0), for the period",
+                       "max(" + fig(tax.annualTax) + " − " + fig(rebate) + ", 0) ÷ " + fig(p), periodTax, "tax");
+        });
     }
     return periodTax;
 }
@@ -126,12 +145,14 @@ UifShares uifSharesFor(double uifBase, double uifCeiling, const PackageSetup& se
     const double levied = uifBase <= uifCeiling ? uifBase : uifCeiling;
     const UifShares shares{levied * setup.employeeUIF / 100, levied * setup.employerUIF / 100};
     if (trace) {
-        trace->add("Amount UIF is levied on: the UIF base up to the ceiling",
-                   "min(" + fig(uifBase) + ", " + fig(uifCeiling) + ")", levied);
-        trace->add("UIF employee: " + percent(setup.employeeUIF),
-                   fig(levied) + " × " + fig(setup.employeeUIF) + " ÷ 100", shares.employee, "uifEmployee");
-        trace->add("UIF employer: " + percent(setup.employerUIF),
-                   fig(levied) + " × " + fig(setup.employerUIF) + " ÷ 100", shares.employer, "uifEmployer");
+        traceCold([=] {
+            trace->add("Amount UIF is levied on: the UIF base up to the ceiling",
+                       "min(" + fig(uifBase) + ", " + fig(uifCeiling) + ")", levied);
+            trace->add("UIF employee: " + percent(setup.employeeUIF),
+                       fig(levied) + " × " + fig(setup.employeeUIF) + " ÷ 100", shares.employee, "uifEmployee");
+            trace->add("UIF employer: " + percent(setup.employerUIF),
+                       fig(levied) + " × " + fig(setup.employerUIF) + " ÷ 100", shares.employer, "uifEmployer");
+        });
     }
     return shares;
 }
@@ -139,10 +160,12 @@ UifShares uifSharesFor(double uifBase, double uifCeiling, const PackageSetup& se
 double skillsLevyFor(double uifBase, double pension, double raAllowed, const PackageSetup& setup, Trace* trace) {
     const double levy = (uifBase - (pension + raAllowed)) * setup.skillLevy / 100;
     if (trace) {
-        trace->add("Skills levy: " + percent(setup.skillLevy) + " of the UIF base less pension and R/A allowed",
-                   "(" + fig(uifBase) + " − (" + fig(pension) + " + " + fig(raAllowed) + ")) × " +
-                       fig(setup.skillLevy) + " ÷ 100",
-                   levy, "skillsLevy");
+        traceCold([=] {
+            trace->add("Skills levy: " + percent(setup.skillLevy) + " of the UIF base less pension and R/A allowed",
+                       "(" + fig(uifBase) + " − (" + fig(pension) + " + " + fig(raAllowed) + ")) × " +
+                           fig(setup.skillLevy) + " ÷ 100",
+                       levy, "skillsLevy");
+        });
     }
     return levy;
 }
@@ -236,7 +259,7 @@ void completeFromShown(PackageFamily family, const PackageInput& input, PackageR
     result.totalCost =
         netToGross ? netToGrossTotalCostFromShown(input, result) : grossToNetTotalCostFromShown(input, result);
     if (trace) {
-        traceTotals(*trace, netToGross, input, result);
+        traceCold([=] { traceTotals(*trace, netToGross, input, result); });
     }
 }
 

@@ -41,9 +41,10 @@ std::string deductionsText(const AnnualInput& in) {
     return fig(in.salary) + " − " + fig(in.medical) + " − " + fig(in.pension) + " − " + fig(in.ra);
 }
 
-void traceIncome(Trace* trace, const char* label, const std::string& formula, double income) {
+// The formula is built only when there is a trace to take it.
+void traceIncome(Trace* trace, const char* label, const auto& formula, double income) {
     if (trace) {
-        trace->add(label, formula, income);
+        traceCold([=] { trace->add(label, formula(), income); });
     }
 }
 
@@ -51,28 +52,34 @@ void traceIncome(Trace* trace, const char* label, const std::string& formula, do
 void traceAfterRebate(Trace* trace, const char* label, const TaxState& tax, double rebate, bool floored,
                       double result) {
     if (trace) {
-        const std::string difference = fig(tax.annualTax) + " − " + fig(rebate);
-        trace->add(label, "max(" + (floored ? "floor(" + difference + ")" : difference) + ", 0)", result);
+        traceCold([=] {
+            const std::string difference = fig(tax.annualTax) + " − " + fig(rebate);
+            trace->add(label, "max(" + (floored ? "floor(" + difference + ")" : difference) + ", 0)", result);
+        });
     }
 }
 
 AnnualTaxes commissionPath(const AnnualInput& in, const Period& period, double rebate, TaxState& tax, Trace* trace) {
     AnnualTaxes taxes{};
     const double salaryOnly = period.annualise(in.salary - in.medical - in.pension - in.ra);
-    traceIncome(trace, "Salary less medical, pension and R/A, for a year", period.annualiseText(deductionsText(in)),
-                salaryOnly);
+    traceIncome(
+        trace, "Salary less medical, pension and R/A, for a year",
+        [&] { return period.annualiseText(deductionsText(in)); }, salaryOnly);
     taxes.siteBaseTax = floorAtZero(taxAfterRebate(tax, salaryOnly, rebate, trace));
     traceAfterRebate(trace, "Tax on the salary alone, less the rebate (the SITE base)", tax, rebate, false,
                      taxes.siteBaseTax);
     const double base =
         period.annualise(0.6 * in.travelAllowance + in.salary + in.commissions - in.medical - in.pension - in.ra);
-    traceIncome(trace, "60 % of the travel allowance, salary and commissions less deductions, for a year",
-                period.annualiseText("0.6 × " + fig(in.travelAllowance) + " + " + fig(in.salary) + " + " +
-                                     fig(in.commissions) + " − " + fig(in.medical) + " − " + fig(in.pension) + " − " +
-                                     fig(in.ra)),
-                base);
+    traceIncome(
+        trace, "60 % of the travel allowance, salary and commissions less deductions, for a year",
+        [&] {
+            return period.annualiseText("0.6 × " + fig(in.travelAllowance) + " + " + fig(in.salary) + " + " +
+                                        fig(in.commissions) + " − " + fig(in.medical) + " − " + fig(in.pension) +
+                                        " − " + fig(in.ra));
+        },
+        base);
     if (trace) {
-        trace->add("Income with the bonus", fig(base) + " + " + fig(in.bonus), base + in.bonus);
+        traceCold([=] { trace->add("Income with the bonus", fig(base) + " + " + fig(in.bonus), base + in.bonus); });
     }
     taxes.withBonus = floorAtZero(floorWhole(taxAfterRebate(tax, base + in.bonus, rebate, trace)));
     traceAfterRebate(trace, "Tax with the bonus, less the rebate, in whole rand", tax, rebate, true, taxes.withBonus);
@@ -85,10 +92,11 @@ AnnualTaxes commissionPath(const AnnualInput& in, const Period& period, double r
 AnnualTaxes salaryPath(const AnnualInput& in, const Period& period, double rebate, TaxState& tax, Trace* trace) {
     AnnualTaxes taxes{};
     const double base = period.annualise(in.salary - in.medical - in.pension - in.ra);
-    traceIncome(trace, "Salary less medical, pension and R/A, for a year", period.annualiseText(deductionsText(in)),
-                base);
+    traceIncome(
+        trace, "Salary less medical, pension and R/A, for a year",
+        [&] { return period.annualiseText(deductionsText(in)); }, base);
     if (trace) {
-        trace->add("Income with the bonus", fig(base) + " + " + fig(in.bonus), base + in.bonus);
+        traceCold([=] { trace->add("Income with the bonus", fig(base) + " + " + fig(in.bonus), base + in.bonus); });
     }
     taxes.withBonus = floorAtZero(taxAfterRebate(tax, base + in.bonus, rebate, trace));
     traceAfterRebate(trace, "Tax with the bonus, less the rebate", tax, rebate, false, taxes.withBonus);
@@ -126,9 +134,11 @@ void traceFirstSplit(Trace* trace, const AnnualTaxes& taxes, double siteCap, dou
 
 void traceFinal(Trace* trace, const AnnualResult& before, const AnnualResult& result) {
     if (trace) {
-        trace->add("SITE (never below 0)", "max(" + fig(before.site) + ", 0)", result.site, "site");
-        trace->add("PAYE (never below 0)", "max(" + fig(before.paye) + ", 0)", result.paye, "paye");
-        trace->add("Total tax (never below 0)", "max(" + fig(before.total) + ", 0)", result.total, "total");
+        traceCold([=] {
+            trace->add("SITE (never below 0)", "max(" + fig(before.site) + ", 0)", result.site, "site");
+            trace->add("PAYE (never below 0)", "max(" + fig(before.paye) + ", 0)", result.paye, "paye");
+            trace->add("Total tax (never below 0)", "max(" + fig(before.total) + ", 0)", result.total, "total");
+        });
     }
 }
 
@@ -144,16 +154,18 @@ AnnualResult calculateAnnualTax(AnnualInput& input, TaxState& tax, Trace* trace)
 
     const bool commissionOrTravel = input.travelAllowance + input.commissions > 0;
     if (trace) {
-        const bool senior = medicalCounts(input.age);
-        if (!senior) {
-            trace->note("Medical expenses count only from age 65: taken as 0");
-        }
-        trace->add("Days from " + formatDayNumber(input.startDate) + " to " + formatDayNumber(input.endDate) +
-                       (period.fullYear() ? " (the whole year)" : " (part of the year, annualised by 366 days)"),
-                   {}, period.days, {}, 0);
-        trace->add(senior ? "SITE ceiling: none from age 65" : "SITE ceiling below age 65", fig(siteCap), siteCap);
-        trace->note(commissionOrTravel ? "Commissions or a travel allowance: the commission path"
-                                       : "No commissions or travel allowance: the salary path");
+        traceCold([=] {
+            const bool senior = medicalCounts(input.age);
+            if (!senior) {
+                trace->note("Medical expenses count only from age 65: taken as 0");
+            }
+            trace->add("Days from " + formatDayNumber(input.startDate) + " to " + formatDayNumber(input.endDate) +
+                           (period.fullYear() ? " (the whole year)" : " (part of the year, annualised by 366 days)"),
+                       {}, period.days, {}, 0);
+            trace->add(senior ? "SITE ceiling: none from age 65" : "SITE ceiling below age 65", fig(siteCap), siteCap);
+            trace->note(commissionOrTravel ? "Commissions or a travel allowance: the commission path"
+                                           : "No commissions or travel allowance: the salary path");
+        });
     }
     const AnnualTaxes taxes = commissionOrTravel ? commissionPath(input, period, rebate, tax, trace)
                                                  : salaryPath(input, period, rebate, tax, trace);
@@ -175,15 +187,17 @@ AnnualResult calculateAnnualTax(AnnualInput& input, TaxState& tax, Trace* trace)
             result.site = result.site + bonusTax;
         }
         if (trace) {
-            trace->add("Total: the tax without the bonus plus the bonus's tax",
-                       fig(before.total) + " + " + fig(bonusTax), result.total);
-            if (result.total >= siteCap) {
-                trace->add("The total reaches the SITE ceiling: the bonus's tax goes to PAYE",
-                           fig(before.paye) + " + " + fig(bonusTax), result.paye);
-            } else {
-                trace->add("The total stays below the SITE ceiling: the bonus's tax goes to SITE",
-                           fig(before.site) + " + " + fig(bonusTax), result.site);
-            }
+            traceCold([=] {
+                trace->add("Total: the tax without the bonus plus the bonus's tax",
+                           fig(before.total) + " + " + fig(bonusTax), result.total);
+                if (result.total >= siteCap) {
+                    trace->add("The total reaches the SITE ceiling: the bonus's tax goes to PAYE",
+                               fig(before.paye) + " + " + fig(bonusTax), result.paye);
+                } else {
+                    trace->add("The total stays below the SITE ceiling: the bonus's tax goes to SITE",
+                               fig(before.site) + " + " + fig(bonusTax), result.site);
+                }
+            });
         }
     } else {
         const AnnualResult before = result;
@@ -197,16 +211,18 @@ AnnualResult calculateAnnualTax(AnnualInput& input, TaxState& tax, Trace* trace)
             result.paye = period.prorate(result.paye) + bonusTax;
         }
         if (trace) {
-            const std::string bonus = " + " + fig(bonusTax);
-            trace->add("Total: the year's tax for the days of the period, plus the bonus's tax",
-                       period.prorateText(before.total) + bonus, result.total);
-            trace->note(bonusToSite
-                            ? "The tax with the bonus stays within the SITE ceiling: the bonus's tax goes to SITE"
-                            : "The tax with the bonus exceeds the SITE ceiling: the bonus's tax goes to PAYE");
-            trace->add("SITE for the days of the period", period.prorateText(before.site) + (bonusToSite ? bonus : ""),
-                       result.site);
-            trace->add("PAYE for the days of the period", period.prorateText(before.paye) + (bonusToSite ? "" : bonus),
-                       result.paye);
+            traceCold([=] {
+                const std::string bonus = " + " + fig(bonusTax);
+                trace->add("Total: the year's tax for the days of the period, plus the bonus's tax",
+                           period.prorateText(before.total) + bonus, result.total);
+                trace->note(bonusToSite
+                                ? "The tax with the bonus stays within the SITE ceiling: the bonus's tax goes to SITE"
+                                : "The tax with the bonus exceeds the SITE ceiling: the bonus's tax goes to PAYE");
+                trace->add("SITE for the days of the period",
+                           period.prorateText(before.site) + (bonusToSite ? bonus : ""), result.site);
+                trace->add("PAYE for the days of the period",
+                           period.prorateText(before.paye) + (bonusToSite ? "" : bonus), result.paye);
+            });
         }
     }
     const AnnualResult beforeFloor = result;

@@ -216,20 +216,26 @@ PeriodTaxResult calculatePeriodTax(PeriodKind kind, PeriodTaxInput& input, const
     tracePeriodIncome(trace, input, result, periodIncome);
     const double annualIncome = annualisePeriodIncome(kind, periodIncome, params);
     if (trace) {
-        trace->add(annualiseLabel(kind, params), annualiseText(kind, periodIncome, params), annualIncome);
+        traceCold(
+            [&] { trace->add(annualiseLabel(kind, params), annualiseText(kind, periodIncome, params), annualIncome); });
     }
 
     tax.annualTaxable = annualIncome + input.bonus;
     if (trace) {
-        trace->add("Income for a year with the bonus", fig(annualIncome) + " + " + fig(input.bonus), tax.annualTaxable);
+        traceCold([=] {
+            trace->add("Income for a year with the bonus", fig(annualIncome) + " + " + fig(input.bonus),
+                       tax.annualTaxable);
+        });
     }
     const double taxWithBonus = annualTaxOf(tax, trace);
     // The bonus comes off the same figure again, not a fresh copy of the annual income.
     const double withBonusIncome = tax.annualTaxable;
     tax.annualTaxable = tax.annualTaxable - input.bonus;
     if (trace) {
-        trace->add("Income for a year without the bonus", fig(withBonusIncome) + " − " + fig(input.bonus),
-                   tax.annualTaxable);
+        traceCold([=] {
+            trace->add("Income for a year without the bonus", fig(withBonusIncome) + " − " + fig(input.bonus),
+                       tax.annualTaxable);
+        });
     }
     const double taxWithoutBonus = annualTaxOf(tax, trace);
 
@@ -241,28 +247,36 @@ PeriodTaxResult calculatePeriodTax(PeriodKind kind, PeriodTaxInput& input, const
         const double backToPeriod = bringBackToPeriod(kind, withoutBonus, params);
         periodTax = (withBonus - withoutBonus) + backToPeriod;
         if (trace) {
-            trace->add("Tax with the bonus less the rebate", "max(" + fig(taxWithBonus) + " − " + fig(rebate) + ", 0)",
-                       withBonus);
-            trace->add("Tax without the bonus less the rebate",
-                       "max(" + fig(taxWithoutBonus) + " − " + fig(rebate) + ", 0)", withoutBonus);
-            trace->add("Tax without the bonus, back to the period", bringBackText(kind, fig(withoutBonus), params),
-                       backToPeriod);
-            trace->add("Tax for the period: the bonus's tax in full plus the period's share of the rest",
-                       "(" + fig(withBonus) + " − " + fig(withoutBonus) + ") + " + fig(backToPeriod), periodTax);
+            traceCold([=] {
+                trace->add("Tax with the bonus less the rebate",
+                           "max(" + fig(taxWithBonus) + " − " + fig(rebate) + ", 0)", withBonus);
+                trace->add("Tax without the bonus less the rebate",
+                           "max(" + fig(taxWithoutBonus) + " − " + fig(rebate) + ", 0)", withoutBonus);
+                trace->add("Tax without the bonus, back to the period", bringBackText(kind, fig(withoutBonus), params),
+                           backToPeriod);
+                trace->add("Tax for the period: the bonus's tax in full plus the period's share of the rest",
+                           "(" + fig(withBonus) + " − " + fig(withoutBonus) + ") + " + fig(backToPeriod), periodTax);
+            });
         }
     } else {
         const double backToPeriod = bringBackToPeriod(kind, taxWithoutBonus - rebate, params);
         periodTax = (taxWithBonus - taxWithoutBonus) + backToPeriod;
         if (trace) {
-            trace->add("Tax without the bonus less the rebate, back to the period",
-                       bringBackText(kind, fig(taxWithoutBonus) + " − " + fig(rebate), params), backToPeriod);
-            trace->add("Tax for the period: the bonus's tax (before the rebate) in full plus the period's share",
-                       "(" + fig(taxWithBonus) + " − " + fig(taxWithoutBonus) + ") + " + fig(backToPeriod), periodTax);
+            traceCold([=] {
+                trace->add("Tax without the bonus less the rebate, back to the period",
+                           bringBackText(kind, fig(taxWithoutBonus) + " − " + fig(rebate), params), backToPeriod);
+                trace->add("Tax for the period: the bonus's tax (before the rebate) in full plus the period's share",
+                           "(" + fig(taxWithBonus) + " − " + fig(taxWithoutBonus) + ") + " + fig(backToPeriod),
+                           periodTax);
+            });
         }
     }
     result.periodTax = floorAtZero(periodTax);
     if (trace) {
-        trace->add("Tax deduction (never below 0)", "max(" + fig(periodTax) + ", 0)", result.periodTax, "periodTax");
+        traceCold([=] {
+            trace->add("Tax deduction (never below 0)", "max(" + fig(periodTax) + ", 0)", result.periodTax,
+                       "periodTax");
+        });
     }
     return result;
 }
@@ -277,25 +291,27 @@ UifAndSdl calculateUifAndSdl(PeriodKind kind, const PeriodTaxInput& input, const
     const double sdlBase = uifBase - (input.pensionContributions + input.raContributions) + input.commissions;
     levies.sdl = sdlBase * (setup.skillLevy / 100);
     if (trace) {
-        trace->add("UIF base: salary, bonus and 60 % of the travel allowance",
-                   fig(input.salary) + " + " + fig(input.bonus) + " + " + fig(input.travelAllowance) + " × 0.6",
-                   uifBase);
-        trace->add(kind == PeriodKind::Month  ? "UIF ceiling for a month"
-                   : kind == PeriodKind::Week ? "UIF ceiling for a week: the monthly limit × 12 ÷ 52"
-                                              : "UIF ceiling for a day: the monthly limit × 12 ÷ 200",
-                   uifCeilingText(kind, setup.uifLimit), ceiling);
-        trace->add("Amount UIF is levied on: the base up to the ceiling",
-                   "min(" + fig(uifBase) + ", " + fig(ceiling) + ")", uifAmount);
-        trace->add("UIF employee: " + percent(setup.employeeUIF),
-                   fig(uifAmount) + " × " + fig(setup.employeeUIF) + " ÷ 100", levies.uifEmployee, "uifEmployee");
-        trace->add("UIF employer: " + percent(setup.employerUIF),
-                   fig(uifAmount) + " × " + fig(setup.employerUIF) + " ÷ 100", levies.uifEmployer, "uifEmployer");
-        trace->add("Skills levy base: the UIF base less pension and R/A, plus commissions",
-                   fig(uifBase) + " − (" + fig(input.pensionContributions) + " + " + fig(input.raContributions) +
-                       ") + " + fig(input.commissions),
-                   sdlBase);
-        trace->add("Skills levy: " + percent(setup.skillLevy), fig(sdlBase) + " × (" + fig(setup.skillLevy) + " ÷ 100)",
-                   levies.sdl, "sdl");
+        traceCold([=] {
+            trace->add("UIF base: salary, bonus and 60 % of the travel allowance",
+                       fig(input.salary) + " + " + fig(input.bonus) + " + " + fig(input.travelAllowance) + " × 0.6",
+                       uifBase);
+            trace->add(kind == PeriodKind::Month  ? "UIF ceiling for a month"
+                       : kind == PeriodKind::Week ? "UIF ceiling for a week: the monthly limit × 12 ÷ 52"
+                                                  : "UIF ceiling for a day: the monthly limit × 12 ÷ 200",
+                       uifCeilingText(kind, setup.uifLimit), ceiling);
+            trace->add("Amount UIF is levied on: the base up to the ceiling",
+                       "min(" + fig(uifBase) + ", " + fig(ceiling) + ")", uifAmount);
+            trace->add("UIF employee: " + percent(setup.employeeUIF),
+                       fig(uifAmount) + " × " + fig(setup.employeeUIF) + " ÷ 100", levies.uifEmployee, "uifEmployee");
+            trace->add("UIF employer: " + percent(setup.employerUIF),
+                       fig(uifAmount) + " × " + fig(setup.employerUIF) + " ÷ 100", levies.uifEmployer, "uifEmployer");
+            trace->add("Skills levy base: the UIF base less pension and R/A, plus commissions",
+                       fig(uifBase) + " − (" + fig(input.pensionContributions) + " + " + fig(input.raContributions) +
+                           ") + " + fig(input.commissions),
+                       sdlBase);
+            trace->add("Skills levy: " + percent(setup.skillLevy),
+                       fig(sdlBase) + " × (" + fig(setup.skillLevy) + " ÷ 100)", levies.sdl, "sdl");
+        });
     }
     return levies;
 }

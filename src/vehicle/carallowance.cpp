@@ -74,19 +74,21 @@ CarAllowanceView calculateCarAllowance(VehicleState& vehicle, const CarAllowance
     CarAllowanceView view;
     view.days = in.days;
     if (trace) {
-        trace->add("Days from " + formatDayNumber(dates.carAlStart) + " to " + formatDayNumber(dates.carAlEnd), {},
-                   in.days, "days", 0);
+        traceCold([=] {
+            trace->add("Days from " + formatDayNumber(dates.carAlStart) + " to " + formatDayNumber(dates.carAlEnd), {},
+                       in.days, "days", 0);
+        });
     }
     if (in.origVal == 0.0 || in.days == 0.0) {
         clearDeemedResults(vehicle.travelResults);
         view.deemed = DeemedLayout{};
         if (trace) {
-            trace->note("No vehicle value or no days: the deemed-cost figures are 0");
+            traceCold([=] { trace->note("No vehicle value or no days: the deemed-cost figures are 0"); });
         }
     } else if (!recordKept(in)) {
         vehicle.travelMode = travelModeCarAllowance;
         if (trace) {
-            trace->note("No accurate record kept: the deemed-cost method");
+            traceCold([=] { trace->note("No accurate record kept: the deemed-cost method"); });
         }
         TravelDeemedCalc(vehicle, trace);
         view.deemed = deemedLayout(vehicle);
@@ -94,7 +96,7 @@ CarAllowanceView calculateCarAllowance(VehicleState& vehicle, const CarAllowance
     if (recordKept(in)) {
         vehicle.travelMode = travelModeCarAllowance;
         if (trace) {
-            trace->note("Accurate record kept: the actual-cost method");
+            traceCold([=] { trace->note("Accurate record kept: the actual-cost method"); });
         }
         TravelActualCalc(vehicle, trace);
         view.actual = actualLayout(vehicle.travelResults);

@@ -15,15 +15,17 @@ constexpr double monthsInYear = 12.0;
 namespace {
 
 // The tax on an income with one option, then the figure the option's field shows.
-double optionTax(TaxState& tax, Trace* trace, const char* option, const std::string& incomeFormula, double income,
+double optionTax(TaxState& tax, Trace* trace, const char* option, const auto& incomeFormula, double income,
                  const char* field) {
     if (trace) {
-        trace->note(option);
-        trace->add("Taxable income", incomeFormula, income);
+        traceCold([=] {
+            trace->note(option);
+            trace->add("Taxable income", incomeFormula(), income);
+        });
     }
     const double result = TaxAfterRebate(tax, income, trace);
     if (trace) {
-        trace->add("Tax", fig(result), result, field);
+        traceCold([=] { trace->add("Tax", fig(result), result, field); });
     }
     return result;
 }
@@ -33,44 +35,54 @@ double optionTax(TaxState& tax, Trace* trace, const char* option, const std::str
 bool runCarComparison(VehicleState& vehicle, TaxState& tax, CarComparisonValues& values, Trace* trace) {
     if (vehicle.cmpTaxInc == 0.0) {
         if (trace) {
-            trace->note("Nothing to compare: the present taxable income is 0");
+            traceCold([=] { trace->note("Nothing to compare: the present taxable income is 0"); });
         }
         return false;
     }
-    values.ptComit =
-        optionTax(tax, trace, "Without a vehicle benefit", fig(vehicle.cmpTaxInc), vehicle.cmpTaxInc, "ptComit");
+    values.ptComit = optionTax(
+        tax, trace, "Without a vehicle benefit", [&] { return fig(vehicle.cmpTaxInc); }, vehicle.cmpTaxInc, "ptComit");
     values.taxAmount = firstCarRate * monthsInYear * vehicle.cmpCarVal;
     values.taxAmount2 = secondCarRate * monthsInYear * vehicle.cmpCarVal;
     if (trace) {
-        trace->add("Company car benefit: 2.5 % of the value a month for a year",
-                   "0.025 × 12 × " + fig(vehicle.cmpCarVal), values.taxAmount, "taxAmount");
-        trace->add("Second company car benefit: 4 % of the value a month for a year",
-                   "0.04 × 12 × " + fig(vehicle.cmpCarVal), values.taxAmount2, "taxAmount2");
+        traceCold([=] {
+            trace->add("Company car benefit: 2.5 % of the value a month for a year",
+                       "0.025 × 12 × " + fig(vehicle.cmpCarVal), values.taxAmount, "taxAmount");
+            trace->add("Second company car benefit: 4 % of the value a month for a year",
+                       "0.04 × 12 × " + fig(vehicle.cmpCarVal), values.taxAmount2, "taxAmount2");
+        });
     }
     const double withCar = vehicle.cmpTaxInc + values.taxAmount;
-    values.taxComit1 = optionTax(tax, trace, "With a company car",
-                                 fig(vehicle.cmpTaxInc) + " + " + fig(values.taxAmount), withCar, "taxComit1");
+    values.taxComit1 = optionTax(
+        tax, trace, "With a company car", [&] { return fig(vehicle.cmpTaxInc) + " + " + fig(values.taxAmount); },
+        withCar, "taxComit1");
     const double withSecondCar = vehicle.cmpTaxInc + values.taxAmount2;
-    values.taxComit2 = optionTax(tax, trace, "With a second company car",
-                                 fig(vehicle.cmpTaxInc) + " + " + fig(values.taxAmount2), withSecondCar, "taxComit2");
+    values.taxComit2 = optionTax(
+        tax, trace, "With a second company car",
+        [&] { return fig(vehicle.cmpTaxInc) + " + " + fig(values.taxAmount2); }, withSecondCar, "taxComit2");
     vehicle.travelMode = travelModeCarComparison;
     if (vehicle.carCompIn.recKept == 1) {
         vehicle.carCompIn.origVal = 0.0;
         if (trace) {
-            trace->note("With a travel allowance over the year, accurate record kept: the actual-cost claim");
+            traceCold([=] {
+                trace->note("With a travel allowance over the year, accurate record kept: the actual-cost claim");
+            });
         }
         TravelActualCalc(vehicle, trace);
     } else {
         if (trace) {
-            trace->note("With a travel allowance over the year, no record kept: the deemed-cost claim");
+            traceCold(
+                [&] { trace->note("With a travel allowance over the year, no record kept: the deemed-cost claim"); });
         }
         TravelDeemedCalc(vehicle, trace);
     }
     const double withAllowance = vehicle.cmpTaxInc + vehicle.carCompIn.allRec - vehicle.travelResults.dedClaim;
-    values.taxComit3 = optionTax(tax, trace, "With the travel allowance, less the claim",
-                                 fig(vehicle.cmpTaxInc) + " + " + fig(vehicle.carCompIn.allRec) + " − " +
-                                     fig(vehicle.travelResults.dedClaim),
-                                 withAllowance, "taxComit3");
+    values.taxComit3 = optionTax(
+        tax, trace, "With the travel allowance, less the claim",
+        [&] {
+            return fig(vehicle.cmpTaxInc) + " + " + fig(vehicle.carCompIn.allRec) + " − " +
+                   fig(vehicle.travelResults.dedClaim);
+        },
+        withAllowance, "taxComit3");
     return true;
 }
 

@@ -25,17 +25,19 @@ double monthlyValue(const CompanyCarState& car, double rate, Trace* trace, const
         monthly = monthly - v * employeeMaintReduction;
     }
     if (trace) {
-        std::string label = std::string(which) + ": " + fig(rate * 100) + " % of the value a month";
-        std::string formula = fig(v) + " × " + fig(rate);
-        if (employeePays(car.fbccFuelBy)) {
-            label += ", less 0.22 % as the employee pays the fuel";
-            formula += " − " + fig(v) + " × " + fig(employeeFuelReduction);
-        }
-        if (employeePays(car.fbccMaintBy)) {
-            label += ", less 0.18 % as the employee pays the maintenance";
-            formula += " − " + fig(v) + " × " + fig(employeeMaintReduction);
-        }
-        trace->add(label, formula, monthly);
+        traceCold([=] {
+            std::string label = std::string(which) + ": " + fig(rate * 100) + " % of the value a month";
+            std::string formula = fig(v) + " × " + fig(rate);
+            if (employeePays(car.fbccFuelBy)) {
+                label += ", less 0.22 % as the employee pays the fuel";
+                formula += " − " + fig(v) + " × " + fig(employeeFuelReduction);
+            }
+            if (employeePays(car.fbccMaintBy)) {
+                label += ", less 0.18 % as the employee pays the maintenance";
+                formula += " − " + fig(v) + " × " + fig(employeeMaintReduction);
+            }
+            trace->add(label, formula, monthly);
+        });
     }
     return monthly;
 }
@@ -52,10 +54,12 @@ void FBCCCALC(CompanyCarState& car, Trace* trace) {
     car.fbccAns1 = a * car.fbccMonths;
     car.fbccAns2 = car.fbccMonths * b;
     if (trace) {
-        trace->add("Taxable value of the car for " + fig(car.fbccMonths) + " months",
-                   fig(a) + " × " + fig(car.fbccMonths), car.fbccAns1, "fbccAns1");
-        trace->add("Taxable value of a second car for " + fig(car.fbccMonths) + " months",
-                   fig(car.fbccMonths) + " × " + fig(b), car.fbccAns2, "fbccAns2");
+        traceCold([=] {
+            trace->add("Taxable value of the car for " + fig(car.fbccMonths) + " months",
+                       fig(a) + " × " + fig(car.fbccMonths), car.fbccAns1, "fbccAns1");
+            trace->add("Taxable value of a second car for " + fig(car.fbccMonths) + " months",
+                       fig(car.fbccMonths) + " × " + fig(b), car.fbccAns2, "fbccAns2");
+        });
     }
 }
 

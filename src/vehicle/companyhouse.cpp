@@ -33,12 +33,14 @@ void RACCCALC(CompanyHouseState& house, Trace* trace) {
     house.raccAmount =
         (house.raccSalary - salaryExemption) * house.raccRate * (house.raccPeriod / monthsInYear) - house.raccRent;
     if (trace) {
-        trace->add(std::string("Rate: ") + why, fig(house.raccRate), house.raccRate, "raccRate", 2);
-        trace->add("Taxable value: the rate on the salary less 20 000, for " + fig(house.raccPeriod) +
-                       " of 12 months, less the rent paid",
-                   "(" + fig(house.raccSalary) + " − " + fig(salaryExemption) + ") × " + fig(house.raccRate) + " × (" +
-                       fig(house.raccPeriod) + " ÷ 12) − " + fig(house.raccRent),
-                   house.raccAmount, "raccAmount");
+        traceCold([=] {
+            trace->add(std::string("Rate: ") + why, fig(house.raccRate), house.raccRate, "raccRate", 2);
+            trace->add("Taxable value: the rate on the salary less 20 000, for " + fig(house.raccPeriod) +
+                           " of 12 months, less the rent paid",
+                       "(" + fig(house.raccSalary) + " − " + fig(salaryExemption) + ") × " + fig(house.raccRate) +
+                           " × (" + fig(house.raccPeriod) + " ÷ 12) − " + fig(house.raccRent),
+                       house.raccAmount, "raccAmount");
+        });
     }
 }
 

@@ -55,9 +55,11 @@ double cappedClaim(double claim, double allRec, Trace* trace) {
     const double ceiling = allRec == 0.0 ? claimCeiling : allRec;
     const double capped = claim > ceiling ? ceiling : claim;
     if (trace) {
-        trace->add(allRec == 0.0 ? "Claim, no allowance received to cap it: up to the largest claim"
-                                 : "Claim, capped at the allowance received",
-                   "min(" + fig(claim) + ", " + fig(ceiling) + ")", capped, "dedClaim");
+        traceCold([=] {
+            trace->add(allRec == 0.0 ? "Claim, no allowance received to cap it: up to the largest claim"
+                                     : "Claim, capped at the allowance received",
+                       "min(" + fig(claim) + ", " + fig(ceiling) + ")", capped, "dedClaim");
+        });
     }
     return capped;
 }
@@ -114,8 +116,10 @@ const TravelInputs& selectInputs(VehicleState& vehicle) {
 void writeSplit(const TravelInputs& in, TravelResults& out, Trace* trace) {
     out.totDist = in.closeKm - in.openKm;
     if (trace) {
-        trace->add("Total km: closing less opening odometer", fig(in.closeKm) + " − " + fig(in.openKm), out.totDist,
-                   "totDist", 2);
+        traceCold([=] {
+            trace->add("Total km: closing less opening odometer", fig(in.closeKm) + " − " + fig(in.openKm), out.totDist,
+                       "totDist", 2);
+        });
     }
     const DistanceSplit split = splitDistance(out.totDist, in.days, in.bussKm, trace);
     out.bussDist = split.bussDist;
@@ -127,12 +131,14 @@ void distanceBasedClaim(const TravelInputs& in, TravelResults& out, Trace* trace
     out.dedClaim = travelled ? out.totCost * out.bussDist / out.totDist : 0.0;
     out.privUse = out.totCost - out.dedClaim;
     if (trace) {
-        trace->add(travelled ? "Business share of the costs: total cost × business km ÷ total km"
-                             : "No distance travelled: no business share",
-                   travelled ? fig(out.totCost) + " × " + fig(out.bussDist) + " ÷ " + fig(out.totDist) : "0",
-                   out.dedClaim);
-        trace->add("Private use: the rest of the costs", fig(out.totCost) + " − " + fig(out.dedClaim), out.privUse,
-                   "privUse");
+        traceCold([=] {
+            trace->add(travelled ? "Business share of the costs: total cost × business km ÷ total km"
+                                 : "No distance travelled: no business share",
+                       travelled ? fig(out.totCost) + " × " + fig(out.bussDist) + " ÷ " + fig(out.totDist) : "0",
+                       out.dedClaim);
+            trace->add("Private use: the rest of the costs", fig(out.totCost) + " − " + fig(out.dedClaim), out.privUse,
+                       "privUse");
+        });
     }
     out.dedClaim = cappedClaim(out.dedClaim, in.allRec, trace);
 }
@@ -140,44 +146,54 @@ void distanceBasedClaim(const TravelInputs& in, TravelResults& out, Trace* trace
 void valueBasedClaim(const TravelInputs& in, const VehicleState& vehicle, TravelResults& out, Trace* trace) {
     double privateUse = in.origVal * monthlyValueRate * monthsInYear * in.days / yearDays;
     if (trace) {
-        trace->add("No distances: private use is 2.5 % of the value a month for the days of the period",
-                   fig(in.origVal) + " × 0.025 × 12 × " + fig(in.days) + " ÷ " + fig(yearDays), privateUse);
+        traceCold([=] {
+            trace->add("No distances: private use is 2.5 % of the value a month for the days of the period",
+                       fig(in.origVal) + " × 0.025 × 12 × " + fig(in.days) + " ÷ " + fig(yearDays), privateUse);
+        });
     }
     if (in.origVal > 0.0 && vehicle.travelMode == travelModeCarAllowance) {
         if (vehicle.inclFuel == 1) {
             const double before = privateUse;
             privateUse = privateUse - (monthlyFuelRate * in.origVal * in.days / yearDays) * monthsInYear;
             if (trace) {
-                trace->add("Less 0.22 % a month for fuel included",
-                           fig(before) + " − (0.0022 × " + fig(in.origVal) + " × " + fig(in.days) + " ÷ " +
-                               fig(yearDays) + ") × 12",
-                           privateUse);
+                traceCold([=] {
+                    trace->add("Less 0.22 % a month for fuel included",
+                               fig(before) + " − (0.0022 × " + fig(in.origVal) + " × " + fig(in.days) + " ÷ " +
+                                   fig(yearDays) + ") × 12",
+                               privateUse);
+                });
             }
         }
         if (vehicle.inclMaint == 1) {
             const double before = privateUse;
             privateUse = privateUse - (monthlyMaintRate * in.origVal * in.days / yearDays) * monthsInYear;
             if (trace) {
-                trace->add("Less 0.18 % a month for maintenance included",
-                           fig(before) + " − (0.0018 × " + fig(in.origVal) + " × " + fig(in.days) + " ÷ " +
-                               fig(yearDays) + ") × 12",
-                           privateUse);
+                traceCold([=] {
+                    trace->add("Less 0.18 % a month for maintenance included",
+                               fig(before) + " − (0.0018 × " + fig(in.origVal) + " × " + fig(in.days) + " ÷ " +
+                                   fig(yearDays) + ") × 12",
+                               privateUse);
+                });
             }
         }
     }
     out.privUse = privateUse > out.totCost ? 0.0 : privateUse;
     out.dedClaim = std::max(out.totCost - privateUse, 0.0);
     if (trace) {
-        trace->add(privateUse > out.totCost ? "Private use exceeds the costs: shown as 0"
-                                            : "Private use within the costs",
-                   privateUse > out.totCost ? "0" : fig(privateUse), out.privUse, "privUse");
-        trace->add("Claim: the costs less private use, never below 0",
-                   "max(" + fig(out.totCost) + " − " + fig(privateUse) + ", 0)", out.dedClaim, "dedClaim");
+        traceCold([=] {
+            trace->add(privateUse > out.totCost ? "Private use exceeds the costs: shown as 0"
+                                                : "Private use within the costs",
+                       privateUse > out.totCost ? "0" : fig(privateUse), out.privUse, "privUse");
+            trace->add("Claim: the costs less private use, never below 0",
+                       "max(" + fig(out.totCost) + " − " + fig(privateUse) + ", 0)", out.dedClaim, "dedClaim");
+        });
     }
     if (in.allRec != 0.0 && in.allRec < out.dedClaim) {
         out.dedClaim = in.allRec;
         if (trace) {
-            trace->add("Claim capped at the allowance received", fig(in.allRec), out.dedClaim, "dedClaim");
+            traceCold([=] {
+                trace->add("Claim capped at the allowance received", fig(in.allRec), out.dedClaim, "dedClaim");
+            });
         }
     }
 }
@@ -208,13 +224,15 @@ DeemedCost DeemedCostLookup(double vehicleValue, Trace* trace) {
         }
     }
     if (trace) {
-        const bool last = found == &deemedBands.back();
-        const std::string from = found == &deemedBands.front() ? "R 0" : "R " + fig((found - 1)->upperBound + 1);
-        trace->add("Deemed cost band for a vehicle value of R " + fig(vehicleValue) + ": " + from +
-                       (last ? " and above" : " – R " + fig(found->upperBound)) + "; fuel " +
-                       fig(found->cost.fuelCost) + " and maintenance " + fig(found->cost.maintCost) +
-                       " rand a km; fixed cost a year",
-                   fig(found->cost.fixedCost), found->cost.fixedCost, "fixedCost");
+        traceCold([=] {
+            const bool last = found == &deemedBands.back();
+            const std::string from = found == &deemedBands.front() ? "R 0" : "R " + fig((found - 1)->upperBound + 1);
+            trace->add("Deemed cost band for a vehicle value of R " + fig(vehicleValue) + ": " + from +
+                           (last ? " and above" : " – R " + fig(found->upperBound)) + "; fuel " +
+                           fig(found->cost.fuelCost) + " and maintenance " + fig(found->cost.maintCost) +
+                           " rand a km; fixed cost a year",
+                       fig(found->cost.fixedCost), found->cost.fixedCost, "fixedCost");
+        });
     }
     return found->cost;
 }
@@ -273,7 +291,7 @@ DistanceSplit splitDistance(double totDist, double days, double logBookKm, Trace
     }
     logBookWins();
     if (trace) {
-        traceSplit(*trace, rule, t, d, l, s);
+        traceCold([=] { traceSplit(*trace, rule, t, d, l, s); });
     }
     return s;
 }
@@ -283,10 +301,12 @@ void TravelActualCalc(VehicleState& vehicle, Trace* trace) {
     TravelResults& out = vehicle.travelResults;
     out.totCost = in.fuelOil + in.repMain + in.insLic + in.otherExp + in.wearTear + in.leasePay;
     if (trace) {
-        trace->add("Total cost: fuel and oil, repairs, insurance and licence, other, wear and tear, lease",
-                   fig(in.fuelOil) + " + " + fig(in.repMain) + " + " + fig(in.insLic) + " + " + fig(in.otherExp) +
-                       " + " + fig(in.wearTear) + " + " + fig(in.leasePay),
-                   out.totCost, "totCost");
+        traceCold([=] {
+            trace->add("Total cost: fuel and oil, repairs, insurance and licence, other, wear and tear, lease",
+                       fig(in.fuelOil) + " + " + fig(in.repMain) + " + " + fig(in.insLic) + " + " + fig(in.otherExp) +
+                           " + " + fig(in.wearTear) + " + " + fig(in.leasePay),
+                       out.totCost, "totCost");
+        });
     }
     writeSplit(in, out, trace);
     if (in.closeKm != 0.0 || in.openKm != 0.0 || in.bussKm != 0.0) {
@@ -314,29 +334,32 @@ void TravelDeemedCalc(VehicleState& vehicle, Trace* trace) {
     out.totRate = roundHalfEven1(out.fixedRate + out.fuelRate + out.maintRate);
     const double claim = out.bussDist * out.totRate / 100.0;
     if (trace) {
-        trace->add(vehicle.inclFuel == 0 ? "Fuel not included: no fuel rate" : "Fuel included: the band's fuel rate",
-                   fig(rands.fuelRate), rands.fuelRate, {}, 3);
-        trace->add(vehicle.inclMaint == 0 ? "Maintenance not included: no maintenance rate"
-                                          : "Maintenance included: the band's maintenance rate",
-                   fig(rands.maintRate), rands.maintRate, {}, 3);
-        trace->add(rands.totDist >= 1.0 ? "Fixed cost a km: the year's fixed cost over the total km"
-                                        : "Less than 1 km travelled: no fixed cost a km",
-                   rands.totDist >= 1.0 ? fig(rands.fixedCost) + " ÷ " + fig(rands.totDist) : "0", rands.fixedRate, {},
-                   6);
-        if (in.days > 0.0 && in.days < yearDays) {
-            trace->add("Part year: the fixed cost a km for " + fig(in.days) + " of " + fig(yearDays) + " days",
-                       fig(in.days) + " × " + fig(rands.fixedRate) + " ÷ " + fig(yearDays), fixedRandPerKm, {}, 6);
-        }
-        trace->add("Fixed rate in cents a km, cut to a tenth of a cent",
-                   "floor(" + fig(fixedRandPerKm) + " × 1000) ÷ 1000 × 100", out.fixedRate, "fixedRate", 1);
-        trace->add("Fuel rate in cents a km", fig(rands.fuelRate) + " × 100", out.fuelRate, "fuelRate", 1);
-        trace->add("Maintenance rate in cents a km, cut to a hundredth of a cent",
-                   "floor(" + fig(rands.maintRate) + " × 100 × 100) ÷ 100", out.maintRate, "maintRate", 1);
-        trace->add("Total rate in cents a km, to one decimal (a half to even)",
-                   "round1(" + fig(out.fixedRate) + " + " + fig(out.fuelRate) + " + " + fig(out.maintRate) + ")",
-                   out.totRate, "totRate", 1);
-        trace->add("Claim: business km at the total rate", fig(out.bussDist) + " × " + fig(out.totRate) + " ÷ 100",
-                   claim);
+        traceCold([=] {
+            trace->add(vehicle.inclFuel == 0 ? "Fuel not included: no fuel rate"
+                                             : "Fuel included: the band's fuel rate",
+                       fig(rands.fuelRate), rands.fuelRate, {}, 3);
+            trace->add(vehicle.inclMaint == 0 ? "Maintenance not included: no maintenance rate"
+                                              : "Maintenance included: the band's maintenance rate",
+                       fig(rands.maintRate), rands.maintRate, {}, 3);
+            trace->add(rands.totDist >= 1.0 ? "Fixed cost a km: the year's fixed cost over the total km"
+                                            : "Less than 1 km travelled: no fixed cost a km",
+                       rands.totDist >= 1.0 ? fig(rands.fixedCost) + " ÷ " + fig(rands.totDist) : "0", rands.fixedRate,
+                       {}, 6);
+            if (in.days > 0.0 && in.days < yearDays) {
+                trace->add("Part year: the fixed cost a km for " + fig(in.days) + " of " + fig(yearDays) + " days",
+                           fig(in.days) + " × " + fig(rands.fixedRate) + " ÷ " + fig(yearDays), fixedRandPerKm, {}, 6);
+            }
+            trace->add("Fixed rate in cents a km, cut to a tenth of a cent",
+                       "floor(" + fig(fixedRandPerKm) + " × 1000) ÷ 1000 × 100", out.fixedRate, "fixedRate", 1);
+            trace->add("Fuel rate in cents a km", fig(rands.fuelRate) + " × 100", out.fuelRate, "fuelRate", 1);
+            trace->add("Maintenance rate in cents a km, cut to a hundredth of a cent",
+                       "floor(" + fig(rands.maintRate) + " × 100 × 100) ÷ 100", out.maintRate, "maintRate", 1);
+            trace->add("Total rate in cents a km, to one decimal (a half to even)",
+                       "round1(" + fig(out.fixedRate) + " + " + fig(out.fuelRate) + " + " + fig(out.maintRate) + ")",
+                       out.totRate, "totRate", 1);
+            trace->add("Claim: business km at the total rate", fig(out.bussDist) + " × " + fig(out.totRate) + " ÷ 100",
+                       claim);
+        });
     }
     out.dedClaim = cappedClaim(claim, in.allRec, trace);
 }
@@ -347,8 +370,10 @@ double TaxAfterRebate(TaxState& tax, double annualTaxable, Trace* trace) {
     const double afterRebate = tax.annualTaxCopy - primaryRebate;
     const double result = afterRebate < 0.0 ? 0.0 : afterRebate;
     if (trace) {
-        trace->add("Less the primary rebate only, never below 0",
-                   "max(" + fig(tax.annualTaxCopy) + " − " + fig(primaryRebate) + ", 0)", result);
+        traceCold([=] {
+            trace->add("Less the primary rebate only, never below 0",
+                       "max(" + fig(tax.annualTaxCopy) + " − " + fig(primaryRebate) + ", 0)", result);
+        });
     }
     return result;
 }
