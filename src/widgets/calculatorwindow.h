@@ -1,11 +1,15 @@
 #pragma once
 
+#include "core/trace.h"
+
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 
 class QAbstractButton;
 class QHBoxLayout;
+class QPlainTextEdit;
 class QPushButton;
 
 namespace quorvel {
@@ -23,6 +27,11 @@ public:
     void setEscapeButton(QAbstractButton* button);
     QAbstractButton* defaultButton() const { return m_defaultButton; }
 
+    // The working of the last calculation as the Explain window lists it.
+    QString workingText() const;
+    // Opens, or brings forward, the small window beside the calculator that lists the working.
+    void showWorking();
+
 protected:
     struct CommandButtons {
         QPushButton* ok;
@@ -34,11 +43,25 @@ protected:
     // Calculate, the default button, runs `calculate`. What Print opens is the window's own affair.
     CommandButtons addCommandButtons(const std::function<void()>& calculate);
 
+    // The "E&xplain" button (objectName cmdExplain) that opens the working; addCommandButtons adds one
+    // after Print, a window with its own command row places it there.
+    QPushButton* explainButton();
+    // Every Calculate hands over the steps its calculation recorded, or the refusal that stopped it.
+    void setWorking(Trace trace);
+    void setWorkingRefused(const std::string& refusal);
+
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QAbstractButton* m_defaultButton = nullptr;
     QAbstractButton* m_escapeButton = nullptr;
+    QPushButton* m_explain = nullptr;
+    bool m_calculated = false;
+    Trace m_working;
+    QPointer<QWidget> m_workingWindow;
+    QPlainTextEdit* m_workingText = nullptr;
+
+    void refreshWorking();
 };
 
 } // namespace quorvel
