@@ -55,7 +55,15 @@ std::string fig(double value) {
 }
 
 std::string percent(double value) {
-    return fig(value) + " %";
+    // A rate reads as it is set: 7.5 %, not 7.50 %.
+    std::string text = fig(value);
+    if (text.find('.') != std::string::npos) {
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.') {
+            text.pop_back();
+        }
+    }
+    return text + " %";
 }
 
 } // namespace quorvel

@@ -26,7 +26,7 @@ double monthlyValue(const CompanyCarState& car, double rate, Trace* trace, const
     }
     if (trace) {
         traceCold([=] {
-            std::string label = std::string(which) + ": " + fig(rate * 100) + " % of the value a month";
+            std::string label = std::string(which) + ": " + percent(rate * 100) + " of the value a month";
             std::string formula = fig(v) + " × " + fig(rate);
             if (employeePays(car.fbccFuelBy)) {
                 label += ", less 0.22 % as the employee pays the fuel";

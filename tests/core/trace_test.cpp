@@ -66,6 +66,12 @@ TEST(TraceFormula, RefusesWhatItCannotRead) {
     }
 }
 
+TEST(TraceFigure, APercentageReadsAsItIsSet) {
+    EXPECT_EQ(percent(7.5), "7.5 %");
+    EXPECT_EQ(percent(1.0), "1 %");
+    EXPECT_EQ(percent(0.025 * 100), "2.5 %");
+}
+
 TEST(Trace, TheLastStepOfAFieldFeedsIt) {
     Trace trace;
     trace.add("Claim", "100 × 2", 200.0, "dedClaim");
