@@ -1,11 +1,12 @@
-#include "core/settingsstore.h"
-#include "core/sharedstate.h"
 #include "printing/databaseprintservice.h"
 #include "shell/appcontext.h"
 #include "shell/clock.h"
 #include "shell/datafolders.h"
 #include "shell/mdiform1.h"
 #include "shell/preferences.h"
+#include "shell/settingsstore.h"
+#include "shell/sharedstate.h"
+#include "widgets/filechooser.h"
 #include "widgets/messagesink.h"
 
 #include <QApplication>
@@ -16,6 +17,8 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvel2008"));
     QApplication::setOrganizationName(QStringLiteral("Quorvel"));
+    // Lets the desktop match the window to the menu entry and its icon (the Wayland app id).
+    QApplication::setDesktopFileName(QStringLiteral("quorvel"));
     QApplication::setApplicationVersion(
         QStringLiteral("%1.%2.%3").arg(QV_VERSION_MAJOR).arg(QV_VERSION_MINOR).arg(QV_VERSION_PATCH));
 
@@ -28,7 +31,9 @@ int main(int argc, char* argv[]) {
 
     SharedState state;
     DialogMessageSink messages;
-    DatabasePrintService printing(folders.databases + QStringLiteral("/Crysprin.mdb"), folders.resources, messages);
+    DialogFileChooser files;
+    DatabasePrintService printing(folders.databases + QStringLiteral("/Crysprin.mdb"), folders.resources, messages,
+                                  files);
     SettingsStore settings(state, messages);
     AppContext context{state, messages, printing, settings, folders.resources, folders.databases};
     Preferences preferences(Preferences::defaultPath());

@@ -6,13 +6,14 @@
 #include "core/taxyear.h"
 #include "periodtax/periodtax.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-
 #include <algorithm>
 #include <cctype>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 namespace quorvel::cli {
 namespace {
@@ -57,7 +58,7 @@ std::optional<double> readValue(const InputSpec& inputSpec, const std::string& t
     }
     const std::optional<double> value = parseNumber(text);
     if (!value) {
-        problem = "not a number: \"" + text + "\"";
+        problem = "not a number: \"" + shownText(text) + "\"";
         return std::nullopt;
     }
     if (roundHalfAwayFromZero(*value, inputSpec.decimals) != *value) {
@@ -70,15 +71,6 @@ std::optional<double> readValue(const InputSpec& inputSpec, const std::string& t
         return std::nullopt;
     }
     return value;
-}
-
-std::vector<double> defaults(const CalcSpec& calculator) {
-    std::vector<double> values;
-    values.reserve(calculator.inputs.size());
-    for (const InputSpec& inputSpec : calculator.inputs) {
-        values.push_back(inputSpec.defaultValue);
-    }
-    return values;
 }
 
 // ---- JSON
@@ -127,125 +119,13 @@ void appendJsonFigures(std::string& out, const CalcSpec& calculator, const Figur
             }
             appendJsonString(out, calculator.outputs[i]);
             out += ':';
-            out += numberText(figures.values[i]);
+            appendNumber(out, figures.values[i]);
         }
     }
     out += '}';
 }
 
-// A JSON member as the text a field would be typed with; nothing for a null (left out).
-std::optional<std::string> jsonText(const QJsonValue& value, bool& wrongType) {
-    if (value.isDouble()) {
-        return numberText(value.toDouble());
-    }
-    if (value.isString()) {
-        return value.toString().toStdString();
-    }
-    wrongType = !value.isNull() && !value.isUndefined();
-    return std::nullopt;
-}
-
-Figures jsonRow(const CalcSpec& calculator, const QJsonValue& element) {
-    if (!element.isObject()) {
-        return {{}, RowError{"", "a row must be a JSON object of input names and values"}};
-    }
-    const QJsonObject object = element.toObject();
-    InputRow row;
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        bool wrongType = false;
-        const std::string name = it.key().toStdString();
-        if (std::optional<std::string> text = jsonText(it.value(), wrongType)) {
-            row.emplace_back(name, std::move(*text));
-        } else if (wrongType) {
-            return {{}, RowError{name, "must be a number or a text"}};
-        }
-    }
-    return runRow(calculator, row);
-}
-
-void noteError(BatchResult& result, const CalcSpec& calculator, std::size_t rowNumber, const RowError& error) {
-    std::string line = "quorvel-calc " + calculator.name + ": row " + std::to_string(rowNumber);
-    if (!error.field.empty()) {
-        line += ", " + error.field;
-    }
-    result.messages.push_back(line + ": " + error.message);
-    result.exitStatus = std::max(result.exitStatus, 1);
-}
-
-BatchResult runJson(const CalcSpec& calculator, std::string_view input) {
-    BatchResult result;
-    QJsonParseError parseError;
-    const QJsonDocument document =
-        QJsonDocument::fromJson(QByteArray(input.data(), static_cast<qsizetype>(input.size())), &parseError);
-    if (document.isNull()) {
-        result.messages.push_back("quorvel-calc: the input is not JSON: " + parseError.errorString().toStdString() +
-                                  " at offset " + std::to_string(parseError.offset));
-        result.exitStatus = 2;
-        return result;
-    }
-    if (document.isObject()) {
-        const Figures figures = jsonRow(calculator, document.object());
-        if (figures.error) {
-            noteError(result, calculator, 1, *figures.error);
-        }
-        appendJsonFigures(result.output, calculator, figures);
-        result.output += '\n';
-        return result;
-    }
-    const QJsonArray rows = document.array();
-    result.output += "[\n";
-    std::size_t rowNumber = 0;
-    for (const QJsonValue& element : rows) {
-        ++rowNumber;
-        const Figures figures = jsonRow(calculator, element);
-        if (figures.error) {
-            noteError(result, calculator, rowNumber, *figures.error);
-        }
-        appendJsonFigures(result.output, calculator, figures);
-        result.output += rowNumber < static_cast<std::size_t>(rows.size()) ? ",\n" : "\n";
-    }
-    result.output += "]\n";
-    return result;
-}
-
 // ---- CSV
-
-// Splits one record at commas, honouring double quotes; `pos` moves past the record's line end.
-std::vector<std::string> csvRecord(std::string_view text, std::size_t& pos) {
-    std::vector<std::string> cells(1);
-    bool quoted = false;
-    while (pos < text.size()) {
-        const char c = text[pos++];
-        if (quoted) {
-            if (c == '"' && pos < text.size() && text[pos] == '"') {
-                cells.back() += '"';
-                ++pos;
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                cells.back() += c;
-            }
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            cells.emplace_back();
-        } else if (c == '\n') {
-            break;
-        } else if (c != '\r') {
-            cells.back() += c;
-        }
-    }
-    for (std::string& cell : cells) {
-        const auto first = cell.find_first_not_of(" \t");
-        const auto last = cell.find_last_not_of(" \t");
-        cell = first == std::string::npos ? std::string() : cell.substr(first, last - first + 1);
-    }
-    return cells;
-}
-
-bool blankRecord(const std::vector<std::string>& cells) {
-    return std::all_of(cells.begin(), cells.end(), [](const std::string& cell) { return cell.empty(); });
-}
 
 void appendCsvCell(std::string& out, std::string_view text) {
     if (text.find_first_of(",\"\n\r") == std::string_view::npos) {
@@ -265,7 +145,7 @@ void appendCsvCell(std::string& out, std::string_view text) {
 void appendCsvFigures(std::string& out, const CalcSpec& calculator, const Figures& figures) {
     for (std::size_t i = 0; i < calculator.outputs.size(); ++i) {
         if (!figures.error) {
-            out += numberText(figures.values[i]);
+            appendNumber(out, figures.values[i]);
         }
         out += ',';
     }
@@ -274,49 +154,6 @@ void appendCsvFigures(std::string& out, const CalcSpec& calculator, const Figure
                                                         : figures.error->field + ": " + figures.error->message);
     }
     out += '\n';
-}
-
-BatchResult runCsv(const CalcSpec& calculator, std::string_view input) {
-    BatchResult result;
-    std::size_t pos = 0;
-    std::vector<std::string> header;
-    while (pos < input.size() && blankRecord(header)) {
-        header = csvRecord(input, pos);
-    }
-    if (blankRecord(header)) {
-        result.messages.push_back("quorvel-calc: the CSV input has no header row of input names");
-        result.exitStatus = 2;
-        return result;
-    }
-    for (const std::string& name : calculator.outputs) {
-        result.output += name + ',';
-    }
-    result.output += "error\n";
-    std::size_t rowNumber = 0;
-    while (pos < input.size()) {
-        const std::vector<std::string> cells = csvRecord(input, pos);
-        if (blankRecord(cells)) {
-            continue;
-        }
-        ++rowNumber;
-        Figures figures;
-        if (cells.size() > header.size()) {
-            figures.error = RowError{"", "the row has " + std::to_string(cells.size()) +
-                                             " values but the header names " + std::to_string(header.size())};
-        } else {
-            InputRow row;
-            row.reserve(cells.size());
-            for (std::size_t i = 0; i < cells.size(); ++i) {
-                row.emplace_back(header[i], cells[i]);
-            }
-            figures = runRow(calculator, row);
-        }
-        if (figures.error) {
-            noteError(result, calculator, rowNumber, *figures.error);
-        }
-        appendCsvFigures(result.output, calculator, figures);
-    }
-    return result;
 }
 
 std::string inputDescription(const InputSpec& inputSpec) {
@@ -337,37 +174,390 @@ std::string inputDescription(const InputSpec& inputSpec) {
            ", " + rangeText(inputSpec);
 }
 
-} // namespace
+using Cell = std::pair<std::string, std::string>;
 
-Figures runRow(const CalcSpec& calculator, const InputRow& row) {
-    std::vector<double> values = defaults(calculator);
-    std::vector<bool> given(calculator.inputs.size(), false);
-    for (const auto& [name, text] : row) {
-        const auto inputSpec = std::find_if(calculator.inputs.begin(), calculator.inputs.end(),
-                                            [&name](const InputSpec& input) { return input.name == name; });
+// Room one thread reuses from row to row.
+struct Scratch {
+    std::vector<std::size_t> hints;
+    std::vector<double> values;
+    std::vector<char> given;
+};
+
+// The row's values over the defaults, then its figures. Cells are read in their order and the
+// first fault fails the row, or with `nameOrder` the fault of the first name alphabetically.
+//
+// The scratch's hints remember which input each cell position named last time: rows of a batch
+// name their inputs in the same places, so one comparison usually finds it.
+Figures evaluate(const CalcSpec& calculator, const Cell* cells, std::size_t count, bool nameOrder, Scratch& scratch) {
+    std::vector<std::size_t>& hints = scratch.hints;
+    if (hints.size() < count) {
+        hints.resize(count, 0);
+    }
+    std::vector<double>& values = scratch.values;
+    values.clear();
+    for (const InputSpec& inputSpec : calculator.inputs) {
+        values.push_back(inputSpec.defaultValue);
+    }
+    std::vector<char>& given = scratch.given;
+    given.assign(calculator.inputs.size(), 0);
+    std::optional<RowError> fault;
+    const Cell* faultCell = nullptr;
+    for (const Cell* cell = cells; cell != cells + count; ++cell) {
+        if (faultCell != nullptr && (!nameOrder || cell->first > faultCell->first)) {
+            continue;
+        }
+        const std::string& name = cell->first;
+        const std::string& text = cell->second;
+        std::size_t& hint = hints[static_cast<std::size_t>(cell - cells)];
+        auto inputSpec = calculator.inputs.end();
+        if (hint < calculator.inputs.size() && calculator.inputs[hint].name == name) {
+            inputSpec = calculator.inputs.begin() + static_cast<std::ptrdiff_t>(hint);
+        } else {
+            inputSpec = std::find_if(calculator.inputs.begin(), calculator.inputs.end(),
+                                     [&name](const InputSpec& input) { return input.name == name; });
+            hint = static_cast<std::size_t>(inputSpec - calculator.inputs.begin());
+        }
         if (inputSpec == calculator.inputs.end()) {
-            return {{}, RowError{name, "unknown input"}};
+            fault = RowError{shownText(name), "unknown input"};
+            faultCell = cell;
+            continue;
         }
         const auto index = static_cast<std::size_t>(inputSpec - calculator.inputs.begin());
         if (given[index]) {
-            return {{}, RowError{name, "given twice"}};
+            fault = RowError{shownText(name), "given twice"};
+            faultCell = cell;
+            continue;
         }
-        given[index] = true;
+        given[index] = 1;
         if (text.empty()) {
             continue;
         }
         std::string problem;
         const std::optional<double> value = readValue(*inputSpec, text, problem);
         if (!value) {
-            return {{}, RowError{name, problem}};
+            fault = RowError{name, problem};
+            faultCell = cell;
+            continue;
         }
         values[index] = *value;
     }
-    return calculator.compute(InputValues(calculator.inputs, std::move(values)));
+    if (fault) {
+        return {{}, std::move(fault)};
+    }
+    return calculator.compute(InputValues(calculator.inputs, values));
+}
+
+// ---- streaming
+
+// What a run of rows writes: their figures in order and their messages.
+struct Rendered {
+    std::string text;
+    std::vector<std::string> messages;
+    Scratch scratch; // for evaluate, one per thread
+};
+
+std::string rowMessage(const CalcSpec& calculator, const ReadRow& row, const RowError& error) {
+    std::string line = "quorvel-calc " + calculator.name + ": row " + std::to_string(row.number);
+    if (!error.field.empty()) {
+        line += ", " + error.field;
+    }
+    return line + ": " + error.message + " (line " + std::to_string(row.line) + ")";
+}
+
+void renderRow(const CalcSpec& calculator, Format format, bool single, const ReadRow& row, Rendered& out) {
+    const Figures figures = row.error ? Figures{{}, row.error}
+                                      : evaluate(calculator, row.cells.data(), row.size, row.nameOrder, out.scratch);
+    if (figures.error) {
+        out.messages.push_back(rowMessage(calculator, row, *figures.error));
+    }
+    if (format == Format::Csv) {
+        appendCsvFigures(out.text, calculator, figures);
+        return;
+    }
+    if (!single && row.number > 1) {
+        out.text += ",\n";
+    }
+    appendJsonFigures(out.text, calculator, figures);
+    if (single) {
+        out.text += '\n';
+    }
+}
+
+// A second thread that computes half of each batch while the first computes the other half.
+class Helper final {
+public:
+    Helper()
+        : m_thread([this] { serve(); }) {}
+    Helper(const Helper&) = delete;
+    Helper& operator=(const Helper&) = delete;
+    ~Helper() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+
+    void start(std::function<void()> job) {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_job = std::move(job);
+        }
+        m_wake.notify_one();
+    }
+
+    void wait() {
+        std::unique_lock lock(m_mutex);
+        m_done.wait(lock, [this] { return !m_job; });
+    }
+
+private:
+    void serve() {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stop || m_job; });
+            if (!m_job) {
+                return;
+            }
+            lock.unlock();
+            m_job();
+            lock.lock();
+            m_job = nullptr;
+            m_done.notify_one();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    std::function<void()> m_job;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+// Rows are taken a batch at a time: at most this many, and no more than the bytes already read
+// hold, so a row typed at a terminal is answered before the next is awaited.
+constexpr std::size_t batchRows = 1024;
+// Below this a batch is computed on one thread: handing it over would cost more than it saves.
+constexpr std::size_t smallestSharedBatch = 64;
+
+class BatchRun final {
+public:
+    BatchRun(const CalcSpec& calculator, Format format, OutputSink& output, const MessageSink& message,
+             unsigned threads)
+        : m_calculator(calculator)
+        , m_format(format)
+        , m_output(output)
+        , m_message(message)
+        , m_rows(1) {
+        if (threads > 1) {
+            m_helper = std::make_unique<Helper>();
+        }
+    }
+
+    template <class Reader> int run(Reader& reader, bool single) {
+        m_single = single;
+        for (;;) {
+            std::size_t count = 0;
+            ReadOutcome outcome = ReadOutcome::Row;
+            while (count < batchRows) {
+                if (count == m_rows.size()) {
+                    m_rows.emplace_back(); // room grows with the batches the input gives
+                }
+                outcome = reader.next(m_rows[count]);
+                if (outcome != ReadOutcome::Row) {
+                    break;
+                }
+                ++count;
+                if (!reader.holdsBytes()) {
+                    break;
+                }
+            }
+            if (!writeRows(count)) {
+                return failedOutput();
+            }
+            if (outcome == ReadOutcome::Broken && !writeBroken(m_rows[count])) {
+                return failedOutput();
+            }
+            if (outcome != ReadOutcome::Row) {
+                break;
+            }
+        }
+        if (m_format == Format::Json && !m_single && !m_broken) {
+            if (!m_output.write(m_written > 0 ? "\n]\n" : "[\n]\n") || !m_output.flush()) {
+                return failedOutput();
+            }
+        }
+        if (reader.readFailed()) {
+            m_message("quorvel-calc: the input could not be read to its end");
+            m_status = 2;
+        }
+        return m_status;
+    }
+
+    bool writeText(std::string_view text) { return m_output.write(text) && m_output.flush(); }
+
+    int failedOutput() {
+        m_message("quorvel-calc: cannot write the output: " + m_output.failure());
+        return 2;
+    }
+
+private:
+    void render(std::size_t first, std::size_t last, Rendered& out) const {
+        out.text.clear();
+        out.messages.clear();
+        for (std::size_t i = first; i < last; ++i) {
+            renderRow(m_calculator, m_format, m_single, m_rows[i], out);
+        }
+    }
+
+    bool writeRendered(const Rendered& part) {
+        for (const std::string& line : part.messages) {
+            m_message(line);
+        }
+        if (!part.messages.empty()) {
+            m_status = std::max(m_status, 1);
+        }
+        return m_output.write(part.text);
+    }
+
+    bool writeRows(std::size_t count) {
+        if (count == 0) {
+            return true;
+        }
+        if (m_format == Format::Json && !m_single && m_written == 0 && !m_output.write("[\n")) {
+            return false;
+        }
+        m_written += count;
+        if (m_helper && count >= smallestSharedBatch) {
+            const std::size_t half = count / 2;
+            m_helper->start([this, half] { render(0, half, m_parts[0]); });
+            render(half, count, m_parts[1]);
+            m_helper->wait();
+            return writeRendered(m_parts[0]) && writeRendered(m_parts[1]) && m_output.flush();
+        }
+        render(0, count, m_parts[0]);
+        return writeRendered(m_parts[0]) && m_output.flush();
+    }
+
+    // The row the input broke in gets its error in place when rows went out before it, so the
+    // output still lines up; the message says the rest could not be read.
+    bool writeBroken(const ReadRow& row) {
+        m_status = 2;
+        m_message(row.number == 0 ? "quorvel-calc " + m_calculator.name + ": " + row.error->message
+                                  : rowMessage(m_calculator, row, *row.error));
+        if (row.number == 0 || (m_format == Format::Json && m_written == 0)) {
+            return true;
+        }
+        m_broken = m_format == Format::Json;
+        Rendered part;
+        const Figures figures{{}, row.error};
+        if (m_format == Format::Csv) {
+            appendCsvFigures(part.text, m_calculator, figures);
+        } else {
+            part.text += ",\n";
+            appendJsonFigures(part.text, m_calculator, figures);
+            part.text += "\n]\n";
+        }
+        return m_output.write(part.text) && m_output.flush();
+    }
+
+    const CalcSpec& m_calculator;
+    Format m_format;
+    OutputSink& m_output;
+    const MessageSink& m_message;
+    std::vector<ReadRow> m_rows;
+    Rendered m_parts[2];
+    std::unique_ptr<Helper> m_helper;
+    std::size_t m_written = 0;
+    bool m_single = false;
+    bool m_broken = false;
+    int m_status = 0;
+};
+
+} // namespace
+
+std::string shownText(std::string_view text) {
+    static const char* const hex = "0123456789abcdef";
+    std::string shown;
+    std::size_t characters = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (characters == shownCharacters) {
+            return shown + "...";
+        }
+        const auto c = static_cast<unsigned char>(text[i]);
+        // The length of a well-formed UTF-8 sequence starting here, 0 for a stray byte.
+        std::size_t length = c < 0x80                ? 1
+                             : c >= 0xc2 && c < 0xe0 ? 2
+                             : c >= 0xe0 && c < 0xf0 ? 3
+                             : c >= 0xf0 && c < 0xf5 ? 4
+                                                     : 0;
+        for (std::size_t k = 1; k < length; ++k) {
+            if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80) {
+                length = 0;
+            }
+        }
+        const bool c1Control = c == 0xc2 && length == 2 && static_cast<unsigned char>(text[i + 1]) < 0xa0;
+        if (length == 0 || c < 0x20 || c == 0x7f || c1Control) {
+            const std::size_t bytes = c1Control ? 2 : 1;
+            for (std::size_t k = 0; k < bytes; ++k) {
+                const auto b = static_cast<unsigned char>(text[i + k]);
+                shown += "\\x";
+                shown += hex[b >> 4];
+                shown += hex[b & 0xf];
+            }
+            i += bytes;
+        } else {
+            shown.append(text.substr(i, length));
+            i += length;
+        }
+        ++characters;
+    }
+    return shown;
+}
+
+Figures runRow(const CalcSpec& calculator, const InputRow& row) {
+    Scratch scratch;
+    return evaluate(calculator, row.data(), row.size(), false, scratch);
+}
+
+int streamBatch(const CalcSpec& calculator, Format format, ByteSource& input, OutputSink& output,
+                const MessageSink& message, unsigned threads) {
+    BatchRun run(calculator, format, output, message, threads);
+    std::string problem;
+    if (format == Format::Csv) {
+        CsvReader reader(input);
+        if (!reader.readHeader(problem)) {
+            message("quorvel-calc: " + (reader.readFailed() ? std::string("the input could not be read") : problem));
+            return 2;
+        }
+        std::string header;
+        for (const std::string& name : calculator.outputs) {
+            header += name + ',';
+        }
+        if (!run.writeText(header + "error\n")) {
+            return run.failedOutput();
+        }
+        return run.run(reader, false);
+    }
+    JsonReader reader(input);
+    if (!reader.start(problem)) {
+        message("quorvel-calc: " + (reader.readFailed() ? std::string("the input could not be read") : problem));
+        return 2;
+    }
+    return run.run(reader, reader.single());
 }
 
 BatchResult runBatch(const CalcSpec& calculator, Format format, std::string_view input) {
-    return format == Format::Json ? runJson(calculator, input) : runCsv(calculator, input);
+    BatchResult result;
+    TextSource source(input);
+    TextSink sink;
+    result.exitStatus = streamBatch(calculator, format, source, sink,
+                                    [&result](const std::string& line) { result.messages.push_back(line); });
+    result.output = std::move(sink.text());
+    return result;
 }
 
 const CalcSpec* findCalculator(const std::vector<CalcSpec>& calculators, std::string_view name) {
@@ -386,6 +576,13 @@ std::string helpText(const std::vector<CalcSpec>& calculators) {
                        "the settings the windows use: Settings.mdb beside the program, else the user's copy in\n"
                        "~/.local/share/Quorvel/Quorvel2008, else the delivered one. A row that cannot be computed is\n"
                        "reported on standard error and gets an error instead of figures; the exit status is then 1.\n"
+                       "\n"
+                       "Rows are numbered from 1 after the CSV header or from the start of the JSON array, and the\n"
+                       "figures of row N are the Nth row written. CSV rows may end in LF, CRLF or CR. A blank CSV row\n"
+                       "(empty, or nothing but commas and spaces) is skipped and not numbered; every message names\n"
+                       "its row and the input line the row begins on. A member given twice fails its JSON row. If the\n"
+                       "input breaks off (an open quote, JSON that is not well formed), that row gets the error, the\n"
+                       "rest is not read and the exit status is 2; so it is when the output cannot be written.\n"
                        "\n"
                        "Calculators:\n";
     for (const CalcSpec& calculator : calculators) {

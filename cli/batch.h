@@ -1,7 +1,9 @@
 #pragma once
 
 #include "cli/calcspec.h"
+#include "cli/rowreader.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,14 +20,48 @@ Figures runRow(const CalcSpec& calculator, const InputRow& row);
 
 enum class Format { Json, Csv };
 
+// Where the figures go. A failed write is kept, and every later write fails too.
+class OutputSink {
+public:
+    virtual ~OutputSink() = default;
+    virtual bool write(std::string_view text) = 0;
+    // Hands on what is held, so a reader at the other end sees each batch as it is done.
+    virtual bool flush() = 0;
+    virtual std::string failure() const = 0;
+};
+
+class TextSink final : public OutputSink {
+public:
+    bool write(std::string_view text) override {
+        m_text += text;
+        return true;
+    }
+    bool flush() override { return true; }
+    std::string failure() const override { return {}; }
+    std::string& text() { return m_text; }
+
+private:
+    std::string m_text;
+};
+
+// One line for standard error, without its line end.
+using MessageSink = std::function<void(const std::string&)>;
+
+// Reads, computes and writes the rows a batch at a time, so memory does not grow with the input.
+// A JSON object gives one object, an array an array in the same order; CSV a header row of output
+// names and an "error" column, then one line per row. With `threads` 2 a batch's rows are computed
+// on two threads, written in input order. Returns the exit status: 0 all rows computed, 1 a row
+// failed, 2 the input could not be read to its end or the output could not be written.
+int streamBatch(const CalcSpec& calculator, Format format, ByteSource& input, OutputSink& output,
+                const MessageSink& message, unsigned threads = 1);
+
 struct BatchResult {
     std::string output;                // what goes to standard output
     std::vector<std::string> messages; // what goes to standard error, one line each
-    int exitStatus = 0;                // 0 all rows computed, 1 a row failed, 2 the input could not be read
+    int exitStatus = 0;                // as streamBatch gives it
 };
 
-// A JSON object gives one object, an array an array in the same order; CSV a header row of output
-// names and an "error" column, then one line per input row.
+// The whole batch from text in memory.
 BatchResult runBatch(const CalcSpec& calculator, Format format, std::string_view input);
 
 const CalcSpec* findCalculator(const std::vector<CalcSpec>& calculators, std::string_view name);

@@ -2,6 +2,7 @@
 
 #include "core/setupvalues.h"
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -25,7 +26,8 @@ struct InputSpec {
     double maximum = 0.0;
     std::string defaultText;
     std::vector<std::string> choices;
-    double defaultValue = 0.0; // as held: a day number for a date, an index for a choice
+    double defaultValue = 0.0; // as held: a day number for a date, an index for a choice; NaN when
+                               // there is no usable default and a row must give the input
 };
 
 // Why a row gets no figures: the input it concerns and the text to show.
@@ -37,15 +39,16 @@ struct RowError {
 // The values of one row in the order of the calculator's inputs, defaults filled in.
 class InputValues final {
 public:
-    InputValues(const std::vector<InputSpec>& specs, std::vector<double> values)
+    // Refers to `values`, which must outlive it: a batch reuses one set of values row after row.
+    InputValues(const std::vector<InputSpec>& specs, const std::vector<double>& values)
         : m_specs(&specs)
-        , m_values(std::move(values)) {}
+        , m_values(&values) {}
 
     double operator[](std::string_view name) const;
 
 private:
     const std::vector<InputSpec>* m_specs;
-    std::vector<double> m_values;
+    const std::vector<double>* m_values;
 };
 
 struct Figures {
@@ -61,7 +64,8 @@ struct CalcSpec {
     std::function<Figures(const InputValues&)> compute;
 };
 
-// Every calculator, its Setup inputs defaulting to `setup`.
-std::vector<CalcSpec> allCalculators(const PackageSetup& setup);
+// Every calculator, its Setup inputs defaulting to `setup`; an `unusable` field's input has no
+// default, and a row that leaves it out is refused.
+std::vector<CalcSpec> allCalculators(const PackageSetup& setup, const std::array<bool, setupFieldCount>& unusable = {});
 
 } // namespace quorvel::cli

@@ -16,15 +16,19 @@
 #include "vehicle/vehiclechecks.h"
 #include "vehicle/vehiclestate.h"
 
+#include <array>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace quorvel::cli {
 
 double InputValues::operator[](std::string_view name) const {
     for (std::size_t i = 0; i < m_specs->size(); ++i) {
         if ((*m_specs)[i].name == name) {
-            return m_values[i];
+            return (*m_values)[i];
         }
     }
     throw std::logic_error("calculator reads an input it does not declare: " + std::string(name));
@@ -39,7 +43,6 @@ constexpr double sixDigits = 999999.0;
 constexpr double weeklyDecimalAmount = 9999999.99;
 constexpr double packageAmount = 99999999.99;
 constexpr double largestPercentage = 100.0;
-constexpr double longestPeriodOfUse = 12.0;
 
 InputSpec whole(std::string name, double maximum, double defaultValue = 0.0, double minimum = 0.0) {
     return {std::move(name), InputKind::Number, 0, minimum, maximum, numberText(defaultValue), {}, defaultValue};
@@ -532,20 +535,61 @@ CalcSpec taxTableCalculator() {
     return calc;
 }
 
+// The input each stored Setup field is the default of.
+constexpr std::array<std::pair<SetupField, std::string_view>, setupFieldCount> setupInputs{{
+    {SetupField::PensionCont, "pensionCont"},
+    {SetupField::EmployerPenCont, "employerPenCont"},
+    {SetupField::EmployeeUIF, "employeeUIF"},
+    {SetupField::EmployerUIF, "employerUIF"},
+    {SetupField::SkillLevy, "skillLevy"},
+    {SetupField::ProvCont, "provCont"},
+    {SetupField::EmployerProvCont, "employerProvCont"},
+    {SetupField::UIFLimit, "uifLimit"},
+}};
+
+// Takes the unusable Setup fields' defaults away: a row must then give such an input itself.
+void withoutDefaults(CalcSpec& calc, const std::array<bool, setupFieldCount>& unusable) {
+    std::vector<std::string> required;
+    for (InputSpec& input : calc.inputs) {
+        for (const auto& [field, name] : setupInputs) {
+            if (unusable[static_cast<std::size_t>(field)] && input.name == name) {
+                input.defaultValue = std::numeric_limits<double>::quiet_NaN();
+                input.defaultText = "(unusable)";
+                required.push_back(input.name);
+            }
+        }
+    }
+    if (required.empty()) {
+        return;
+    }
+    calc.compute = [compute = std::move(calc.compute), required](const InputValues& in) {
+        for (const std::string& name : required) {
+            if (std::isnan(in[name])) {
+                return failed(name, "not given, and the settings file's value cannot be used");
+            }
+        }
+        return compute(in);
+    };
+}
+
 } // namespace
 
-std::vector<CalcSpec> allCalculators(const PackageSetup& setup) {
-    return {annualCalculator(),
-            monthlyCalculator(setup),
-            weeklyCalculator(setup),
-            dailyCalculator(setup),
-            packageCalculator(PackageFamily::NetToGross, setup),
-            packageCalculator(PackageFamily::GrossToNet, setup),
-            carAllowanceCalculator(),
-            companyCarCalculator(),
-            carComparisonCalculator(),
-            companyHouseCalculator(),
-            taxTableCalculator()};
+std::vector<CalcSpec> allCalculators(const PackageSetup& setup, const std::array<bool, setupFieldCount>& unusable) {
+    std::vector<CalcSpec> calculators{annualCalculator(),
+                                      monthlyCalculator(setup),
+                                      weeklyCalculator(setup),
+                                      dailyCalculator(setup),
+                                      packageCalculator(PackageFamily::NetToGross, setup),
+                                      packageCalculator(PackageFamily::GrossToNet, setup),
+                                      carAllowanceCalculator(),
+                                      companyCarCalculator(),
+                                      carComparisonCalculator(),
+                                      companyHouseCalculator(),
+                                      taxTableCalculator()};
+    for (CalcSpec& calc : calculators) {
+        withoutDefaults(calc, unusable);
+    }
+    return calculators;
 }
 
 } // namespace quorvel::cli

@@ -1,11 +1,22 @@
 #include "cli/batch.h"
+#include "cli/numbertext.h"
 #include "cli/setupfile.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -41,12 +52,94 @@ std::filesystem::path settingsFile() {
     return candidates.front();
 }
 
-bool readAll(std::istream& in, std::string& text) {
-    std::vector<char> chunk(1 << 16);
-    while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
-        text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+// The input as it arrives, a read at a time.
+class FileSource final : public ByteSource {
+public:
+    explicit FileSource(int fd)
+        : m_fd(fd) {}
+    FileSource(const FileSource&) = delete;
+    FileSource& operator=(const FileSource&) = delete;
+    ~FileSource() override {
+        if (m_fd != STDIN_FILENO) {
+            ::close(m_fd);
+        }
     }
-    return !in.bad();
+
+    std::ptrdiff_t read(char* buffer, std::size_t size) override {
+        for (;;) {
+            const ssize_t count = ::read(m_fd, buffer, size);
+            if (count >= 0 || errno != EINTR) {
+                return count;
+            }
+        }
+    }
+
+private:
+    int m_fd;
+};
+
+// Standard output through a buffer of our own; the first failed write (a full disk, a closed
+// pipe) is kept and ends the run.
+class FileSink final : public OutputSink {
+public:
+    explicit FileSink(int fd)
+        : m_fd(fd) {}
+
+    bool write(std::string_view text) override {
+        if (m_held.size() + text.size() > holdBytes && !flush()) {
+            return false;
+        }
+        m_held += text;
+        return m_failure.empty();
+    }
+
+    bool flush() override {
+        std::size_t done = 0;
+        while (m_failure.empty() && done < m_held.size()) {
+            const ssize_t count = ::write(m_fd, m_held.data() + done, m_held.size() - done);
+            if (count > 0) {
+                done += static_cast<std::size_t>(count);
+            } else if (count < 0 && errno != EINTR) {
+                m_failure = std::strerror(errno);
+            } else if (count == 0) {
+                m_failure = "nothing could be written";
+            }
+        }
+        m_held.clear();
+        return m_failure.empty();
+    }
+
+    std::string failure() const override { return m_failure; }
+
+private:
+    static constexpr std::size_t holdBytes = std::size_t{1} << 16;
+    int m_fd;
+    std::string m_held;
+    std::string m_failure;
+};
+
+void printError(const std::string& line) {
+    std::string text = line + '\n';
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t count = ::write(STDERR_FILENO, text.data() + done, text.size() - done);
+        if (count <= 0 && errno != EINTR) {
+            return; // nowhere left to say it
+        }
+        done += count > 0 ? static_cast<std::size_t>(count) : 0;
+    }
+}
+
+// True when the calculator has an input without a default standing for `field` (any Setup field
+// when none is named); Setup inputs are named as the stored fields are, but in camel case.
+bool reliesOn(const CalcSpec& calculator, std::optional<quorvel::SetupField> field) {
+    return std::any_of(calculator.inputs.begin(), calculator.inputs.end(), [field](const InputSpec& input) {
+        const auto sameName = [](const std::string& a, std::string_view b) {
+            return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                              [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+        };
+        return std::isnan(input.defaultValue) && (!field || sameName(input.name, quorvel::storedName(*field)));
+    });
 }
 
 int usage(const std::vector<CalcSpec>& calculators, const std::string& problem) {
@@ -54,59 +147,74 @@ int usage(const std::vector<CalcSpec>& calculators, const std::string& problem) 
     return unreadable;
 }
 
+// Text for standard output in one piece, with a failed write said and given its exit status.
+int printText(const std::string& text) {
+    FileSink sink(STDOUT_FILENO);
+    if (!sink.write(text) || !sink.flush()) {
+        printError("quorvel-calc: cannot write the output: " + sink.failure());
+        return unreadable;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    // A closed pipe is an output failure to report, not a signal that ends the program unheard.
+    std::signal(SIGPIPE, SIG_IGN);
     const SetupSource setup = readSetupFile(settingsFile());
-    const std::vector<CalcSpec> calculators = allCalculators(setup.setup);
+    const std::vector<CalcSpec> calculators = allCalculators(setup.setup, setup.unusable);
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
         return usage(calculators, "no calculator named");
     }
     if (args.front() == "--help" || args.front() == "-h") {
-        std::cout << helpText(calculators);
-        return 0;
+        return printText(helpText(calculators));
     }
     const CalcSpec* calculator = findCalculator(calculators, args.front());
     if (calculator == nullptr) {
-        return usage(calculators, "unknown calculator \"" + args.front() + "\"");
+        return usage(calculators, "unknown calculator \"" + shownText(args.front()) + "\"");
     }
     Format format = Format::Json;
     std::string file;
     for (auto arg = args.begin() + 1; arg != args.end(); ++arg) {
         if (*arg == "--describe") {
-            std::cout << describeText(*calculator);
-            return 0;
+            return printText(describeText(*calculator));
         }
         if (*arg == "--csv") {
             format = Format::Csv;
         } else if (*arg == "--json") {
             format = Format::Json;
         } else if (arg->starts_with("--") || !file.empty()) {
-            return usage(calculators, "unexpected argument \"" + *arg + "\"");
+            return usage(calculators, "unexpected argument \"" + shownText(*arg) + "\"");
         } else {
             file = *arg;
         }
     }
     if (!setup.problem.empty()) {
-        std::cerr << "quorvel-calc: using the delivered Setup values: " << setup.problem << '\n';
+        printError("quorvel-calc: using the delivered Setup values: " + setup.problem);
+    }
+    // A calculator that takes a default from an unusable setting refuses the rows that rely on it,
+    // and the run fails even if every row gave its own value.
+    bool reliesOnUnusable = false;
+    for (const SetupError& error : setup.errors) {
+        if (reliesOn(*calculator, error.field)) {
+            printError("quorvel-calc: " + error.message);
+            reliesOnUnusable = true;
+        }
     }
 
-    std::string input;
-    if (file.empty() || file == "-") {
-        readAll(std::cin, input);
-    } else {
-        std::ifstream stream(file, std::ios::binary);
-        if (!stream || !readAll(stream, input)) {
-            std::cerr << "quorvel-calc: cannot read " << file << '\n';
+    int fd = STDIN_FILENO;
+    if (!file.empty() && file != "-") {
+        fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            printError("quorvel-calc: cannot read " + shownText(file) + ": " + std::strerror(errno));
             return unreadable;
         }
     }
-    const BatchResult result = runBatch(*calculator, format, input);
-    std::cout << result.output;
-    for (const std::string& message : result.messages) {
-        std::cerr << message << '\n';
-    }
-    std::cout.flush();
-    return result.exitStatus;
+    FileSource input(fd);
+    FileSink output(STDOUT_FILENO);
+    const unsigned threads = std::thread::hardware_concurrency() > 1 ? 2 : 1;
+    const int status = streamBatch(*calculator, format, input, output, printError, threads);
+    return reliesOnUnusable ? std::max(status, 1) : status;
 }

@@ -6,6 +6,9 @@ packages=(
   qt6-base-dev libqt6sql6-sqlite libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   sqlite3 libsqlite3-dev poppler-utils
+  dpkg-dev file lintian desktop-file-utils appstream bash-completion
+  clang libclang-rt-14-dev
+  xvfb xauth qt6-qpa-plugins fonts-dejavu-core
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings as errors, and runs every test twice: once in a
 # plain build and once under AddressSanitizer and UndefinedBehaviorSanitizer. Windows run on Qt's
-# offscreen platform, so no display is needed.
+# offscreen platform, except the tests labelled "xvfb", which start their own virtual X display
+# (xvfb-run) and judge window fit and keys on it at 1366x768 and 1920x1080. The plain build's tests
+# also make the Debian package from that tree and check it; last, the fuzzers run for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -22,3 +24,6 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp":print_suppressions=0 \
     run_suite build/asan -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON -DQV_BUILD_BENCH=OFF
+
+# The libFuzzer harnesses, in their own clang tree.
+bash scripts/fuzz.sh

@@ -1,13 +1,14 @@
 // Renders the main window with each calculator open, as a new user sees it, into PNG files:
 // the pictures of the README. Runs on any Qt platform, the offscreen one included.
-#include "core/settingsstore.h"
-#include "core/sharedstate.h"
 #include "printing/databaseprintservice.h"
 #include "shell/appcontext.h"
 #include "shell/calculators.h"
 #include "shell/clock.h"
 #include "shell/mdiform1.h"
 #include "shell/preferences.h"
+#include "shell/settingsstore.h"
+#include "shell/sharedstate.h"
+#include "widgets/filechooser.h"
 #include "widgets/messagesink.h"
 
 #include <QApplication>
@@ -62,7 +63,8 @@ int main(int argc, char* argv[]) {
 
     SharedState state;
     DialogMessageSink messages;
-    DatabasePrintService printing(work.filePath(QStringLiteral("Crysprin.mdb")), appFolder, messages);
+    DialogFileChooser files;
+    DatabasePrintService printing(work.filePath(QStringLiteral("Crysprin.mdb")), appFolder, messages, files);
     SettingsStore settings(state, messages);
     AppContext context{state, messages, printing, settings, appFolder, work.path()};
     Preferences preferences(work.filePath(QStringLiteral("quorvel.ini")));

@@ -1,58 +1,141 @@
 #include "core/rounding.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <cstdint>
 
 namespace quorvel {
 namespace {
 
-struct DecimalDigits {
-    bool negative = false;
-    std::string whole;    // at least one digit
-    std::string fraction; // exactly `decimals` digits
+// A double's significand times 5^20 needs 100 bits, so every figure below is held exactly in 128.
+__extension__ typedef unsigned __int128 Wide;
+
+constexpr std::array<std::uint64_t, maxRoundingDecimals + 1> powersOfFive = [] {
+    std::array<std::uint64_t, maxRoundingDecimals + 1> powers{};
+    std::uint64_t power = 1;
+    for (std::uint64_t& entry : powers) {
+        entry = power;
+        power *= 5;
+    }
+    return powers;
+}();
+
+// Every one of them is a double exactly, so a division by one is rounded once, as reading the text is.
+constexpr std::array<double, maxRoundingDecimals + 1> powersOfTen = [] {
+    std::array<double, maxRoundingDecimals + 1> powers{};
+    double power = 1.0;
+    for (double& entry : powers) {
+        entry = power;
+        power *= 10.0;
+    }
+    return powers;
+}();
+
+constexpr std::uint64_t tenToThe19 = 10'000'000'000'000'000'000ULL;
+
+enum class Tie { AwayFromZero, ToEven };
+
+// |value| x 10^decimals rounded to a whole number, worked on the exact binary value.
+struct Scaled {
+    Wide digits = 0;
+    bool exact = false; // the value has no more than `decimals` places
+    bool fits = true;   // false only for an exact value too large for `digits`
 };
 
-// glibc prints the exact decimal expansion of a double, so the digit after the last kept
-// place is the true one; half away from zero only needs that digit.
-DecimalDigits roundedDigits(double value, int decimals) {
-    DecimalDigits result;
-    if (!std::isfinite(value)) {
-        result.whole = "0";
-        result.fraction.assign(static_cast<std::size_t>(decimals), '0');
-        return result;
-    }
-    result.negative = std::signbit(value);
-    char buffer[512];
-    std::snprintf(buffer, sizeof buffer, "%.80f", std::fabs(value));
-    std::string text(buffer);
-    const std::size_t point = text.find('.');
-    std::string digits = text.substr(0, point) + text.substr(point + 1, static_cast<std::size_t>(decimals));
-    const char next = text[point + 1 + static_cast<std::size_t>(decimals)];
-    if (next >= '5') {
-        int index = static_cast<int>(digits.size()) - 1;
-        while (index >= 0 && digits[static_cast<std::size_t>(index)] == '9') {
-            digits[static_cast<std::size_t>(index)] = '0';
-            --index;
-        }
-        if (index < 0) {
-            digits.insert(digits.begin(), '1');
-        } else {
-            ++digits[static_cast<std::size_t>(index)];
-        }
-    }
-    const std::size_t wholeLength = digits.size() - static_cast<std::size_t>(decimals);
-    result.whole = digits.substr(0, wholeLength);
-    result.fraction = digits.substr(wholeLength);
-    if (result.whole.find_first_not_of('0') == std::string::npos &&
-        result.fraction.find_first_not_of('0') == std::string::npos) {
-        result.negative = false;
-    }
-    return result;
+int bitWidth(Wide value) {
+    const auto high = static_cast<std::uint64_t>(value >> 64);
+    return high != 0 ? 64 + std::bit_width(high) : std::bit_width(static_cast<std::uint64_t>(value));
 }
 
-std::string groupedInThrees(const std::string& whole) {
+int clampedDecimals(int decimals) {
+    return std::clamp(decimals, 0, maxRoundingDecimals);
+}
+
+// A finite double is significand x 2^exponent; times 10^d that is (significand x 5^d) x 2^(exponent + d),
+// so the places beyond d are the bits the shift drops and a tie is exactly the top one of them alone.
+Scaled scaledMagnitude(double value, int decimals, Tie tie) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const auto biasedExponent = static_cast<int>((bits >> 52) & 0x7FF);
+    std::uint64_t significand = bits & ((std::uint64_t{1} << 52) - 1);
+    int exponent = -1074;
+    if (biasedExponent != 0) {
+        significand |= std::uint64_t{1} << 52;
+        exponent = biasedExponent - 1075;
+    }
+    Scaled scaled;
+    const Wide product = static_cast<Wide>(significand) * powersOfFive[static_cast<std::size_t>(decimals)];
+    const int shift = exponent + decimals;
+    if (shift >= 0) {
+        scaled.exact = true;
+        scaled.fits = product == 0 || bitWidth(product) + shift < 128;
+        scaled.digits = scaled.fits ? product << shift : 0;
+        return scaled;
+    }
+    const int dropped = -shift;
+    if (dropped >= 128) { // product < 2^100, so what is dropped is below a half
+        scaled.exact = product == 0;
+        return scaled;
+    }
+    const Wide whole = product >> dropped;
+    const Wide rest = product - (whole << dropped);
+    const Wide half = Wide{1} << (dropped - 1);
+    scaled.exact = rest == 0;
+    const bool up = rest > half || (rest == half && (tie == Tie::AwayFromZero || (whole & 1) != 0));
+    scaled.digits = whole + (up ? 1 : 0);
+    return scaled;
+}
+
+// The decimal digits of a whole number, without leading zeros ("0" for zero); returns the end.
+char* writeDigits(char* out, Wide value) {
+    const auto high = static_cast<std::uint64_t>(value / tenToThe19);
+    const auto low = static_cast<std::uint64_t>(value % tenToThe19);
+    if (high == 0) {
+        return std::to_chars(out, out + 20, low).ptr;
+    }
+    out = std::to_chars(out, out + 20, high).ptr;
+    char* const lowStart = out;
+    char* const lowEnd = std::to_chars(lowStart, lowStart + 19, low).ptr;
+    const auto lowLength = lowEnd - lowStart;
+    std::copy_backward(lowStart, lowEnd, lowStart + 19);
+    std::fill(lowStart, lowStart + (19 - lowLength), '0');
+    return lowStart + 19;
+}
+
+// The double nearest digits / 10^decimals, as reading its decimal text gives it.
+double fromScaled(Wide digits, int decimals) {
+    if (digits < (Wide{1} << 53)) {
+        return static_cast<double>(static_cast<std::uint64_t>(digits)) /
+               powersOfTen[static_cast<std::size_t>(decimals)];
+    }
+    char text[64];
+    char* end = writeDigits(text, digits);
+    *end++ = 'e';
+    *end++ = '-';
+    end = std::to_chars(end, text + sizeof text, decimals).ptr;
+    double value = 0.0;
+    std::from_chars(text, end, value);
+    return value;
+}
+
+double roundExact(double value, int decimals, Tie tie) {
+    if (!std::isfinite(value)) {
+        return value;
+    }
+    const int places = clampedDecimals(decimals);
+    const Scaled scaled = scaledMagnitude(value, places, tie);
+    if (scaled.exact) {
+        return value;
+    }
+    const double magnitude = fromScaled(scaled.digits, places);
+    return std::signbit(value) ? -magnitude : magnitude;
+}
+
+std::string groupedInThrees(std::string_view whole) {
     std::string grouped;
+    grouped.reserve(whole.size() + whole.size() / 3);
     const std::size_t length = whole.size();
     for (std::size_t i = 0; i < length; ++i) {
         if (i > 0 && (length - i) % 3 == 0) {
@@ -66,25 +149,44 @@ std::string groupedInThrees(const std::string& whole) {
 } // namespace
 
 double roundHalfAwayFromZero(double value, int decimals) {
-    if (!std::isfinite(value)) {
-        return value;
-    }
-    const DecimalDigits digits = roundedDigits(value, decimals);
-    std::string text = (digits.negative ? "-" : "") + digits.whole;
-    if (decimals > 0) {
-        text += "." + digits.fraction;
-    }
-    return std::strtod(text.c_str(), nullptr);
+    const double rounded = roundExact(value, decimals, Tie::AwayFromZero);
+    return rounded == 0.0 ? 0.0 : rounded;
+}
+
+double roundHalfEvenExact(double value, int decimals) {
+    return roundExact(value, decimals, Tie::ToEven);
 }
 
 std::string formatAmount(double value, int decimals, bool groupDigits) {
-    const DecimalDigits digits = roundedDigits(value, decimals);
-    std::string text = digits.negative ? "-" : "";
-    text += groupDigits ? groupedInThrees(digits.whole) : digits.whole;
-    if (decimals > 0) {
-        text += "." + digits.fraction;
+    const int places = clampedDecimals(decimals);
+    const double finite = std::isfinite(value) ? value : 0.0;
+    // Large enough for the longest double written out whole with every place.
+    char text[400];
+    char* end = text;
+    const Scaled scaled = scaledMagnitude(std::fabs(finite), places, Tie::AwayFromZero);
+    if (scaled.fits) {
+        // At least one digit before the point.
+        char digits[48];
+        char* const digitsEnd = writeDigits(digits, scaled.digits);
+        const auto length = static_cast<int>(digitsEnd - digits);
+        const int padding = std::max(0, places + 1 - length);
+        end = std::fill_n(end, padding, '0');
+        end = std::copy(digits, digitsEnd, end);
+    } else {
+        // Exact and whole: every digit of it, then the places, all zero.
+        end = std::to_chars(text, text + sizeof text, std::fabs(finite), std::chars_format::fixed, 0).ptr;
+        end = std::fill_n(end, places, '0');
     }
-    return text;
+    const std::string_view all(text, static_cast<std::size_t>(end - text));
+    const std::string_view whole = all.substr(0, all.size() - static_cast<std::size_t>(places));
+    const bool shownAsZero = all.find_first_not_of('0') == std::string_view::npos;
+    std::string shown = std::signbit(finite) && !shownAsZero ? "-" : "";
+    shown += groupDigits ? groupedInThrees(whole) : std::string(whole);
+    if (places > 0) {
+        shown += '.';
+        shown += all.substr(whole.size());
+    }
+    return shown;
 }
 
 double floorWhole(double value) {

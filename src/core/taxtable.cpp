@@ -1,5 +1,7 @@
 #include "core/taxtable.h"
 
+#include "core/inputlimits.h"
+
 #include <array>
 
 namespace quorvel {
@@ -23,7 +25,7 @@ constexpr std::array<Bracket, 5> upperBrackets{{
 } // namespace
 
 double annualTaxFromTable(double annualTaxable, Trace* trace) {
-    const double x = annualTaxable;
+    const double x = boundedInput(annualTaxable);
     if (x <= upperBrackets.front().lowerBound) {
         const double tax = x * 18.0 / 100.0;
         if (trace) {

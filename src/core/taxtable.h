@@ -9,7 +9,8 @@ inline constexpr double secondaryRebate = 4680.0;
 inline constexpr int secondaryRebateAge = 65;
 
 // The income tax of the 2008 table on an annual taxable income, before rebates.
-// Negative incomes give a negative tax; callers floor their after-rebate results.
+// Negative incomes give a negative tax; callers floor their after-rebate results. The income is
+// bounded first as boundedInput (core/inputlimits.h) says.
 double annualTaxFromTable(double annualTaxable, Trace* trace = nullptr);
 
 // 7 740 below 65, 12 420 from 65.
@@ -19,7 +20,7 @@ double rebateForAge(int age, Trace* trace = nullptr);
 bool medicalCounts(int age);
 
 // The figures the tax table shares with its callers: the caller sets annualTaxable,
-// calls CalcAnnualTax and reads annualTax back straight after.
+// calls CalcAnnualTax and reads annualTax back straight after; the income is bounded as above.
 struct TaxState {
     double annualTaxable = 0.0;
     double annualTax = 0.0;

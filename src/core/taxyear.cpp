@@ -1,7 +1,9 @@
 #include "core/taxyear.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <limits>
 
 namespace quorvel {
 namespace {
@@ -11,7 +13,7 @@ bool isLeapYear(int year) {
 }
 
 // Days from 1 March of year 0 (proleptic Gregorian), the usual civil-from-days algorithm.
-long daysFromCivil(int year, int month, int day) {
+long daysFromCivil(long year, int month, long day) {
     year -= month <= 2 ? 1 : 0;
     const long era = (year >= 0 ? year : year - 399) / 400;
     const long yearOfEra = year - era * 400;
@@ -34,6 +36,7 @@ bool readNumber(std::string_view text, int& value) {
 
 int daysInMonth(int year, int month) {
     static constexpr int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    month = std::clamp(month, 1, 12);
     if (month == 2 && isLeapYear(year)) {
         return 29;
     }
@@ -46,7 +49,8 @@ bool isValidCivilDate(const CivilDate& date) {
 }
 
 int dayNumberFromCivil(const CivilDate& date) {
-    return static_cast<int>(daysFromCivil(date.year, date.month, date.day) - epochOffset);
+    const long days = daysFromCivil(date.year, std::clamp(date.month, 1, 12), date.day) - epochOffset;
+    return static_cast<int>(std::clamp<long>(days, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 CivilDate civilFromDayNumber(int dayNumber) {

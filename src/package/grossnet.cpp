@@ -20,8 +20,10 @@ double contribution(Trace* trace, const char* label, const char* field, double s
 
 } // namespace
 
-PackageResult calculateGrossToNet(PackageInput& in, const PackageSetup& setup, PackagePeriod period, TaxState& tax,
+PackageResult calculateGrossToNet(PackageInput& in, const PackageSetup& givenSetup, PackagePeriod period, TaxState& tax,
                                   Trace* trace) {
+    boundPackageInput(in);
+    const PackageSetup setup = boundedSetup(givenSetup);
     if (in.packageAmount == 0) {
         if (trace) {
             traceCold([=] { trace->note("Nothing to calculate: the total package is 0"); });

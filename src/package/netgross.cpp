@@ -1,5 +1,6 @@
 #include "package/netgross.h"
 
+#include "core/inputlimits.h"
 #include "core/rounding.h"
 #include "package/packagerules.h"
 
@@ -15,10 +16,21 @@ namespace {
 // The annual taxable incomes at which the table's rate changes.
 constexpr std::array<double, 5> taxBracketBounds{112500.0, 180000.0, 250000.0, 350000.0, 450000.0};
 
+NetToGrossModel boundedModel(NetToGrossModel m) {
+    m.p = boundedPeriods(m.p);
+    m.setup = boundedSetup(m.setup);
+    boundInputs(m.netRequired, m.raRequest, m.travelAllowance, m.taxableTravel, m.carBenefit, m.otherFringeBenefits,
+                m.otherExpensesTotal, m.medicalBenefit, m.taxFreeMedical, m.medicalAidOwn, m.medicalDeductions,
+                m.rebate, m.uifCeiling);
+    return m;
+}
+
+NetToGrossStep stepOf(const NetToGrossModel& model, double cash, TaxState& tax, Trace* trace = nullptr);
+
 // The count from `from` on: every rand below it is already known not to exceed the requirement.
 CashSearch countFrom(const NetToGrossModel& model, TaxState& tax, double from, double limit) {
     for (double cash = from; cash <= limit; ++cash) {
-        if (netToGrossStep(model, cash, tax).netPay > model.netRequired) {
+        if (stepOf(model, cash, tax).netPay > model.netRequired) {
             return {CashSearchOutcome::Found, cash};
         }
     }
@@ -110,14 +122,14 @@ private:
         return std::nullopt;
     }
 
-    double net(double cash) { return netToGrossStep(m_model, cash, m_tax).netPay; }
+    double net(double cash) { return stepOf(m_model, cash, m_tax).netPay; }
 
     // A generous bound on the rounding error of one net pay: some fifty operations on figures no larger
     // than the cash salary and the inputs, each off by at most half a unit in the last place.
     double noise(double cash) const { return 1e-12 * ((std::fabs(cash) + m_constantSize) * m_rateSize + 1e6); }
 
     std::vector<double> breakpoints() {
-        const NetToGrossStep atZero = netToGrossStep(m_model, 0.0, m_tax);
+        const NetToGrossStep atZero = stepOf(m_model, 0.0, m_tax);
         std::vector<double> primary{m_model.uifCeiling - atZero.uifBase};
         if (m_model.raDirective == RaDirective::No) {
             const double p = m_model.p;
@@ -144,8 +156,8 @@ private:
         std::vector<double> all = primary;
         // The taxable income is linear between the primary points, so its crossings interpolate.
         for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
-            const double x0 = netToGrossStep(m_model, edges[i], m_tax).taxableIncome * m_model.p;
-            const double x1 = netToGrossStep(m_model, edges[i + 1], m_tax).taxableIncome * m_model.p;
+            const double x0 = stepOf(m_model, edges[i], m_tax).taxableIncome * m_model.p;
+            const double x1 = stepOf(m_model, edges[i + 1], m_tax).taxableIncome * m_model.p;
             for (const double t : thresholds) {
                 if ((x0 - t) * (x1 - t) < 0) {
                     all.push_back(edges[i] + (t - x0) * (edges[i + 1] - edges[i]) / (x1 - x0));
@@ -251,7 +263,7 @@ private:
         return scanRange(lo + 1, b);
     }
 
-    const NetToGrossModel& m_model;
+    const NetToGrossModel m_model;
     TaxState& m_tax;
     double m_limit;
     double m_required;
@@ -264,7 +276,11 @@ private:
 
 } // namespace
 
-NetToGrossModel netToGrossModel(const PackageInput& in, const PackageSetup& setup, PackagePeriod period, Trace* trace) {
+NetToGrossModel netToGrossModel(const PackageInput& givenInput, const PackageSetup& givenSetup, PackagePeriod period,
+                                Trace* trace) {
+    PackageInput in = givenInput;
+    boundPackageInput(in);
+    const PackageSetup setup = boundedSetup(givenSetup);
     NetToGrossModel m;
     m.p = periodsPerYear(period);
     m.setup = setup;
@@ -312,9 +328,8 @@ void traceTaxable(Trace& trace, const NetToGrossModel& m, double cash, const Net
               uifBase);
 }
 
-} // namespace
-
-NetToGrossStep netToGrossStep(const NetToGrossModel& m, double cash, TaxState& tax, Trace* trace) {
+// The step on a model already bounded: the searches bound it once, not for every rand.
+NetToGrossStep stepOf(const NetToGrossModel& m, double cash, TaxState& tax, Trace* trace) {
     const PackageSetup& s = m.setup;
     NetToGrossStep st;
     st.pension = s.pensionCont > 0 ? cash * s.pensionCont / 100 : 0.0;
@@ -403,16 +418,24 @@ NetToGrossStep netToGrossStep(const NetToGrossModel& m, double cash, TaxState& t
     return st;
 }
 
+} // namespace
+
+NetToGrossStep netToGrossStep(const NetToGrossModel& model, double cash, TaxState& tax, Trace* trace) {
+    return stepOf(boundedModel(model), boundedInput(cash), tax, trace);
+}
+
 CashSearch countCashSalary(const NetToGrossModel& model, TaxState& tax, double limit) {
-    return countFrom(model, tax, 1, limit);
+    return countFrom(boundedModel(model), tax, 1, boundedInput(limit));
 }
 
 CashSearch searchCashSalary(const NetToGrossModel& model, TaxState& tax, double limit, long scanBudget) {
-    return FirstAboveSearch(model, tax, limit, scanBudget).run();
+    return FirstAboveSearch(boundedModel(model), tax, boundedInput(limit), scanBudget).run();
 }
 
-PackageResult calculateNetToGross(PackageInput& in, const PackageSetup& setup, PackagePeriod period, TaxState& tax,
-                                  Trace* trace) {
+PackageResult calculateNetToGross(PackageInput& in, const PackageSetup& givenSetup, PackagePeriod period,
+                                  TaxState& tax, Trace* trace) {
+    boundPackageInput(in);
+    const PackageSetup setup = boundedSetup(givenSetup);
     if (in.netRequired == 0) {
         if (trace) {
             traceCold([=] { trace->note("Nothing to calculate: the net salary required is 0"); });

@@ -52,6 +52,9 @@ struct NetToGrossStep {
     double netPay = 0.0;
 };
 
+// Every function here first bounds its amounts, the model's figures and the limit as boundedInput
+// (core/inputlimits.h) says, so it gives finite figures for any input.
+
 // Built after the age rule has cleared the medical deductions below 65.
 NetToGrossModel netToGrossModel(const PackageInput& input, const PackageSetup& setup, PackagePeriod period,
                                 Trace* trace = nullptr);
@@ -85,7 +88,8 @@ CashSearch searchCashSalary(const NetToGrossModel& model, TaxState& tax, double 
                             long scanBudget = defaultScanBudget);
 
 // The cash salary, deductions and employer's costs that yield the required net. Below 65 the held
-// medical deductions are set to 0. The tax state keeps the figures of the cash salary found.
+// medical deductions are set to 0. The tax state keeps the figures of the cash salary found. Bounds
+// the input's amounts in place.
 PackageResult calculateNetToGross(PackageInput& input, const PackageSetup& setup, PackagePeriod period, TaxState& tax,
                                   Trace* trace = nullptr);
 

@@ -1,5 +1,6 @@
 #include "package/packageprint.h"
 
+#include "core/inputlimits.h"
 #include "core/rounding.h"
 
 #include <charconv>
@@ -20,7 +21,7 @@ const char* periodName(PackagePeriod period) {
 std::string plainNumberText(double value) {
     char buffer[64];
     const std::to_chars_result written =
-        std::to_chars(buffer, buffer + sizeof buffer, shownAmount(value), std::chars_format::fixed);
+        std::to_chars(buffer, buffer + sizeof buffer, shownAmount(boundedInput(value)), std::chars_format::fixed);
     return std::string(buffer, written.ptr);
 }
 

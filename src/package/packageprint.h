@@ -7,7 +7,8 @@
 
 namespace quorvel {
 
-// The SalPackage record, field by field in the order it is written, from the figures as shown.
+// The SalPackage record, field by field in the order it is written, from the figures as shown; an
+// amount written as text is bounded first as boundedInput (core/inputlimits.h) says.
 PrintRecord salPackagePrintRecord(PackageFamily family, PackagePeriod period, const PackageInput& input,
                                   const PackageResult& result, const std::string& taxpayerName);
 

@@ -1,10 +1,21 @@
 #include "package/packagerules.h"
 
+#include "core/inputlimits.h"
 #include "core/rounding.h"
+#include "core/setupvalues.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace quorvel {
+namespace {
+
+// What a result field shows for the figure, bounded first so that a sum of them stays finite.
+double shown(double value) {
+    return shownAmount(boundedInput(value));
+}
+
+} // namespace
 
 bool capPrincipalMembers(PackageInput& input) {
     if (input.principalMembers <= maxPrincipalMembers) {
@@ -14,11 +25,31 @@ bool capPrincipalMembers(PackageInput& input) {
     return true;
 }
 
+void boundPackageInput(PackageInput& in) {
+    boundInputs(in.netRequired, in.packageAmount, in.carValue, in.carCost, in.travelAllowance, in.travelAllowanceCC,
+                in.medicalAidOwn, in.employerMedical, in.otherFringeBenefits, in.otherFringeBenefitsCC, in.raRequested,
+                in.medicalDeductions);
+    for (OtherExpense& row : in.otherExpenses) {
+        boundInputs(row.amount, row.costToCompany);
+    }
+}
+
+PackageSetup boundedSetup(PackageSetup s) {
+    for (double* percentage : {&s.pensionCont, &s.employerPenCont, &s.employeeUIF, &s.employerUIF, &s.skillLevy,
+                               &s.provCont, &s.employerProvCont}) {
+        *percentage = std::isnan(*percentage) ? 0.0 : std::clamp(*percentage, 0.0, largestSetupPercentage);
+    }
+    s.uifLimit = std::isnan(s.uifLimit) ? 0.0 : std::clamp(s.uifLimit, 0.0, largestUifLimit);
+    return s;
+}
+
 bool retirementFunded(const PackageSetup& setup) {
     return setup.pensionCont > 0 || setup.employerPenCont > 0 || setup.provCont > 0 || setup.employerProvCont > 0;
 }
 
 double carBenefitFor(double carValue, int p, Trace* trace) {
+    carValue = boundedInput(carValue);
+    p = boundedPeriods(p);
     const double benefit = carValue * 0.025 * 12 / p;
     if (trace) {
         traceCold([=] {
@@ -30,6 +61,7 @@ double carBenefitFor(double carValue, int p, Trace* trace) {
 }
 
 double taxableTravelFor(double travelAllowance, Trace* trace) {
+    travelAllowance = boundedInput(travelAllowance);
     const double taxable = 0.6 * travelAllowance;
     if (trace) {
         traceCold([=] { trace->add("Taxable travel allowance: 60 %", "0.6 × " + fig(travelAllowance), taxable); });
@@ -37,7 +69,9 @@ double taxableTravelFor(double travelAllowance, Trace* trace) {
     return taxable;
 }
 
-double uifCeilingFor(const PackageSetup& setup, int p, Trace* trace) {
+double uifCeilingFor(const PackageSetup& givenSetup, int p, Trace* trace) {
+    const PackageSetup setup = boundedSetup(givenSetup);
+    p = boundedPeriods(p);
     const double ceiling = setup.uifLimit * 12 / p;
     if (trace) {
         traceCold([=] {
@@ -49,6 +83,7 @@ double uifCeilingFor(const PackageSetup& setup, int p, Trace* trace) {
 }
 
 double medicalCapFor(std::int16_t principalMembers, std::int16_t additionalBeneficiaries, int p, Trace* trace) {
+    p = boundedPeriods(p);
     const double cap = (530.0 * principalMembers + 320.0 * additionalBeneficiaries) * 12 / p;
     if (trace) {
         traceCold([=] {
@@ -63,6 +98,7 @@ double medicalCapFor(std::int16_t principalMembers, std::int16_t additionalBenef
 }
 
 MedicalShare medicalShareFor(double employerMedical, double medicalCap, Trace* trace) {
+    boundInputs(employerMedical, medicalCap);
     MedicalShare share;
     if (employerMedical >= medicalCap) {
         share = {employerMedical - medicalCap, medicalCap};
@@ -83,6 +119,8 @@ MedicalShare medicalShareFor(double employerMedical, double medicalCap, Trace* t
 }
 
 RaLimits raLimitsFor(double pension, double baseC, int p, Trace* trace) {
+    boundInputs(pension, baseC);
+    p = boundedPeriods(p);
     RaLimits limits;
     limits.limitA = (3500 - p * pension) / p;
     limits.limitB = 1750.0 / p;
@@ -105,6 +143,7 @@ RaLimits raLimitsFor(double pension, double baseC, int p, Trace* trace) {
 }
 
 double raAllowedFor(double raRequest, RaDirective directive, double raMax, Trace* trace) {
+    boundInputs(raRequest, raMax);
     const double allowed = directive == RaDirective::Yes ? raRequest : std::min(raRequest, raMax);
     if (trace) {
         traceCold([=] {
@@ -121,6 +160,8 @@ double raAllowedFor(double raRequest, RaDirective directive, double raMax, Trace
 }
 
 double periodTaxFor(TaxState& tax, double taxableIncome, double rebate, int p, Trace* trace) {
+    boundInputs(taxableIncome, rebate);
+    p = boundedPeriods(p);
     const double annualTaxable = taxableIncome * p;
     tax.annualTaxable = annualTaxable < 0 ? 0.0 : annualTaxable;
     if (trace) {
@@ -141,7 +182,9 @@ double periodTaxFor(TaxState& tax, double taxableIncome, double rebate, int p, T
     return periodTax;
 }
 
-UifShares uifSharesFor(double uifBase, double uifCeiling, const PackageSetup& setup, Trace* trace) {
+UifShares uifSharesFor(double uifBase, double uifCeiling, const PackageSetup& givenSetup, Trace* trace) {
+    boundInputs(uifBase, uifCeiling);
+    const PackageSetup setup = boundedSetup(givenSetup);
     const double levied = uifBase <= uifCeiling ? uifBase : uifCeiling;
     const UifShares shares{levied * setup.employeeUIF / 100, levied * setup.employerUIF / 100};
     if (trace) {
@@ -157,7 +200,9 @@ UifShares uifSharesFor(double uifBase, double uifCeiling, const PackageSetup& se
     return shares;
 }
 
-double skillsLevyFor(double uifBase, double pension, double raAllowed, const PackageSetup& setup, Trace* trace) {
+double skillsLevyFor(double uifBase, double pension, double raAllowed, const PackageSetup& givenSetup, Trace* trace) {
+    boundInputs(uifBase, pension, raAllowed);
+    const PackageSetup setup = boundedSetup(givenSetup);
     const double levy = (uifBase - (pension + raAllowed)) * setup.skillLevy / 100;
     if (trace) {
         traceCold([=] {
@@ -177,31 +222,29 @@ void clearMedicalDeductionsBelow65(PackageInput& input) {
 }
 
 double grossSalaryFromShown(const PackageInput& in, const PackageResult& r) {
-    return shownAmount(in.netRequired) + shownAmount(r.pension) + shownAmount(in.medicalDeductions) +
-           shownAmount(r.uifEmployee) + shownAmount(r.tax) + in.otherExpensesTotal() + shownAmount(r.provident) +
-           shownAmount(in.medicalAidOwn);
+    return shown(in.netRequired) + shown(r.pension) + shown(in.medicalDeductions) + shown(r.uifEmployee) +
+           shown(r.tax) + boundedInput(in.otherExpensesTotal()) + shown(r.provident) + shown(in.medicalAidOwn);
 }
 
 double takeHomeFromShown(const PackageInput& in, const PackageResult& r) {
-    return shownAmount(in.packageAmount) - shownAmount(in.medicalAidOwn) - shownAmount(in.otherFringeBenefits) -
-           shownAmount(r.pension) - shownAmount(r.provident) - shownAmount(in.medicalDeductions) -
-           shownAmount(r.uifEmployee) - shownAmount(r.tax) - shownAmount(in.employerMedical);
+    return shown(in.packageAmount) - shown(in.medicalAidOwn) - shown(in.otherFringeBenefits) - shown(r.pension) -
+           shown(r.provident) - shown(in.medicalDeductions) - shown(r.uifEmployee) - shown(r.tax) -
+           shown(in.employerMedical);
 }
 
 double netToGrossTotalCostFromShown(const PackageInput& in, const PackageResult& r) {
-    return shownAmount(r.grossSalary) + shownAmount(in.employerMedical) + shownAmount(r.employerPension) +
-           shownAmount(r.uifEmployer) + shownAmount(r.skillsLevy) + shownAmount(in.carCost) +
-           shownAmount(r.employerProvident);
+    return shown(r.grossSalary) + shown(in.employerMedical) + shown(r.employerPension) + shown(r.uifEmployer) +
+           shown(r.skillsLevy) + shown(in.carCost) + shown(r.employerProvident);
 }
 
 double grossToNetTotalCostFromShown(const PackageInput& in, const PackageResult& r) {
-    return shownAmount(in.packageAmount) + shownAmount(r.employerPension) + shownAmount(r.employerProvident) +
-           shownAmount(r.uifEmployer) + shownAmount(r.skillsLevy) + shownAmount(in.carCost);
+    return shown(in.packageAmount) + shown(r.employerPension) + shown(r.employerProvident) + shown(r.uifEmployer) +
+           shown(r.skillsLevy) + shown(in.carCost);
 }
 
 void applyOnceOffRule(const PackageInput& input, PackageResult& result) {
     result.onceOffShown = !result.refused && input.carValue > 0 && input.carCost == 0;
-    result.onceOffCost = result.onceOffShown ? input.carValue : 0.0;
+    result.onceOffCost = result.onceOffShown ? boundedInput(input.carValue) : 0.0;
 }
 
 namespace {
@@ -266,7 +309,7 @@ void completeFromShown(PackageFamily family, const PackageInput& input, PackageR
 PackageResult refusedResult(PackageFamily family, const PackageInput& input, PackageRefusal refusal,
                             const char* message) {
     PackageResult result;
-    result.raAllowed = input.raRequested;
+    result.raAllowed = boundedInput(input.raRequested);
     result.refused = true;
     result.refusal = refusal;
     result.message = message;

@@ -10,6 +10,14 @@
 namespace quorvel {
 
 // The rules both package calculations share; every amount is rand for the period, p periods a year.
+// Each function bounds its amounts and rates as boundedInput (core/inputlimits.h) says and counts a
+// p below 1 as 1, so it gives finite figures for any input.
+
+// Every amount of the input bounded as boundedInput says.
+void boundPackageInput(PackageInput& input);
+// The setup clamped to what the settings store accepts: percentages 0 ... 100, the UIF limit
+// 0 ... 999 999, NaN as 0. Every function here that takes a setup works on this.
+PackageSetup boundedSetup(PackageSetup setup);
 
 bool retirementFunded(const PackageSetup& setup);
 

@@ -1,7 +1,5 @@
 #include "package/packagewindow.h"
 
-#include "core/settingsstore.h"
-#include "core/sharedstate.h"
 #include "package/grossnet.h"
 #include "package/netgross.h"
 #include "package/packageprint.h"
@@ -10,6 +8,8 @@
 #include "printing/printframe.h"
 #include "printing/printroutine.h"
 #include "shell/appcontext.h"
+#include "shell/settingsstore.h"
+#include "shell/sharedstate.h"
 #include "widgets/decimalfield.h"
 #include "widgets/hostwindow.h"
 #include "widgets/messagesink.h"
@@ -32,8 +32,6 @@ namespace quorvel {
 namespace {
 
 constexpr double largestAmount = 99999999.99;
-constexpr double largestPercentage = 100.0;
-constexpr double largestUifLimit = 999999.0;
 constexpr int expenseDescriptionLength = 30;
 
 // Columns of the window's grid: the amounts, then the "Cost to company" frame with a margin
@@ -129,9 +127,9 @@ void PackageWindow::buildFields() {
 
     DecimalField* start =
         amountField(latin1("numNetMonSalReq"), netToGross ? &m_input.netRequired : &m_input.packageAmount);
-    const QString startCaption = !netToGross ? QStringLiteral("&Total package amount")
-                                 : annual    ? QStringLiteral("Ne&t annual salary required")
-                                             : QStringLiteral("Ne&t monthly salary required");
+    const QString startCaption = !netToGross ? QStringLiteral("Tota&l package amount")
+                                 : annual    ? QStringLiteral("Net annual sa&lary required")
+                                             : QStringLiteral("Net monthly sa&lary required");
     addLabel(startCaption, start, m_row);
     addAmount(start, m_row);
     if (!netToGross) {
@@ -146,7 +144,7 @@ void PackageWindow::buildFields() {
     ++m_row;
 
     DecimalField* car = amountField(latin1("numCompCar"), &m_input.carValue);
-    addLabel(QStringLiteral("Co&mpany car value"), car, m_row);
+    addLabel(QStringLiteral("Company car value"), car, m_row);
     addAmount(car, m_row);
     addCostToCompany(amountField(latin1("numCCCompCar"), &m_input.carCost), m_row++);
 
@@ -169,7 +167,7 @@ void PackageWindow::buildFields() {
     m_grid->addWidget(additional, m_row++, AmountColumn, Qt::AlignLeft);
 
     DecimalField* fringe = amountField(latin1("numOTaxFB"), &m_input.otherFringeBenefits);
-    addLabel(QStringLiteral("Other taxable &f/benefits"), fringe, m_row);
+    addLabel(QStringLiteral("Other ta&xable f/benefits"), fringe, m_row);
     addAmount(fringe, m_row);
     addCostToCompany(mirrorOf(fringe, latin1("numCCOTaxFB"), &m_input.otherFringeBenefitsCC), m_row++);
 
@@ -229,7 +227,7 @@ void PackageWindow::buildResultRows() {
 
     m_raDeduct = amountField(latin1("numRADeduct"), &m_input.raRequested);
     auto* raCaption = new QHBoxLayout;
-    auto* raLabel = new QLabel(QStringLiteral("R/A d&ed. (directive?)"), this);
+    auto* raLabel = new QLabel(QStringLiteral("R/A ded. (directive?)"), this);
     raLabel->setBuddy(m_raDeduct);
     auto* raNo = new QRadioButton(QStringLiteral("&No"), this);
     raNo->setObjectName(QStringLiteral("Option3(1)"));
@@ -305,9 +303,9 @@ QGroupBox* PackageWindow::buildSetupFrame() {
         ++row;
     };
     const auto percentage = [&](const char* caption, const char* name, double* stored, bool normalised) {
-        auto* field = new DecimalField(frame, 3);
+        auto* field = new DecimalField(frame, setupPercentageDecimals);
         field->setObjectName(latin1(name));
-        field->setRange(0, largestPercentage);
+        field->setRange(0, largestSetupPercentage);
         field->setValue(*stored);
         connect(field, &NumberField::valueChanged, this, [stored](double value) { *stored = value; });
         if (normalised) {
@@ -375,9 +373,10 @@ void PackageWindow::buildCommands() {
         command->setObjectName(latin1(name));
         return command;
     };
+    // Calculate comes first in the Tab order: Tab from the last field, then Enter, calculates.
+    m_calculate = button("&Calculate", "cmdCalculate");
     m_ok = button("&OK", "cmdOk");
     m_raExplained = button("&R/A Explained", "cmdRAExpl");
-    m_calculate = button("&Calculate", "cmdCalculate");
     m_settings = button("&Settings", "cmdSettings");
     m_print = button("&Print", "cmdPrint");
     connect(m_ok, &QPushButton::clicked, this, [this] { closeHostWindow(this); });
@@ -401,6 +400,10 @@ void PackageWindow::buildCommands() {
     m_setupFrame = buildSetupFrame();
     m_raFrame = buildRaFrame();
     m_printFrame = new PrintFrame(QStringLiteral("Taxpayer's name :(max50Chrs."), false, this);
+    for (QWidget* frame :
+         {static_cast<QWidget*>(m_setupFrame), static_cast<QWidget*>(m_raFrame), static_cast<QWidget*>(m_printFrame)}) {
+        addOverlay(frame);
+    }
     connect(m_printFrame, &PrintFrame::nameChanged, this, [this](const QString& name) { m_taxpayerName = name; });
     connect(m_printFrame, &PrintFrame::printRequested, this, &PackageWindow::print);
     connect(m_printFrame, &PrintFrame::cancelled, this, &PackageWindow::printFinished);

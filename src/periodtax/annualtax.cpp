@@ -1,5 +1,6 @@
 #include "periodtax/annualtax.h"
 
+#include "core/inputlimits.h"
 #include "core/rounding.h"
 
 #include <algorithm>
@@ -145,6 +146,10 @@ void traceFinal(Trace* trace, const AnnualResult& before, const AnnualResult& re
 } // namespace
 
 AnnualResult calculateAnnualTax(AnnualInput& input, TaxState& tax, Trace* trace) {
+    boundInputs(input.salary, input.commissions, input.bonus, input.travelAllowance, input.medical, input.pension,
+                input.ra);
+    input.startDate = dayInTaxYear(input.startDate);
+    input.endDate = std::clamp(input.endDate, input.startDate, taxYearLastDay);
     if (!medicalCounts(input.age)) {
         input.medical = 0.0;
     }

@@ -2,10 +2,10 @@
 
 #include "periodtax/periodtax.h"
 
-#include "core/sharedstate.h"
 #include "printing/printframe.h"
 #include "printing/printroutine.h"
 #include "shell/appcontext.h"
+#include "shell/sharedstate.h"
 #include "widgets/datefield.h"
 #include "widgets/messagesink.h"
 #include "widgets/numberdisplay.h"
@@ -125,6 +125,7 @@ void frmAnnual::buildFields() {
     layout->addLayout(commands.row);
 
     m_printFrame = new PrintFrame(QStringLiteral("Employee name :"), true, this);
+    addOverlay(m_printFrame);
     m_printFrame->setObjectName(QStringLiteral("fraPrint"));
     connect(commands.print, &QPushButton::clicked, m_printFrame, &PrintFrame::showOver);
     connect(m_printFrame, &PrintFrame::nameChanged, this, [this](const QString& name) { m_employeeName = name; });
@@ -174,7 +175,8 @@ void frmAnnual::print(int destination) {
         return PrintJob{QStringLiteral("IRP5Ann"),
                         annualPrintRecord(m_input, m_result, m_employeeName.toStdString(), m_printFrame->language()),
                         QStringLiteral("Annual.rpt"),
-                        QStringLiteral("Annual - To export printout click on the suitcase button or goto Help")};
+                        QStringLiteral("Annual - To export printout click on the suitcase button or goto Help"),
+                        m_printFrame->language()};
     });
 }
 

@@ -1,5 +1,6 @@
 #include "periodtax/periodtax.h"
 
+#include "core/inputlimits.h"
 #include "core/rounding.h"
 #include "core/taxyear.h"
 
@@ -16,6 +17,19 @@ constexpr double workDaysPerYear = 261.0;
 constexpr double uifDaysPerYear = 200.0;
 
 const char* const incorrectDate = "Incorrect Date";
+
+PeriodParameters boundedParameters(PeriodParameters p) {
+    p.daysInMonth = boundedDayCount(p.daysInMonth);
+    p.daysWorked = boundedDayCount(p.daysWorked);
+    p.normalWeekDays = boundedDayCount(p.normalWeekDays);
+    p.thisWeekDays = boundedDayCount(p.thisWeekDays);
+    return p;
+}
+
+void boundAmounts(PeriodTaxInput& in) {
+    boundInputs(in.salary, in.commissions, in.bonus, in.travelAllowance, in.medicalAid, in.pensionContributions,
+                in.raContributions);
+}
 
 double floorAtZero(double amount) {
     return std::max(amount, 0.0);
@@ -160,7 +174,9 @@ BonusSplit bonusSplitFor(PeriodKind kind) {
     return kind == PeriodKind::Month ? BonusSplit::AfterRebate : BonusSplit::BeforeRebate;
 }
 
-double annualisePeriodIncome(PeriodKind kind, double periodIncome, const PeriodParameters& p) {
+double annualisePeriodIncome(PeriodKind kind, double givenIncome, const PeriodParameters& given) {
+    const double periodIncome = boundedInput(givenIncome);
+    const PeriodParameters p = boundedParameters(given);
     switch (kind) {
     case PeriodKind::Month:
         return monthsPerYear * ((static_cast<double>(p.daysInMonth) / p.daysWorked) * periodIncome);
@@ -172,7 +188,9 @@ double annualisePeriodIncome(PeriodKind kind, double periodIncome, const PeriodP
     return periodIncome * workDaysPerYear;
 }
 
-double bringBackToPeriod(PeriodKind kind, double annualAmount, const PeriodParameters& p) {
+double bringBackToPeriod(PeriodKind kind, double givenAmount, const PeriodParameters& given) {
+    const double annualAmount = boundedInput(givenAmount);
+    const PeriodParameters p = boundedParameters(given);
     switch (kind) {
     case PeriodKind::Month:
         return (annualAmount / monthsPerYear) * p.daysWorked / p.daysInMonth;
@@ -184,7 +202,8 @@ double bringBackToPeriod(PeriodKind kind, double annualAmount, const PeriodParam
     return annualAmount / workDaysPerYear;
 }
 
-double uifCeiling(PeriodKind kind, double uifLimit) {
+double uifCeiling(PeriodKind kind, double givenLimit) {
+    const double uifLimit = boundedInput(givenLimit);
     switch (kind) {
     case PeriodKind::Month:
         return uifLimit;
@@ -196,7 +215,9 @@ double uifCeiling(PeriodKind kind, double uifLimit) {
     return uifLimit * monthsPerYear / uifDaysPerYear;
 }
 
-PeriodParameters monthParameters(int startDay, int endDay) {
+PeriodParameters monthParameters(int givenStart, int givenEnd) {
+    const int startDay = dayInTaxYear(givenStart);
+    const int endDay = std::clamp(givenEnd, startDay, taxYearLastDay);
     const CivilDate start = civilFromDayNumber(startDay);
     PeriodParameters params;
     params.daysInMonth = daysInMonth(start.year, start.month);
@@ -206,6 +227,7 @@ PeriodParameters monthParameters(int startDay, int endDay) {
 
 PeriodTaxResult calculatePeriodTax(PeriodKind kind, PeriodTaxInput& input, const PeriodParameters& params,
                                    TaxState& tax, Trace* trace) {
+    boundAmounts(input);
     if (!medicalCounts(input.age)) {
         input.medicalAid = 0.0;
     }
@@ -281,7 +303,12 @@ PeriodTaxResult calculatePeriodTax(PeriodKind kind, PeriodTaxInput& input, const
     return result;
 }
 
-UifAndSdl calculateUifAndSdl(PeriodKind kind, const PeriodTaxInput& input, const PeriodSetup& setup, Trace* trace) {
+UifAndSdl calculateUifAndSdl(PeriodKind kind, const PeriodTaxInput& givenInput, const PeriodSetup& givenSetup,
+                             Trace* trace) {
+    PeriodTaxInput input = givenInput;
+    boundAmounts(input);
+    PeriodSetup setup = givenSetup;
+    boundInputs(setup.employeeUIF, setup.employerUIF, setup.skillLevy, setup.uifLimit);
     const double uifBase = input.salary + input.bonus + input.travelAllowance * taxableTravelShare;
     const double ceiling = uifCeiling(kind, setup.uifLimit);
     const double uifAmount = uifBase > ceiling ? ceiling : uifBase;

@@ -57,6 +57,9 @@ inline constexpr double taxableTravelShare = 0.6;
 
 BonusSplit bonusSplitFor(PeriodKind kind);
 
+// Amounts are bounded as boundedInput (core/inputlimits.h) says, day counts clamped to 1 ... 366,
+// so every function here gives finite figures for any input.
+
 // The kind's annualising of the period income.
 double annualisePeriodIncome(PeriodKind kind, double periodIncome, const PeriodParameters& params);
 
@@ -66,11 +69,13 @@ double bringBackToPeriod(PeriodKind kind, double annualAmount, const PeriodParam
 // The UIF ceiling of one period from the monthly limit.
 double uifCeiling(PeriodKind kind, double uifLimit);
 
-// The month's parameters from the first and last day of the period (day numbers).
+// The month's parameters from the first and last day of the period (day numbers), each moved into the
+// tax year first; an end before the start is taken as the start.
 PeriodParameters monthParameters(int startDay, int endDay);
 
 // The tax deduction of one period; fills taxableTravel and periodTax. Below 65 the stored
-// medical amount is set to 0. Leaves tax.annualTaxable at the income without the bonus.
+// medical amount is set to 0. Leaves tax.annualTaxable at the income without the bonus. Bounds the
+// input's amounts in place.
 PeriodTaxResult calculatePeriodTax(PeriodKind kind, PeriodTaxInput& input, const PeriodParameters& params,
                                    TaxState& tax, Trace* trace = nullptr);
 

@@ -1,10 +1,10 @@
 #include "periodtax/periodwindow.h"
 
-#include "core/settingsstore.h"
-#include "core/sharedstate.h"
 #include "printing/printframe.h"
 #include "printing/printroutine.h"
 #include "shell/appcontext.h"
+#include "shell/settingsstore.h"
+#include "shell/sharedstate.h"
 #include "widgets/decimalfield.h"
 #include "widgets/hostwindow.h"
 #include "widgets/messagesink.h"
@@ -26,8 +26,6 @@ namespace {
 
 constexpr double largestWholeAmount = 99999999.0;
 constexpr double largestDecimalAmount = 9999999.99;
-constexpr double largestPercentage = 100.0;
-constexpr double largestUifLimit = 999999.0;
 
 QString latin1(const char* text) {
     return QString::fromLatin1(text);
@@ -113,8 +111,9 @@ void PeriodWindow::finishOpening(NumberDisplay* taxDisplay) {
         command->setObjectName(latin1(name));
         return command;
     };
-    m_ok = button("&OK", "cmdOk");
+    // Calculate comes first in the Tab order: Tab from the last field, then Enter, calculates.
     m_calculate = button("&Calculate", "cmdCalculate");
+    m_ok = button("&OK", "cmdOk");
     m_settings = button("&Settings", "cmdSettings");
     m_print = button("&Print", "cmdPrint");
     connect(m_ok, &QPushButton::clicked, this, [this] { closeHostWindow(this); });
@@ -134,6 +133,8 @@ void PeriodWindow::finishOpening(NumberDisplay* taxDisplay) {
 
     m_setupFrame = buildSetupFrame();
     m_printFrame = new PrintFrame(QStringLiteral("Employee name :"), true, this);
+    addOverlay(m_setupFrame);
+    addOverlay(m_printFrame);
     m_printFrame->setObjectName(QStringLiteral("fraPrint"));
     connect(m_printFrame, &PrintFrame::nameChanged, this, [this](const QString& name) { m_employeeName = name; });
     connect(m_printFrame, &PrintFrame::printRequested, this, &PeriodWindow::print);
@@ -151,9 +152,9 @@ QGroupBox* PeriodWindow::buildSetupFrame() {
     auto* grid = new QGridLayout(frame);
     int row = 0;
     const auto percentage = [&](const char* caption, const char* name, double* stored) {
-        auto* field = new DecimalField(frame, 3);
+        auto* field = new DecimalField(frame, setupPercentageDecimals);
         field->setObjectName(latin1(name));
-        field->setRange(0, largestPercentage);
+        field->setRange(0, largestSetupPercentage);
         field->setValue(*stored);
         connect(field, &NumberField::valueChanged, this, [stored](double value) { *stored = value; });
         grid->addWidget(new QLabel(QString::fromUtf8(caption), frame), row, 0);
@@ -254,7 +255,7 @@ void PeriodWindow::print(int destination) {
     printThrough(m_context.state, m_context.printing, this, m_printFrame, destination, language, [this, language] {
         const PeriodReport report = periodReport(m_kind);
         return PrintJob{latin1(report.table), printRecord(language), latin1(report.templateFile),
-                        latin1(report.previewTitle)};
+                        latin1(report.previewTitle), language};
     });
 }
 

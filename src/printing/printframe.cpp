@@ -2,6 +2,7 @@
 
 #include "widgets/textfield.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -89,6 +90,11 @@ PrintLanguage PrintFrame::language() const {
 }
 
 void PrintFrame::showOver() {
+    QWidget* focused = QApplication::focusWidget();
+    if (focused != nullptr && !isAncestorOf(focused) && parentWidget() != nullptr &&
+        parentWidget()->isAncestorOf(focused)) {
+        m_focusBefore = focused;
+    }
     adjustSize();
     if (const QWidget* host = parentWidget()) {
         const QSize wanted = sizeHint().expandedTo(minimumSizeHint());
@@ -110,8 +116,23 @@ void PrintFrame::keyPressEvent(QKeyEvent* event) {
     QFrame::keyPressEvent(event);
 }
 
-void PrintFrame::cancel() {
+void PrintFrame::putAway() {
+    // Hiding the frame while it holds the focus would pass the focus down the main window's chain,
+    // into whichever child window comes next, and that one would become the active window.
+    QWidget* focused = QApplication::focusWidget();
+    QWidget* host = parentWidget();
+    if (host != nullptr && (focused == nullptr || focused == this || isAncestorOf(focused))) {
+        QWidget* target = m_focusBefore;
+        if (target == nullptr || !target->isEnabled() || !target->isVisibleTo(host)) {
+            target = host;
+        }
+        target->setFocus(Qt::OtherFocusReason);
+    }
     hide();
+}
+
+void PrintFrame::cancel() {
+    putAway();
     Q_EMIT cancelled();
 }
 

@@ -3,6 +3,7 @@
 #include "core/printrecord.h"
 
 #include <QFrame>
+#include <QPointer>
 #include <QString>
 
 class QLabel;
@@ -30,6 +31,9 @@ public:
 
     // Raises the frame, centres it over its parent, shows it and puts the focus in the name.
     void showOver();
+    // Hides the frame and gives the focus back to where it was before showOver(), or to the
+    // window itself, so that it never wanders into another child window of the main window.
+    void putAway();
 
 Q_SIGNALS:
     // On every change of the name, as the window stores it.
@@ -48,6 +52,7 @@ private:
     QLineEdit* m_name = nullptr;
     QRadioButton* m_english = nullptr;
     QRadioButton* m_afrikaans = nullptr;
+    QPointer<QWidget> m_focusBefore;
 };
 
 } // namespace quorvel

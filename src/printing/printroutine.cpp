@@ -1,8 +1,9 @@
 #include "printing/printroutine.h"
 
-#include "core/sharedstate.h"
 #include "printing/printframe.h"
 #include "printing/printservice.h"
+#include "shell/sharedstate.h"
+#include "widgets/hostwindow.h"
 #include "widgets/waitcursor.h"
 
 namespace quorvel {
@@ -14,12 +15,12 @@ void printThrough(SharedState& state, PrintService& printing, QWidget* window, P
         state.printLanguage = static_cast<int>(*language);
     }
     {
+        // Messages and file dialogs on the way lift the hourglass while they wait for the user.
         const WaitCursor hourglass;
-        const PrintJob printed = job();
-        printing.printRecord(window, printed.table, printed.record, printed.templateFile, printed.previewTitle,
-                             destination);
+        printing.printRecord(window, job(), destination);
     }
-    frame->hide();
+    frame->putAway();
+    activateHostWindow(window);
 }
 
 } // namespace quorvel

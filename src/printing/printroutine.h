@@ -1,8 +1,6 @@
 #pragma once
 
-#include "core/printrecord.h"
-
-#include <QString>
+#include "printing/printservice.h"
 
 #include <functional>
 #include <optional>
@@ -12,20 +10,11 @@ class QWidget;
 namespace quorvel {
 
 struct SharedState;
-class PrintService;
 class PrintFrame;
 
-// One report a calculator prints: the table its record goes to, the template run over it and the
-// preview window's title.
-struct PrintJob {
-    QString table;
-    PrintRecord record;
-    QString templateFile;
-    QString previewTitle;
-};
-
 // A calculator's answer to its print frame: remembers the destination (and the language, where the
-// window fixes one), builds and prints the job under the hourglass, then puts the frame away.
+// window fixes one), builds and prints the job under the hourglass, then puts the frame away and
+// leaves the window active with its focus.
 void printThrough(SharedState& state, PrintService& printing, QWidget* window, PrintFrame* frame, int destination,
                   std::optional<PrintLanguage> language, const std::function<PrintJob()>& job);
 

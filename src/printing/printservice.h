@@ -8,16 +8,28 @@ class QWidget;
 
 namespace quorvel {
 
-// What a calculator window needs from printing: write its record, then run its template.
+// One report a calculator prints: the table its record goes to, the template run over it, the
+// preview window's title and the language of the template's own captions.
+struct PrintJob {
+    QString table;
+    PrintRecord record;
+    QString templateFile;
+    QString previewTitle;
+    PrintLanguage language = PrintLanguage::English;
+};
+
+// What the windows need from printing.
 class PrintService {
 public:
     virtual ~PrintService() = default;
-    // Writes `record` over the one record of `table` in the print database, then runs the
-    // report template `templateFile` (a name such as "Annual.rpt" in the program's folder) to
-    // the preview window titled `previewTitle` (destination 0) or to the printer (1).
-    // Reports any failure to the user itself; returns false when nothing was printed.
-    virtual bool printRecord(QWidget* parent, const QString& table, const PrintRecord& record,
-                             const QString& templateFile, const QString& previewTitle, int destination) = 0;
+    // Writes the job's record over the one record of its table in the print database, then runs
+    // the report template (a name such as "Annual.rpt" in the program's folder) to a preview
+    // window (destination 0) or to the printer (1). Reports any failure to the user itself;
+    // returns false when nothing was printed.
+    virtual bool printRecord(QWidget* parent, const PrintJob& job, int destination) = 0;
+    // Printer Setup: lets the user choose the printer and its options, which every later print
+    // of the run uses.
+    virtual void setUpPrinter(QWidget* parent) = 0;
 };
 
 } // namespace quorvel

@@ -1,11 +1,11 @@
 #include "printing/reportpreview.h"
 
-#include "printing/reportrunner.h"
+#include "printing/reportprinter.h"
+#include "widgets/filechooser.h"
 #include "widgets/messagesink.h"
 
 #include <QAction>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -50,23 +50,24 @@ QString withSuffix(const QString& path, const QString& filter) {
 
 } // namespace
 
-ReportPreview::ReportPreview(QString html, const QString& title, MessageSink& messages, PrintAction print,
-                             QWidget* parent)
+ReportPreview::ReportPreview(QString html, const QString& title, ReportPrinter& printer, MessageSink& messages,
+                             FileChooser& files, QWidget* parent)
     : QDialog(parent)
     , m_html(std::move(html))
+    , m_reportPrinter(printer)
     , m_messages(messages)
-    , m_print(std::move(print))
+    , m_files(files)
     , m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     setObjectName(QStringLiteral("ReportPreview"));
     setWindowTitle(title);
     setModal(false);
-    setUpReportPage(*m_printer);
+    m_printer->setPageLayout(printer.printer().pageLayout());
 
     auto* layout = new QVBoxLayout(this);
     auto* toolBar = new QToolBar(this);
     m_view = new QPrintPreviewWidget(m_printer.get(), this);
     connect(m_view, &QPrintPreviewWidget::paintRequested, this,
-            [this](QPrinter* printer) { ReportRunner::printHtml(m_html, *printer); });
+            [this](QPrinter* page) { printReportHtml(m_html, *page); });
 
     QAction* printAction = toolBar->addAction(style()->standardIcon(QStyle::SP_FileIcon), QStringLiteral("&Print"));
     printAction->setObjectName(QStringLiteral("actPrint"));
@@ -102,7 +103,7 @@ ReportPreview::~ReportPreview() {
 std::optional<QString> ReportPreview::exportTo(const QString& path) const {
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("pdf")) {
-        return ReportRunner::writePdf(m_html, path);
+        return writeReportPdf(m_html, path);
     }
     if (suffix == QLatin1String("odt")) {
         return writeDocument(m_html, path, QByteArrayLiteral("odf"));
@@ -116,9 +117,8 @@ std::optional<QString> ReportPreview::exportTo(const QString& path) const {
 
 void ReportPreview::exportWithDialog() {
     QString filter = pdfFilter;
-    const QString chosen =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Export report"), QString(),
-                                     QStringList{pdfFilter, odtFilter, htmlFilter}.join(QStringLiteral(";;")), &filter);
+    const QString chosen = m_files.saveFileName(this, QStringLiteral("Export report"), QString(),
+                                                {pdfFilter, odtFilter, htmlFilter}, &filter);
     if (chosen.isEmpty()) {
         return;
     }
@@ -128,7 +128,7 @@ void ReportPreview::exportWithDialog() {
 }
 
 void ReportPreview::printReport() {
-    if (const auto error = m_print()) {
+    if (const auto error = m_reportPrinter.print(m_html, this)) {
         m_messages.show(this, MessageSink::Icon::Error, QStringLiteral("Print Error"), *error);
     }
 }

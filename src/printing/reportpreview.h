@@ -3,7 +3,6 @@
 #include <QDialog>
 #include <QString>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -12,17 +11,17 @@ class QPrintPreviewWidget;
 
 namespace quorvel {
 
+class FileChooser;
 class MessageSink;
+class ReportPrinter;
 
-// The preview window of a report: pages as they print, with zoom, print and the export
-// ("suitcase") button that saves the report as PDF, OpenDocument text or a web page.
+// The preview window of a report: pages as they print, with zoom, print (to the printer of the
+// run) and the export ("suitcase") button that saves the report as PDF, OpenDocument text or a web page.
 class ReportPreview final : public QDialog {
     Q_OBJECT
 public:
-    using PrintAction = std::function<std::optional<QString>()>;
-
-    ReportPreview(QString html, const QString& title, MessageSink& messages, PrintAction print,
-                  QWidget* parent = nullptr);
+    ReportPreview(QString html, const QString& title, ReportPrinter& printer, MessageSink& messages,
+                  FileChooser& files, QWidget* parent = nullptr);
     ~ReportPreview() override;
 
     // Saves the report in the format its suffix names (.pdf, .odt, .html or .htm).
@@ -33,9 +32,10 @@ private:
     void printReport();
 
     QString m_html;
+    ReportPrinter& m_reportPrinter;
     MessageSink& m_messages;
-    PrintAction m_print;
-    std::unique_ptr<QPrinter> m_printer;
+    FileChooser& m_files;
+    std::unique_ptr<QPrinter> m_printer; // the preview's own page, laid out as the run's printer
     QPrintPreviewWidget* m_view = nullptr;
 };
 

@@ -1,15 +1,9 @@
 #include "printing/reportrunner.h"
 
 #include "printing/reportpreview.h"
+#include "printing/reportprinter.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QDir>
-#include <QFileInfo>
-#include <QMarginsF>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPrinter>
-#include <QTextDocument>
 
 #include <utility>
 
@@ -21,28 +15,18 @@ QString unknownDestination(int destination) {
         .arg(destination);
 }
 
-QString noPrinterMessage() {
-    return QStringLiteral("No printer is installed, so nothing was printed. Install a printer, or use "
-                          "\"View/Export report\" to see the report and save it as a file.");
-}
-
 } // namespace
 
-void setUpReportPage(QPrinter& printer) {
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
-}
-
-ReportRunner::ReportRunner(QString printDbPath, MessageSink& messages)
+ReportRunner::ReportRunner(QString printDbPath, MessageSink& messages, ReportPrinter& printer, FileChooser& files)
     : m_database(std::move(printDbPath))
     , m_messages(messages)
-    , m_printerLookup([] { return QPrinterInfo::availablePrinters(); }) {}
+    , m_printer(printer)
+    , m_files(files) {}
 
 ReportRunner::~ReportRunner() {
-    // A preview that outlives the runner would call back into it.
-    if (m_preview && m_preview.data() != m_ownedPreview.get()) {
-        delete m_preview.data();
+    // An open preview prints through this runner's printer; it must not outlive them.
+    for (const QPointer<ReportPreview>& preview : std::as_const(m_previews)) {
+        delete preview.data();
     }
 }
 
@@ -57,9 +41,6 @@ std::optional<QString> ReportRunner::checkReady(const QString& table) const {
     if (loaded.report->table().compare(table, Qt::CaseInsensitive) != 0) {
         return QStringLiteral("The report template \"%1\" prints table \"%2\", not \"%3\".")
             .arg(QDir::toNativeSeparators(m_reportFileName), loaded.report->table(), table);
-    }
-    if (m_destination == toPrinter && m_printerLookup().isEmpty()) {
-        return noPrinterMessage();
     }
     return std::nullopt;
 }
@@ -80,7 +61,7 @@ ReportRunner::Rendered ReportRunner::render() const {
                                .arg(QDir::toNativeSeparators(m_reportFileName), loaded.report->table(),
                                     QDir::toNativeSeparators(m_database.path()), missing.join(QStringLiteral(", ")))};
     }
-    return {loaded.report->toHtml(*read.record), QString()};
+    return {loaded.report->toHtml(*read.record, m_language), QString()};
 }
 
 std::optional<QString> ReportRunner::run(QWidget* parent) {
@@ -92,7 +73,7 @@ std::optional<QString> ReportRunner::run(QWidget* parent) {
         return rendered.error;
     }
     if (m_destination == toPrinter) {
-        return printDirectly(rendered.html);
+        return m_printer.print(rendered.html, parent);
     }
     openPreview(rendered.html, parent);
     return std::nullopt;
@@ -103,72 +84,37 @@ std::optional<QString> ReportRunner::renderToPdf(const QString& pdfPath) const {
     if (!rendered.error.isEmpty()) {
         return rendered.error;
     }
-    return writePdf(rendered.html, pdfPath);
+    return writeReportPdf(rendered.html, pdfPath);
 }
 
 ReportPreview* ReportRunner::preview() const {
-    return m_preview.data();
+    for (auto preview = m_previews.crbegin(); preview != m_previews.crend(); ++preview) {
+        if (*preview) {
+            return preview->data();
+        }
+    }
+    return nullptr;
 }
 
-void ReportRunner::printHtml(const QString& html, QPrinter& printer) {
-    QTextDocument document;
-    // Laying out on the printer itself keeps fonts true to size; a set page size tells Qt the
-    // document is already paginated, so it adds neither margins nor page numbers of its own.
-    document.documentLayout()->setPaintDevice(&printer);
-    document.setHtml(html);
-    document.setPageSize(printer.pageRect(QPrinter::DevicePixel).size());
-    document.print(&printer);
-}
-
-std::optional<QString> ReportRunner::writePdf(const QString& html, const QString& pdfPath) {
-    const QString shown = QDir::toNativeSeparators(pdfPath);
-    const QFileInfo target(pdfPath);
-    if (!target.absoluteDir().exists()) {
-        return QStringLiteral("The file \"%1\" cannot be written: its folder does not exist.").arg(shown);
+QList<ReportPreview*> ReportRunner::previews() const {
+    QList<ReportPreview*> open;
+    for (const QPointer<ReportPreview>& preview : m_previews) {
+        if (preview) {
+            open.append(preview.data());
+        }
     }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdfPath);
-    setUpReportPage(printer);
-    printHtml(html, printer);
-    const QFileInfo written(pdfPath);
-    if (printer.printerState() == QPrinter::Error || !written.exists() || written.size() == 0) {
-        return QStringLiteral("The file \"%1\" could not be written.").arg(shown);
-    }
-    return std::nullopt;
-}
-
-std::optional<QString> ReportRunner::printDirectly(const QString& html) const {
-    const QList<QPrinterInfo> printers = m_printerLookup();
-    if (printers.isEmpty()) {
-        // A plain QPrinter would quietly turn into an unnamed PDF file and report success.
-        return noPrinterMessage();
-    }
-    QPrinterInfo target = QPrinterInfo::defaultPrinter();
-    if (target.isNull()) {
-        target = printers.first();
-    }
-    QPrinter printer(target, QPrinter::HighResolution);
-    setUpReportPage(printer);
-    printHtml(html, printer);
-    if (printer.printerState() == QPrinter::Error) {
-        return QStringLiteral("The report could not be sent to the printer \"%1\".").arg(target.printerName());
-    }
-    return std::nullopt;
+    return open;
 }
 
 void ReportRunner::openPreview(const QString& html, QWidget* parent) {
-    auto print = [this, html] { return printDirectly(html); };
-    if (parent == nullptr) {
-        m_ownedPreview = std::make_unique<ReportPreview>(html, m_windowTitle, m_messages, print);
-        m_preview = m_ownedPreview.get();
-    } else {
-        // Owned by the calculator window; it goes when closed, so previews do not pile up.
-        auto* preview = new ReportPreview(html, m_windowTitle, m_messages, print, parent);
-        preview->setAttribute(Qt::WA_DeleteOnClose);
-        m_preview = preview;
-    }
-    m_preview->show();
+    m_previews.removeAll(nullptr);
+    // A window of its own over the main window, not a part of the calculator: closing the
+    // calculator or Initialise All leaves it open; it goes with its close button or the main window.
+    QWidget* owner = parent != nullptr ? parent->window() : nullptr;
+    auto* preview = new ReportPreview(html, m_windowTitle, m_printer, m_messages, m_files, owner);
+    preview->setAttribute(Qt::WA_DeleteOnClose);
+    m_previews.append(preview);
+    preview->show();
 }
 
 } // namespace quorvel

@@ -1,35 +1,32 @@
 #pragma once
 
+#include "core/printrecord.h"
 #include "printing/printdatabase.h"
 #include "printing/reporttemplate.h"
 
 #include <QList>
 #include <QPointer>
-#include <QPrinterInfo>
 #include <QString>
 
-#include <functional>
-#include <memory>
 #include <optional>
 
-class QPrinter;
 class QWidget;
 
 namespace quorvel {
 
+class FileChooser;
 class MessageSink;
 class ReportPreview;
+class ReportPrinter;
 
 // Runs report templates over the print database. Like a report control it keeps the report
-// file name, preview title and destination last set on it between runs.
+// file name, preview title, destination and language last set on it between runs.
 class ReportRunner final {
 public:
     static constexpr int toPreview = 0;
     static constexpr int toPrinter = 1;
 
-    using PrinterLookup = std::function<QList<QPrinterInfo>()>;
-
-    ReportRunner(QString printDbPath, MessageSink& messages);
+    ReportRunner(QString printDbPath, MessageSink& messages, ReportPrinter& printer, FileChooser& files);
     ~ReportRunner();
     ReportRunner(const ReportRunner&) = delete;
     ReportRunner& operator=(const ReportRunner&) = delete;
@@ -40,16 +37,16 @@ public:
     const QString& windowTitle() const { return m_windowTitle; }
     void setDestination(int destination) { m_destination = destination; }
     int destination() const { return m_destination; }
+    // The language of the template's own captions; the record carries its labels itself.
+    void setLanguage(PrintLanguage language) { m_language = language; }
+    PrintLanguage language() const { return m_language; }
 
-    // Which printers exist; replaceable so a test need not depend on the machine's printers.
-    void setPrinterLookup(PrinterLookup lookup) { m_printerLookup = std::move(lookup); }
-
-    // What would stop a run before anything is written: the template cannot be used, it
-    // reads another table than `table`, the destination is unknown, or no printer exists.
+    // What would stop a run before anything is written: the template cannot be used, it reads
+    // another table than `table`, or the destination is unknown.
     [[nodiscard]] std::optional<QString> checkReady(const QString& table) const;
 
-    // Runs the report: a preview window over `parent` (destination 0), which does not block,
-    // or the default printer (1). Returns what went wrong, or nothing.
+    // Runs the report: a preview window (destination 0), which does not block, or the printer (1),
+    // asking for a PDF file over `parent` where there is no printer. Returns what went wrong, or nothing.
     [[nodiscard]] std::optional<QString> run(QWidget* parent);
 
     // The report as HTML, read from the template and the print database.
@@ -64,26 +61,22 @@ public:
 
     // The preview window the last run opened, while it is open.
     ReportPreview* preview() const;
-
-    // Lays the HTML out on the printer's page as it is (no added margins or page numbers) and prints it.
-    static void printHtml(const QString& html, QPrinter& printer);
-    static std::optional<QString> writePdf(const QString& html, const QString& pdfPath);
+    // Every preview still open; each is its own window and closes by its own close button, or
+    // with the main window it stands over.
+    QList<ReportPreview*> previews() const;
 
 private:
-    std::optional<QString> printDirectly(const QString& html) const;
     void openPreview(const QString& html, QWidget* parent);
 
     PrintDatabase m_database;
     MessageSink& m_messages;
+    ReportPrinter& m_printer;
+    FileChooser& m_files;
     QString m_reportFileName;
     QString m_windowTitle;
     int m_destination = toPreview;
-    PrinterLookup m_printerLookup;
-    QPointer<ReportPreview> m_preview;
-    std::unique_ptr<ReportPreview> m_ownedPreview; // a preview opened without a parent window
+    PrintLanguage m_language = PrintLanguage::English;
+    QList<QPointer<ReportPreview>> m_previews;
 };
-
-// The standard page set-up of every printout: A4 with 15 mm margins.
-void setUpReportPage(QPrinter& printer);
 
 } // namespace quorvel

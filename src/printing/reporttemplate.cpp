@@ -119,6 +119,22 @@ bool rowPrintsBlank(const ReportTemplate::Element& row, const QSqlRecord& record
     return label.format != ReportTemplate::Format::Literal && cellText(label, record).trimmed().isEmpty();
 }
 
+// Every table of a page has the same columns: the label takes what the others leave, each
+// currency sign column a narrow strip and each amount column a fixed share.
+constexpr int signColumnPercent = 4;
+constexpr int amountColumnPercent = 20;
+
+int columnPercent(std::size_t column, std::size_t columns) {
+    if (column == 0) {
+        int others = 0;
+        for (std::size_t i = 1; i < columns; ++i) {
+            others += columnPercent(i, columns);
+        }
+        return std::max(10, 100 - others);
+    }
+    return column % 2 == 1 ? signColumnPercent : amountColumnPercent;
+}
+
 QString tableRowHtml(const ReportTemplate::Element& row, const QSqlRecord& record, std::size_t columns) {
     const bool blank = row.kind == ReportTemplate::Kind::Row && rowPrintsBlank(row, record);
     const bool bold = row.kind == ReportTemplate::Kind::Header;
@@ -130,7 +146,8 @@ QString tableRowHtml(const ReportTemplate::Element& row, const QSqlRecord& recor
             content = QStringLiteral("<b>%1</b>").arg(content);
         }
         const QString align = i == 0 ? QStringLiteral("left") : QStringLiteral("right");
-        html += QStringLiteral("<td align=\"%1\" style=\"%2\">%3</td>").arg(align, keepBlanks, content);
+        html += QStringLiteral("<td width=\"%1%\" align=\"%2\" style=\"%3\">%4</td>")
+                    .arg(QString::number(columnPercent(i, columns)), align, keepBlanks, content);
     }
     return html + QStringLiteral("</tr>");
 }
@@ -138,6 +155,16 @@ QString tableRowHtml(const ReportTemplate::Element& row, const QSqlRecord& recor
 bool isTableRow(const ReportTemplate::Element& element) {
     return element.kind == ReportTemplate::Kind::Row || element.kind == ReportTemplate::Kind::Header;
 }
+
+struct LanguageName {
+    const char* code;
+    PrintLanguage language;
+};
+
+constexpr std::array languageNames{
+    LanguageName{"en", PrintLanguage::English},
+    LanguageName{"af", PrintLanguage::Afrikaans},
+};
 
 } // namespace
 
@@ -173,9 +200,17 @@ ReportTemplate::Loaded ReportTemplate::parse(const QString& text, const QString&
         if (equals < 0) {
             return fault(lineNumber, QStringLiteral("\"=\" is missing"));
         }
-        const QString key = line.left(equals).trimmed();
+        // "header [af]": an entry of one language.
+        static const QRegularExpression keyPattern(QStringLiteral(R"(^(\w+)\s*(?:\[\s*([^\]]*?)\s*\])?$)"));
+        const QRegularExpressionMatch keyParts = keyPattern.match(line.left(equals).trimmed());
+        const QString key = keyParts.hasMatch() ? keyParts.captured(1) : line.left(equals).trimmed();
+        const bool languageGiven = keyParts.capturedStart(2) >= 0;
+        const QString languageCode = keyParts.captured(2);
         const QString value = line.mid(equals + 1).trimmed();
         if (key == QLatin1String("table")) {
+            if (languageGiven) {
+                return fault(lineNumber, QStringLiteral("the table is the same in every language"));
+            }
             if (!result.m_table.isEmpty()) {
                 return fault(lineNumber, QStringLiteral("a second table"));
             }
@@ -190,7 +225,16 @@ ReportTemplate::Loaded ReportTemplate::parse(const QString& text, const QString&
         if (kind == kindNames.end()) {
             return fault(lineNumber, QStringLiteral("\"%1\" is not a known entry").arg(key));
         }
-        Element element{kind->kind, {}};
+        Element element{kind->kind, {}, std::nullopt};
+        if (languageGiven) {
+            const auto language =
+                std::find_if(languageNames.begin(), languageNames.end(),
+                             [&languageCode](const LanguageName& l) { return languageCode == QLatin1String(l.code); });
+            if (language == languageNames.end()) {
+                return fault(lineNumber, QStringLiteral("\"%1\" is not a known language").arg(languageCode));
+            }
+            element.language = language->language;
+        }
         const QStringList cellSources = value.isEmpty() ? QStringList() : value.split(QLatin1Char('|'));
         for (const QString& cellSource : cellSources) {
             CellParse cell = parseCell(cellSource.trimmed());
@@ -233,30 +277,37 @@ QStringList ReportTemplate::missingFields(const QSqlRecord& record) const {
     return missing;
 }
 
-QString ReportTemplate::toHtml(const QSqlRecord& record) const {
+QString ReportTemplate::toHtml(const QSqlRecord& record, PrintLanguage language) const {
+    std::vector<const Element*> printed;
+    for (const Element& element : m_elements) {
+        if (!element.language || *element.language == language) {
+            printed.push_back(&element);
+        }
+    }
+    std::size_t columns = 0;
+    for (const Element* element : printed) {
+        if (isTableRow(*element)) {
+            columns = std::max(columns, element->cells.size());
+        }
+    }
+
     QString html = QStringLiteral("<html><body style=\"font-family: sans-serif; font-size: 11pt;\">");
     std::size_t index = 0;
-    while (index < m_elements.size()) {
-        const Element& element = m_elements[index];
+    while (index < printed.size()) {
+        const Element& element = *printed[index];
         if (isTableRow(element)) {
-            // Consecutive rows share one table, so their columns line up.
-            std::size_t end = index;
-            std::size_t columns = 0;
-            while (end < m_elements.size() && isTableRow(m_elements[end])) {
-                columns = std::max(columns, m_elements[end].cells.size());
-                ++end;
-            }
             html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">");
-            for (; index < end; ++index) {
-                html += tableRowHtml(m_elements[index], record, columns);
+            for (; index < printed.size() && isTableRow(*printed[index]); ++index) {
+                html += tableRowHtml(*printed[index], record, columns);
             }
             html += QStringLiteral("</table>");
             continue;
         }
-        QString text;
+        QStringList texts;
         for (const Cell& cell : element.cells) {
-            text += cellText(cell, record);
+            texts.append(cellText(cell, record));
         }
+        const QString text = texts.join(QLatin1Char(' '));
         switch (element.kind) {
         case Kind::Title:
             html += QStringLiteral("<h2 align=\"center\" style=\"%1\">%2</h2>").arg(keepBlanks, escapedCell(text));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/printrecord.h"
+
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
@@ -18,7 +20,10 @@ namespace quorvel {
 //   line    = Name : | @TPName              a paragraph of cells run together
 //   header  = | Employee | Company          a bold row of column captions
 //   row     = @Sal | amount:SalNum          a label followed by value columns
+//   header [af] = | Werknemer | Maatskappy  an entry printed in one language only ("en" or "af")
 //
+// The cells of a line are set one space apart. All rows of a page share one set of columns, so
+// every amount lies right-aligned in the same column whatever lines stand between the rows.
 // A cell is literal text, `@Field` (the field's text) or `format:Field` with the format one of
 // text, amount (2 decimals, "1 234.56"), rand (whole rand, "1 235"), count (whole, grouped),
 // rate (1 decimal) or age (whole, not grouped). A row whose label is a field holding empty
@@ -35,6 +40,7 @@ public:
     struct Element {
         Kind kind = Kind::Line;
         std::vector<Cell> cells;
+        std::optional<PrintLanguage> language; // printed in that language only; in both when empty
     };
     struct Loaded;
 
@@ -49,8 +55,8 @@ public:
     QStringList fieldNames() const;
     // The fields the template shows that `record` lacks.
     QStringList missingFields(const QSqlRecord& record) const;
-    // The page as HTML; every value from the record is escaped, so it prints literally.
-    QString toHtml(const QSqlRecord& record) const;
+    // The page in `language` as HTML; every value from the record is escaped, so it prints literally.
+    QString toHtml(const QSqlRecord& record, PrintLanguage language = PrintLanguage::English) const;
 
 private:
     QString m_table;

@@ -28,7 +28,10 @@ bool folderIsWritable(const QString& folder) {
 DataFolders locateDataFolders(const QString& programFolder, const QString& userDataFolder, bool resourcesWritable) {
     DataFolders folders;
     folders.resources = resourceFolderFor(programFolder);
-    if (resourcesWritable) {
+    // Only a build folder keeps its databases beside the program: an installed program never
+    // changes its delivered files, not even when it could (run by root, or from a writable prefix).
+    const bool buildFolder = folders.resources == QDir::cleanPath(programFolder);
+    if (buildFolder && resourcesWritable) {
         folders.databases = folders.resources;
         return folders;
     }

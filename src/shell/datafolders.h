@@ -14,9 +14,9 @@ struct DataFolders {
     QString problem;    // why a delivered database could not be copied, empty when all is well
 };
 
-// From a build folder the files lie beside the program; an installed program finds them in
-// ../share/quorvel. When that folder cannot be written (an install under /usr or /opt) the
-// databases live in `userDataFolder`, copied from the delivered files when they are not there yet.
+// From a build folder the files lie beside the program and, when that folder can be written, the
+// databases are used there. An installed program finds its files in ../share/quorvel and keeps
+// its databases in `userDataFolder`, copied from the delivered files when they are not there yet.
 DataFolders locateDataFolders(const QString& programFolder, const QString& userDataFolder, bool resourcesWritable);
 
 // The folder where the delivered files of a program in `programFolder` lie.

@@ -1,23 +1,24 @@
 #include "shell/mdiform1.h"
 
-#include "core/sharedstate.h"
+#include "printing/printservice.h"
+#include "shell/sharedstate.h"
 #include "shell/appcontext.h"
 #include "shell/clock.h"
 #include "shell/frmabout.h"
 #include "shell/frmf1.h"
 #include "shell/helpwindow.h"
 #include "shell/preferences.h"
+#include "shell/sharedstate.h"
 #include "widgets/messagesink.h"
 #include "widgets/waitcursor.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QProcess>
 #include <QScreen>
 #include <QShortcut>
@@ -29,6 +30,10 @@ namespace {
 const QString mainCaption = QStringLiteral("Quorvel 2008");
 constexpr int twipsPerPixel = 15;
 constexpr int aboutOffsetPixels = (100 + twipsPerPixel / 2) / twipsPerPixel;
+// The first run's size: the largest calculator whole, with room to spare for the cascade.
+constexpr int firstRunWidth = 1000;
+constexpr int firstRunHeight = 760;
+constexpr QSize assumedDecoration(8, 36);
 
 // Closed by Initialise All, in this order.
 const QStringList initialiseAllOrder = {
@@ -73,18 +78,17 @@ MDIForm1::MDIForm1(AppContext& context, Preferences& preferences, const Clock& c
     , m_calculators(std::move(calculators))
     , m_calculatorPrograms{QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"),
                            QStringLiteral("galculator"),       QStringLiteral("mate-calc"),
-                           QStringLiteral("qalculate-gtk"),    QStringLiteral("xcalc")}
-    , m_printer(std::make_unique<QPrinter>()) {
+                           QStringLiteral("qalculate-gtk"),    QStringLiteral("xcalc")} {
     setObjectName(QStringLiteral("MDIForm1"));
     setWindowTitle(mainCaption);
     m_mdiArea = new QMdiArea(this);
     m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
     m_mdiArea->setBackground(QColor(192, 192, 192));
-    // The frame is small; a calculator larger than what is left of it stays reachable.
+    // Only a main window the user made smaller than a calculator needs these.
     m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdiArea);
-    resize(9450 / twipsPerPixel, 7665 / twipsPerPixel);
+    resize(firstRunWidth, firstRunHeight);
     buildMenu();
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
     f1->setContext(Qt::ApplicationShortcut);
@@ -151,10 +155,9 @@ void MDIForm1::buildMenu() {
 }
 
 void MDIForm1::startUp() {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect available = screen->availableGeometry();
-        move(available.x() + (available.width() - frameGeometry().width()) / 2,
-             available.y() + (available.height() - frameGeometry().height()) / 2);
+    // A geometry from another screen set-up is brought back onto this one by Qt.
+    if (!restoreGeometry(m_preferences.mainWindowGeometry())) {
+        placeAtFirstRun();
     }
     show();
     QApplication::processEvents();
@@ -172,6 +175,31 @@ void MDIForm1::startUp() {
     if (m_clock.currentTime().minute() % 5 == 0) {
         placeAtStartUp(addChild(new frmF1, hintFlags));
     }
+}
+
+void MDIForm1::placeAtFirstRun() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        return;
+    }
+    // Room for the largest calculator with its child-window frame, the menu bar and a margin;
+    // a smaller screen gives what it has.
+    const QRect available = screen->availableGeometry();
+    // Before the first show the window manager has not framed the window yet; leave room for a
+    // title bar and borders so that the frame it adds stays on the screen.
+    QSize decoration = frameGeometry().size() - geometry().size();
+    if (decoration.isNull()) {
+        decoration = assumedDecoration;
+    }
+    const QSize wanted(firstRunWidth, firstRunHeight);
+    resize(wanted.boundedTo(available.size() - decoration));
+    move(available.x() + (available.width() - frameGeometry().width()) / 2,
+         available.y() + (available.height() - frameGeometry().height()) / 2);
+}
+
+void MDIForm1::closeEvent(QCloseEvent* event) {
+    m_preferences.setMainWindowGeometry(saveGeometry());
+    QMainWindow::closeEvent(event);
 }
 
 QMdiSubWindow* MDIForm1::addChild(QWidget* widget, Qt::WindowFlags flags) {
@@ -218,36 +246,36 @@ QWidget* MDIForm1::openCalculator(const QString& windowName) {
         child->raise();
     } else {
         child = addChild(entry->create(m_context), calculatorFlags);
-        growToShow(child);
+        keepInside(child);
     }
     if (entry->cascade) {
-        m_mdiArea->cascadeSubWindows();
+        cascadeChildren();
     }
     return child->widget();
 }
 
-void MDIForm1::growToShow(const QMdiSubWindow* child) {
-    // The frame opens at its classic size; a calculator that does not fit in it makes it grow,
-    // as far as the screen allows, rather than hide its results below the edge.
-    const QRect viewport = m_mdiArea->viewport()->rect();
+void MDIForm1::keepInside(QMdiSubWindow* child) const {
+    // Qt places a new child where it overlaps least, which may lie partly beyond the edge.
+    const QRect area = m_mdiArea->viewport()->rect();
     const QRect placed = child->geometry();
-    const QSize missing(std::max(0, placed.right() - viewport.right()),
-                        std::max(0, placed.bottom() - viewport.bottom()));
-    if (missing.isNull()) {
-        return;
-    }
-    QSize wanted = size() + missing + QSize(2, 2);
-    if (const QScreen* screen = this->screen()) {
-        const QRect available = screen->availableGeometry();
-        const QSize decoration = frameGeometry().size() - size();
-        resize(wanted.boundedTo(available.size() - decoration).expandedTo(size()));
-        // Keep the grown frame on the screen.
-        const QRect frame = frameGeometry();
-        const int left = std::max(available.left(), std::min(frame.left(), available.right() - frame.width() + 1));
-        const int top = std::max(available.top(), std::min(frame.top(), available.bottom() - frame.height() + 1));
-        move(left, top);
-    } else {
-        resize(wanted);
+    const int left = std::max(0, std::min(placed.left(), area.width() - placed.width()));
+    const int top = std::max(0, std::min(placed.top(), area.height() - placed.height()));
+    child->move(left, top);
+}
+
+void MDIForm1::cascadeChildren() {
+    const QRect area = m_mdiArea->viewport()->rect();
+    QPoint next(0, 0);
+    for (QMdiSubWindow* child : m_mdiArea->subWindowList(QMdiArea::StackingOrder)) {
+        if (child->isHidden() || child->isMinimized() || child->isMaximized()) {
+            continue;
+        }
+        const int step = child->height() - child->widget()->height();
+        if (!area.contains(QRect(next, child->size()))) {
+            next = QPoint(0, 0);
+        }
+        child->move(next);
+        next += QPoint(std::max(step, 1), std::max(step, 1));
     }
 }
 
@@ -329,9 +357,8 @@ void MDIForm1::startSystemCalculator() {
 }
 
 void MDIForm1::showPrinterSetup() {
-    QPrintDialog dialog(m_printer.get(), this);
-    dialog.setWindowTitle(QStringLiteral("Printer Setup"));
-    dialog.exec(); // Cancel and any failure of the dialog are ignored.
+    // The printer every later print of the run goes to; Cancel and failures are ignored.
+    m_context.printing.setUpPrinter(this);
 }
 
 } // namespace quorvel

@@ -9,7 +9,6 @@
 
 class QMdiArea;
 class QMdiSubWindow;
-class QPrinter;
 
 namespace quorvel {
 
@@ -26,7 +25,8 @@ public:
              std::vector<CalculatorEntry> calculators = calculatorEntries(), QWidget* parent = nullptr);
     ~MDIForm1() override;
 
-    // Centres and shows the window, resets the shared state, builds the paths, then shows the
+    // Shows the window where the user left it (centred, as large as the largest calculator needs
+    // within the screen, at the first run), resets the shared state, builds the paths, then shows the
     // About window and the hint as the preference and the clock decide.
     void startUp();
 
@@ -41,6 +41,9 @@ public:
     void showHelpForActiveWindow();
     void startSystemCalculator();
     void showPrinterSetup();
+    // Arranges every child window from the top-left corner down and to the right, starting again
+    // at the corner before a window would leave the visible area.
+    void cascadeChildren();
 
     QMdiArea* mdiArea() const { return m_mdiArea; }
     QString helpFile() const { return m_helpFile; }
@@ -48,12 +51,16 @@ public:
     // The calculator programs tried in turn; tests set their own.
     void setCalculatorPrograms(QStringList programs) { m_calculatorPrograms = std::move(programs); }
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void buildMenu();
     QMdiSubWindow* findSubWindow(const QString& windowName) const;
     QMdiSubWindow* addChild(QWidget* widget, Qt::WindowFlags flags);
     void placeAtStartUp(QMdiSubWindow* child);
-    void growToShow(const QMdiSubWindow* child);
+    void placeAtFirstRun();
+    void keepInside(QMdiSubWindow* child) const;
     bool helpAvailable();
     HelpWindow& helpWindow();
 
@@ -64,7 +71,6 @@ private:
     std::vector<CalculatorEntry> m_calculators;
     QString m_helpFile;
     QStringList m_calculatorPrograms;
-    std::unique_ptr<QPrinter> m_printer;
     QPointer<HelpWindow> m_helpWindow;
 };
 

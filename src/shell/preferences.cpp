@@ -6,7 +6,8 @@
 namespace quorvel {
 namespace {
 const QString viewAboutKey = QStringLiteral("ViewAbout");
-}
+const QString geometryKey = QStringLiteral("MainWindowGeometry");
+} // namespace
 
 Preferences::Preferences(QString iniPath)
     : m_iniPath(std::move(iniPath)) {}
@@ -23,6 +24,16 @@ bool Preferences::viewAbout() const {
 void Preferences::setViewAbout(bool show) {
     QSettings settings(m_iniPath, QSettings::IniFormat);
     settings.setValue(viewAboutKey, show);
+    settings.sync();
+}
+
+QByteArray Preferences::mainWindowGeometry() const {
+    return QSettings(m_iniPath, QSettings::IniFormat).value(geometryKey).toByteArray();
+}
+
+void Preferences::setMainWindowGeometry(const QByteArray& geometry) {
+    QSettings settings(m_iniPath, QSettings::IniFormat);
+    settings.setValue(geometryKey, geometry);
     settings.sync();
 }
 

@@ -1,5 +1,6 @@
 #include "vehicle/carallowance.h"
 
+#include "core/inputlimits.h"
 #include "vehicle/travelengine.h"
 #include "vehicle/vehiclerounding.h"
 
@@ -70,7 +71,8 @@ std::string includedText(bool included, const char* includedLabel, const char* e
 
 CarAllowanceView calculateCarAllowance(VehicleState& vehicle, const CarAllowanceDates& dates, Trace* trace) {
     TravelInputs& in = vehicle.carAllIn;
-    in.days = daysInPeriod(dates.carAlStart, dates.carAlEnd);
+    boundTravelInputs(in);
+    in.days = std::max(daysInPeriod(dayInTaxYear(dates.carAlStart), dayInTaxYear(dates.carAlEnd)), 0);
     CarAllowanceView view;
     view.days = in.days;
     if (trace) {

@@ -53,7 +53,9 @@ struct CarAllowanceView {
 };
 
 // Counts the period from the dates into carAllIn.days and runs the method "Accurate record kept"
-// chooses. Without a vehicle value or a period the deemed-cost layout and its results are 0.
+// chooses. Without a vehicle value or a period the deemed-cost layout and its results are 0. First
+// bounds carAllIn in place (core/inputlimits.h) and moves both dates into the tax year; a period
+// that ends before it starts counts 0 days.
 CarAllowanceView calculateCarAllowance(VehicleState& vehicle, const CarAllowanceDates& dates, Trace* trace = nullptr);
 
 // The date fields' refusals; nothing when the date (no value: not a date) lies in the field's range.

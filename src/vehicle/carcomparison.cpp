@@ -1,5 +1,6 @@
 #include "vehicle/carcomparison.h"
 
+#include "core/inputlimits.h"
 #include "core/rounding.h"
 #include "vehicle/travelengine.h"
 
@@ -33,6 +34,8 @@ double optionTax(TaxState& tax, Trace* trace, const char* option, const auto& in
 } // namespace
 
 bool runCarComparison(VehicleState& vehicle, TaxState& tax, CarComparisonValues& values, Trace* trace) {
+    boundInputs(vehicle.cmpTaxInc, vehicle.cmpCarVal);
+    boundTravelInputs(vehicle.carCompIn);
     if (vehicle.cmpTaxInc == 0.0) {
         if (trace) {
             traceCold([=] { trace->note("Nothing to compare: the present taxable income is 0"); });
@@ -87,7 +90,7 @@ bool runCarComparison(VehicleState& vehicle, TaxState& tax, CarComparisonValues&
 }
 
 double comparisonFigure(double value) {
-    return floorWhole(value);
+    return floorWhole(boundedInput(value));
 }
 
 CarComparisonValues comparisonShown(const CarComparisonValues& values) {

@@ -23,10 +23,12 @@ struct CarComparisonValues {
 // The annual tax less the primary rebate with no vehicle benefit, with a first or a second
 // company car, and with a travel allowance over the year. With "Accurate record kept" the stored
 // vehicle value is cleared first, so the engine's value-based case sees no private use.
-// Returns false, and changes nothing, when the present taxable income is 0.
+// Returns false, and changes nothing, when the present taxable income is 0. First bounds cmpTaxInc,
+// cmpCarVal and carCompIn in place as boundedInput (core/inputlimits.h) says.
 bool runCarComparison(VehicleState& vehicle, TaxState& tax, CarComparisonValues& values, Trace* trace = nullptr);
 
-// Every figure the window shows and prints is Int of the value: the largest whole number not above it.
+// Every figure the window shows and prints is Int of the value: the largest whole number not above it;
+// the value is bounded first as above.
 double comparisonFigure(double value);
 CarComparisonValues comparisonShown(const CarComparisonValues& values);
 

@@ -1,5 +1,6 @@
 #include "vehicle/companycar.h"
 
+#include "core/inputlimits.h"
 #include "vehicle/vehiclerounding.h"
 
 namespace quorvel {
@@ -49,6 +50,7 @@ std::string payerText(double payer) {
 } // namespace
 
 void FBCCCALC(CompanyCarState& car, Trace* trace) {
+    boundInputs(car.fbccCarValue, car.fbccMonths);
     const double a = monthlyValue(car, firstCarRate, trace, "The car");
     const double b = monthlyValue(car, secondCarRate, trace, "A second car");
     car.fbccAns1 = a * car.fbccMonths;
@@ -64,7 +66,7 @@ void FBCCCALC(CompanyCarState& car, Trace* trace) {
 }
 
 CompanyCarShown companyCarShown(const CompanyCarState& car) {
-    return {shownWholeRand(car.fbccAns1), shownWholeRand(car.fbccAns2)};
+    return {shownWholeRand(boundedInput(car.fbccAns1)), shownWholeRand(boundedInput(car.fbccAns2))};
 }
 
 PrintRecord compCarPrintRecord(const CompanyCarState& car, const std::string& employeeName) {

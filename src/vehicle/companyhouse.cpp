@@ -1,5 +1,6 @@
 #include "vehicle/companyhouse.h"
 
+#include "core/inputlimits.h"
 #include "vehicle/vehiclerounding.h"
 
 namespace quorvel {
@@ -20,6 +21,7 @@ bool second(double choice) {
 } // namespace
 
 void RACCCALC(CompanyHouseState& house, Trace* trace) {
+    boundInputs(house.raccSalary, house.raccRooms, house.raccRent, house.raccPeriod);
     house.raccRate = baseRate;
     const char* why = "the base rate";
     if (house.raccRooms > largeHouseRooms && (second(house.raccFurn) || second(house.raccPower))) {
@@ -45,6 +47,7 @@ void RACCCALC(CompanyHouseState& house, Trace* trace) {
 }
 
 double companyHouseShown(double raccAmount) {
+    raccAmount = boundedInput(raccAmount);
     return raccAmount < 0.0 ? 0.0 : shownWholeRand(raccAmount);
 }
 

@@ -1,9 +1,9 @@
 #include "vehicle/frmcarall1.h"
 
-#include "core/sharedstate.h"
 #include "printing/printframe.h"
 #include "printing/printroutine.h"
 #include "shell/appcontext.h"
+#include "shell/sharedstate.h"
 #include "vehicle/singlepayment.h"
 #include "widgets/datefield.h"
 #include "widgets/messagesink.h"
@@ -112,6 +112,7 @@ frmCarAll1::frmCarAll1(AppContext& context, QWidget* parent)
     layout->addLayout(commands.row);
 
     m_printFrame = new PrintFrame(QStringLiteral("Employee name :"), false, this);
+    addOverlay(m_printFrame);
     connect(m_printFrame, &PrintFrame::nameChanged, this, [this](const QString& name) { m_employeeName = name; });
     connect(m_printFrame, &PrintFrame::printRequested, this, &frmCarAll1::print);
 
@@ -199,8 +200,8 @@ void frmCarAll1::buildInputs(QGridLayout* grid) {
         grid->addWidget(box, row, 0, 1, 3, Qt::AlignLeft);
         ++row;
     };
-    checkBox("chkFuel", "Include &Fuel Costs", &m_context.state.vehicle.inclFuel);
-    checkBox("chkMaint", "Include &Maintenance Costs", &m_context.state.vehicle.inclMaint);
+    checkBox("chkFuel", "Include Fuel Costs", &m_context.state.vehicle.inclFuel);
+    checkBox("chkMaint", "Include Maintenance Costs", &m_context.state.vehicle.inclMaint);
 
     const auto storedField = [this](const char* name, double TravelInputs::*stored) {
         WholeNumberField* field = costField(name, stored);
@@ -230,9 +231,9 @@ void frmCarAll1::buildInputs(QGridLayout* grid) {
         addCost(label(this, caption, field), field);
     };
     cost("numFuelOil", "Fuel/O&il                        ", &TravelInputs::fuelOil);
-    cost("numRepMain", "Repairs/Mian&tenance     ", &TravelInputs::repMain);
+    cost("numRepMain", "Repairs/Miantenance     ", &TravelInputs::repMain);
     cost("numInsLic", "Insurance/&Licence         ", &TravelInputs::insLic);
-    cost("numOtherExp", "Ot&her expenses             ", &TravelInputs::otherExp);
+    cost("numOtherExp", "Other e&xpenses             ", &TravelInputs::otherExp);
 
     // Wear and tear and lease payments exclude each other; the check decides what is stored.
     WholeNumberField* wearTear = costField("numWearTear", &TravelInputs::wearTear);
@@ -264,7 +265,7 @@ void frmCarAll1::buildInputs(QGridLayout* grid) {
     connect(m_startDate, &DateField::entryRejected, this, &frmCarAll1::startDateRejected);
     connect(m_endDate, &DateField::entryRejected, this, &frmCarAll1::endDateRejected);
     m_dateInputs << addRow(label(this, "Start &Date", m_startDate), nullptr, m_startDate) << m_startDate;
-    m_dateInputs << addRow(label(this, "End Dat&e", m_endDate), nullptr, m_endDate) << m_endDate;
+    m_dateInputs << addRow(label(this, "End Date", m_endDate), nullptr, m_endDate) << m_endDate;
 
     m_days = new WholeNumberField(this);
     m_days->setObjectName(QStringLiteral("numDays"));

@@ -1,9 +1,9 @@
 #include "vehicle/frmcarcomparison.h"
 
-#include "core/sharedstate.h"
 #include "printing/printframe.h"
 #include "printing/printroutine.h"
 #include "shell/appcontext.h"
+#include "shell/sharedstate.h"
 #include "vehicle/windowactivation.h"
 #include "widgets/numberdisplay.h"
 #include "widgets/wholenumberfield.h"
@@ -105,8 +105,8 @@ void frmCarComparison::buildLeftSide(QGridLayout* grid) {
     m_taxComit2 = newDisplay("numTaxComit2");
 
     int row = 0;
-    addLine(grid, row++, 0, QStringLiteral("Present &taxable income"), m_taxInc);
-    addLine(grid, row++, 0, QStringLiteral("Present tax co&mmitment"), m_ptComit);
+    addLine(grid, row++, 0, QStringLiteral("Present taxable income"), m_taxInc);
+    addLine(grid, row++, 0, QStringLiteral("Present tax commitment"), m_ptComit);
     grid->addWidget(heading(QStringLiteral("Use of Company car"), this), row++, 0, 1, 3);
     addLine(grid, row++, 0, QStringLiteral("Car value"), m_carVal);
     addLine(grid, row++, 0, QStringLiteral("The  taxable amo&unt is"), m_taxAmount);
@@ -153,10 +153,10 @@ void frmCarComparison::buildRightSide(QGridLayout* grid) {
 
     addLine(grid, row++, column, QStringLiteral("Ori&ginal value of vehicle"), m_origVal);
     addLine(grid, row++, column, QStringLiteral("&Allowance received"), m_allRec);
-    addLine(grid, row++, column, QStringLiteral("C&lose km reading"), m_closeKm);
-    addLine(grid, row++, column, QStringLiteral("Op&en km reading"), m_openKm);
+    addLine(grid, row++, column, QStringLiteral("Close km rea&ding"), m_closeKm);
+    addLine(grid, row++, column, QStringLiteral("Open &km reading"), m_openKm);
     addLine(grid, row++, column, QStringLiteral("&Business km (if kept)"), m_bussKm);
-    addLine(grid, row++, column, QStringLiteral("&Fuel/Oil"), m_fuelOil);
+    addLine(grid, row++, column, QStringLiteral("Fue&l/Oil"), m_fuelOil);
     addLine(grid, row++, column, QStringLiteral("Repairs/Maintenance"), m_repMain);
     addLine(grid, row++, column, QStringLiteral("&Insurance/Licence"), m_insLic);
     addLine(grid, row++, column, QStringLiteral("Other e&xpenses"), m_otherExp);
@@ -172,6 +172,7 @@ void frmCarComparison::buildButtons() {
     qobject_cast<QVBoxLayout*>(layout())->addLayout(commands.row);
 
     m_printFrame = new PrintFrame(QStringLiteral("Employee name :"), false, this);
+    addOverlay(m_printFrame);
     m_printFrame->setObjectName(QStringLiteral("fraPrint"));
     connect(commands.print, &QPushButton::clicked, m_printFrame, &PrintFrame::showOver);
     connect(m_printFrame, &PrintFrame::nameChanged, this, [this](const QString& name) { m_employeeName = name; });

@@ -2,10 +2,10 @@
 
 #include "vehicle/choiceboxes.h"
 
-#include "core/sharedstate.h"
 #include "printing/printframe.h"
 #include "printing/printroutine.h"
 #include "shell/appcontext.h"
+#include "shell/sharedstate.h"
 #include "vehicle/companycar.h"
 #include "vehicle/windowactivation.h"
 #include "widgets/messagesink.h"
@@ -109,6 +109,7 @@ void frmCompCar::buildFields() {
     layout->addLayout(commands.row);
 
     m_printFrame = new PrintFrame(QStringLiteral("Employee name :"), false, this);
+    addOverlay(m_printFrame);
     m_printFrame->setObjectName(QStringLiteral("fraPrint"));
     connect(commands.print, &QPushButton::clicked, m_printFrame, &PrintFrame::showOver);
     connect(m_printFrame, &PrintFrame::nameChanged, this, [this](const QString& name) { m_employeeName = name; });

@@ -1,5 +1,6 @@
 #include "vehicle/travelengine.h"
 
+#include "core/inputlimits.h"
 #include "core/rounding.h"
 #include "core/taxyear.h"
 #include "vehicle/vehiclerounding.h"
@@ -110,6 +111,7 @@ const TravelInputs& selectInputs(VehicleState& vehicle) {
     } else {
         vehicle.working = vehicle.carAllIn;
     }
+    boundTravelInputs(vehicle.working);
     return vehicle.working;
 }
 
@@ -215,7 +217,13 @@ void convertRatesToCents(TravelResults& out) {
 
 } // namespace
 
+void boundTravelInputs(TravelInputs& in) {
+    boundInputs(in.origVal, in.allRec, in.closeKm, in.openKm, in.bussKm, in.fuelOil, in.repMain, in.insLic, in.otherExp,
+                in.wearTear, in.leasePay, in.days);
+}
+
 DeemedCost DeemedCostLookup(double vehicleValue, Trace* trace) {
+    vehicleValue = boundedInput(vehicleValue);
     const DeemedBand* found = &deemedBands.back();
     for (const DeemedBand& band : deemedBands) {
         if (vehicleValue <= band.upperBound) {
@@ -238,6 +246,7 @@ DeemedCost DeemedCostLookup(double vehicleValue, Trace* trace) {
 }
 
 DistanceSplit splitDistance(double totDist, double days, double logBookKm, Trace* trace) {
+    boundInputs(totDist, days, logBookKm);
     const double t = totDist;
     const double d = days;
     const double l = logBookKm;
@@ -365,6 +374,7 @@ void TravelDeemedCalc(VehicleState& vehicle, Trace* trace) {
 }
 
 double TaxAfterRebate(TaxState& tax, double annualTaxable, Trace* trace) {
+    annualTaxable = boundedInput(annualTaxable);
     tax.annualTaxable = annualTaxable;
     CalcAnnualTax(tax, trace);
     const double afterRebate = tax.annualTaxCopy - primaryRebate;

@@ -6,6 +6,12 @@
 
 namespace quorvel {
 
+// Every function here bounds its amounts, distances and days as boundedInput (core/inputlimits.h)
+// says, the engine's working set included, so it gives finite figures for any input.
+
+// Every input of a travel set bounded in place.
+void boundTravelInputs(TravelInputs& inputs);
+
 // The figures of the deemed-cost table for one vehicle value.
 struct DeemedCost {
     double fixedCost = 0.0; // rand a year

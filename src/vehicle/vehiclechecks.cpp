@@ -1,9 +1,12 @@
 #include "vehicle/vehiclechecks.h"
 
+#include "core/inputlimits.h"
+
 namespace quorvel {
 namespace {
 
 std::optional<VehicleMessage> storeOneOfTwo(double& field, double other, double amount) {
+    amount = boundedInput(amount);
     if (amount > 0.0 && other > 0.0) {
         return VehicleMessage{"Single Payment",
                               "Only one amount for either Wear & Tear or Lease payments will be accepted"};
@@ -26,7 +29,7 @@ std::optional<VehicleMessage> storeLeasePay(TravelInputs& inputs, double amount)
 
 std::optional<VehicleMessage> periodOfUseCheck(double months) {
     // A negative period would turn the benefit into a credit, so it is refused with the rest.
-    if (months > maxMonthsOfUse || months < 0.0) {
+    if (!(months >= 0.0 && months <= maxMonthsOfUse)) {
         return periodOfUseMessage();
     }
     return std::nullopt;

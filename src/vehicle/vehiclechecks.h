@@ -22,11 +22,13 @@ struct VehicleReport {
 };
 
 // Wear and tear and lease payments exclude each other: a typed amount above 0 is refused while
-// the other holds one, and then it is not stored. 0 is always stored.
+// the other holds one, and then it is not stored. 0 is always stored; an amount is bounded first as
+// boundedInput (core/inputlimits.h) says.
 std::optional<VehicleMessage> storeWearTear(TravelInputs& inputs, double amount);
 std::optional<VehicleMessage> storeLeasePay(TravelInputs& inputs, double amount);
 
-// The company car's and company house's period field takes at most 12 months; a period of 0 passes.
+// The company car's and company house's period field takes at most 12 months; a period of 0 passes,
+// NaN does not.
 std::optional<VehicleMessage> periodOfUseCheck(double months);
 // What the period field says when it refuses an entry.
 VehicleMessage periodOfUseMessage();

@@ -3,24 +3,20 @@
 #include "core/rounding.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <limits>
 
 namespace quorvel {
 
 double truncateTo2(double value) {
+    // Too large to scale by 100 it has no places anyway.
+    if (std::fabs(value) > std::numeric_limits<double>::max() / 100.0) {
+        return value;
+    }
     return floorWhole(value * 100.0) / 100.0;
 }
 
 double roundHalfEven(double value, int decimals) {
-    if (!std::isfinite(value)) {
-        return value;
-    }
-    // glibc prints the exact binary value rounded in the current mode, which is to nearest with
-    // ties to even, so an exact half (such as 2.25) goes to the even digit.
-    char buffer[512];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    return std::strtod(buffer, nullptr);
+    return roundHalfEvenExact(value, decimals);
 }
 
 double shownWholeRand(double value) {

@@ -62,11 +62,50 @@ void CalculatorWindow::setEscapeButton(QAbstractButton* button) {
     m_escapeButton = button;
 }
 
+void CalculatorWindow::addOverlay(QWidget* frame) {
+    frame->installEventFilter(this);
+}
+
+bool CalculatorWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show) {
+        suspendKeysUnder(static_cast<QWidget*>(watched));
+    } else if (event->type() == QEvent::Hide) {
+        restoreSuspendedKeys();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CalculatorWindow::suspendKeysUnder(const QWidget* frame) {
+    restoreSuspendedKeys();
+    QList<QKeySequence> frameKeys;
+    for (const QAbstractButton* button : frame->findChildren<QAbstractButton*>()) {
+        if (!button->shortcut().isEmpty()) {
+            frameKeys << button->shortcut();
+        }
+    }
+    for (QAbstractButton* button : findChildren<QAbstractButton*>()) {
+        if (!frame->isAncestorOf(button) && frameKeys.contains(button->shortcut())) {
+            m_suspendedKeys.append({button, button->shortcut()});
+            button->setShortcut(QKeySequence());
+        }
+    }
+}
+
+void CalculatorWindow::restoreSuspendedKeys() {
+    for (const auto& [button, key] : std::as_const(m_suspendedKeys)) {
+        if (button) {
+            button->setShortcut(key);
+        }
+    }
+    m_suspendedKeys.clear();
+}
+
 CalculatorWindow::CommandButtons CalculatorWindow::addCommandButtons(const std::function<void()>& calculate) {
-    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
-    ok->setObjectName(QStringLiteral("cmdOk"));
+    // Calculate comes first in the Tab order: Tab from the last field, then Enter, calculates.
     auto* calculateButton = new QPushButton(QStringLiteral("&Calculate"), this);
     calculateButton->setObjectName(QStringLiteral("cmdCalculate"));
+    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
+    ok->setObjectName(QStringLiteral("cmdOk"));
     auto* printButton = new QPushButton(QStringLiteral("&Print"), this);
     printButton->setObjectName(QStringLiteral("cmdPrint"));
     connect(ok, &QPushButton::clicked, this, [this] { closeHostWindow(this); });

@@ -2,6 +2,9 @@
 
 #include "core/trace.h"
 
+#include <QKeySequence>
+#include <QList>
+#include <QPair>
 #include <QPointer>
 #include <QWidget>
 
@@ -31,8 +34,14 @@ public:
     QString workingText() const;
     // Opens, or brings forward, the small window beside the calculator that lists the working.
     void showWorking();
+    // A frame shown over the window's fields (print, Setup, R/A): while it shows, the window's own
+    // commands give up any access key one of the frame's commands also uses, so the key reaches
+    // the frame.
+    void addOverlay(QWidget* frame);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
     struct CommandButtons {
         QPushButton* ok;
         QPushButton* calculate;
@@ -53,7 +62,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void suspendKeysUnder(const QWidget* frame);
+    void restoreSuspendedKeys();
+
     QAbstractButton* m_defaultButton = nullptr;
+    QList<QPair<QPointer<QAbstractButton>, QKeySequence>> m_suspendedKeys;
     QAbstractButton* m_escapeButton = nullptr;
     QPushButton* m_explain = nullptr;
     bool m_calculated = false;

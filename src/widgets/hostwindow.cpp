@@ -1,5 +1,6 @@
 #include "widgets/hostwindow.h"
 
+#include <QMdiArea>
 #include <QMdiSubWindow>
 
 namespace quorvel {
@@ -9,6 +10,13 @@ void closeHostWindow(QWidget* calculator) {
         host->close();
     } else {
         calculator->close();
+    }
+}
+
+void activateHostWindow(QWidget* calculator) {
+    auto* host = qobject_cast<QMdiSubWindow*>(calculator->parentWidget());
+    if (host != nullptr && host->mdiArea() != nullptr && host->isVisible()) {
+        host->mdiArea()->setActiveSubWindow(host);
     }
 }
 

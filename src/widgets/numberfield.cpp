@@ -184,7 +184,7 @@ void NumberField::keyPressEvent(QKeyEvent* event) {
         if (!m_editing) {
             // Keys can arrive without the focus (sent by a test or a shortcut); edit the plain form.
             m_editing = true;
-            showValue(value());
+            reshow(value());
         }
         if (!isAcceptableEdit(textWithInsertion(typed), false)) {
             event->accept();
@@ -201,7 +201,7 @@ void NumberField::focusInEvent(QFocusEvent* event) {
         return; // back from the context menu: still the same edit
     }
     m_editing = true;
-    showValue(value());
+    reshow(value());
     selectAll();
     if (event->reason() == Qt::MouseFocusReason) {
         // The click that gave the focus places the cursor after this; select once it has.
@@ -216,7 +216,7 @@ void NumberField::focusOutEvent(QFocusEvent* event) {
         return;
     }
     m_editing = false;
-    showValue(clamped(value()));
+    reshow(clamped(value()));
     deselect();
     Q_EMIT focusLeft();
 }
@@ -280,7 +280,7 @@ QString NumberField::textWithInsertion(const QString& inserted) const {
 void NumberField::insertChecked(const QString& inserted) {
     if (!m_editing) {
         m_editing = true;
-        showValue(value());
+        reshow(value());
     }
     if (inserted.isEmpty() || !isAcceptableEdit(textWithInsertion(inserted), false)) {
         Q_EMIT entryRejected();
@@ -292,6 +292,13 @@ void NumberField::insertChecked(const QString& inserted) {
 void NumberField::showValue(double value) {
     const QScopedValueRollback guard(m_settingText, true);
     setText(formatted(value));
+}
+
+void NumberField::reshow(double value) {
+    // A field the user emptied stays empty (it reads 0), unless 0 lies outside its range.
+    if (!(text().isEmpty() && value == 0.0)) {
+        showValue(value);
+    }
 }
 
 QString NumberField::formatted(double value) const {

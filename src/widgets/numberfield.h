@@ -16,7 +16,8 @@ namespace quorvel {
 //
 // While it has the focus the field shows plain digits, with all text selected on entry so
 // typing replaces it; when it loses the focus it shows its value again in full (with its
-// decimals and, when grouping is on, "1 234 567"), clamped into its range.
+// decimals and, when grouping is on, "1 234 567"), clamped into its range. A field the user
+// empties stays empty when left, unless 0 lies outside its range.
 class NumberField : public QLineEdit {
     Q_OBJECT
 public:
@@ -77,6 +78,8 @@ private:
     QString textWithInsertion(const QString& inserted) const;
     void insertChecked(const QString& inserted);
     void showValue(double value);
+    // Shows the value again on entering or leaving, keeping an empty field empty.
+    void reshow(double value);
     QString formatted(double value) const;
     double clamped(double value) const;
     void noteTextChange();

@@ -1,6 +1,5 @@
 #include "widgets/waitcursor.h"
 
-#include <QCursor>
 #include <QGuiApplication>
 
 namespace quorvel {
@@ -11,6 +10,19 @@ WaitCursor::WaitCursor() {
 
 WaitCursor::~WaitCursor() {
     QGuiApplication::restoreOverrideCursor();
+}
+
+NormalCursor::NormalCursor() {
+    while (const QCursor* cursor = QGuiApplication::overrideCursor()) {
+        m_lifted.append(*cursor);
+        QGuiApplication::restoreOverrideCursor();
+    }
+}
+
+NormalCursor::~NormalCursor() {
+    for (auto cursor = m_lifted.crbegin(); cursor != m_lifted.crend(); ++cursor) {
+        QGuiApplication::setOverrideCursor(*cursor);
+    }
 }
 
 } // namespace quorvel

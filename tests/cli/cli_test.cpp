@@ -49,9 +49,10 @@ struct FigureCase {
     int decimals; // the figure is compared as the window shows it
 };
 
-constexpr const char* packageSetup =
-    R"("pensionCont":0,"employerPenCont":0,"provCont":0,"employerProvCont":0,"employeeUIF":1,"employerUIF":1,)"
-    R"("skillLevy":1,"uifLimit":10000,"age":40)";
+// Without the pension percentages, for the rows that give their own (a name given twice fails a row).
+constexpr const char* packageSetupButPension = R"("provCont":0,"employerProvCont":0,"employeeUIF":1,"employerUIF":1,)"
+                                               R"("skillLevy":1,"uifLimit":10000,"age":40)";
+const std::string packageSetup = std::string(R"("pensionCont":0,"employerPenCont":0,)") + packageSetupButPension;
 
 // Built at run time: the package rows share the Setup values their examples are worked with.
 std::vector<FigureCase> figureCases() {
@@ -59,7 +60,7 @@ std::vector<FigureCase> figureCases() {
         std::string("{") + packageSetup + R"(,"period":"annual","netRequired":120000})";
     static const std::string monthlyNet =
         std::string("{") + packageSetup + R"(,"period":"monthly","netRequired":10000})";
-    static const std::string pensionNet = std::string("{") + packageSetup +
+    static const std::string pensionNet = std::string("{") + packageSetupButPension +
                                           R"(,"period":"annual","netRequired":120000,"pensionCont":7.5,)"
                                           R"("employerPenCont":10,"raRequested":5000,"raDirective":"No"})";
     static const std::string annualGross =
@@ -356,13 +357,41 @@ TEST_F(SetupFile, MissingFileGivesTheDeliveredValuesAndIsNotCreated) {
     EXPECT_FALSE(std::filesystem::exists(file()));
 }
 
-TEST_F(SetupFile, EmptyFieldIsReportedAndTheDeliveredValuesUsed) {
+TEST_F(SetupFile, BadValueLeavesItsInputWithoutADefault) {
     create("CREATE TABLE Setup (PensionCont REAL, EmployerPenCont REAL, EmployeeUIF REAL, EmployerUIF REAL, "
            "SkillLevy REAL, ProvCont REAL, EmployerProvCont REAL, UIFLimit REAL);"
-           "INSERT INTO Setup VALUES (7.5, 10, 1, 1, 1, 0, 0, NULL);");
+           "INSERT INTO Setup VALUES (250, 10, 'abc', 1.5, 1, 0, 0, NULL);");
     const SetupSource source = readSetupFile(file());
-    EXPECT_NE(source.problem.find("UIFLimit"), std::string::npos) << source.problem;
-    EXPECT_EQ(source.setup.pensionCont, deliveredPackageSetup.pensionCont);
+    EXPECT_TRUE(source.problem.empty()) << source.problem;
+    ASSERT_EQ(source.errors.size(), 3U);
+    EXPECT_NE(
+        source.errors[0].message.find("field PensionCont of the settings file \"" + file().string() + "\" holds 250"),
+        std::string::npos)
+        << source.errors[0].message;
+    EXPECT_NE(source.errors[1].message.find("EmployeeUIF"), std::string::npos) << source.errors[1].message;
+    EXPECT_NE(source.errors[2].message.find("UIFLimit"), std::string::npos) << source.errors[2].message;
+    EXPECT_EQ(source.errors[1].field, SetupField::EmployeeUIF);
+    EXPECT_EQ(source.setup.employerPenCont, 10) << "the good fields are still read";
+    EXPECT_EQ(source.setup.employerUIF, 1.5);
+
+    // Each row that leaves a bad field's input out is refused; one that gives it is computed.
+    const std::vector<CalcSpec> withFile = allCalculators(source.setup, source.unusable);
+    const BatchResult monthly = runBatch(
+        *findCalculator(withFile, "monthly"), Format::Json,
+        R"([{"salary":12000},{"salary":12000,"employeeUIF":1},{"salary":12000,"employeeUIF":1,"uifLimit":8000}])");
+    EXPECT_EQ(monthly.exitStatus, 1);
+    ASSERT_EQ(monthly.messages.size(), 2U);
+    EXPECT_NE(monthly.messages[0].find("row 1, employeeUIF: not given"), std::string::npos) << monthly.messages[0];
+    EXPECT_NE(monthly.messages[1].find("row 2, uifLimit: not given"), std::string::npos) << monthly.messages[1];
+    const QJsonArray rows = QJsonDocument::fromJson(QByteArray::fromStdString(monthly.output)).array();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[2].toObject().value(QStringLiteral("uifEmployee")).toDouble(), 80);
+    EXPECT_EQ(rows[2].toObject().value(QStringLiteral("uifEmployer")).toDouble(), 120);
+
+    const CalcSpec& netToGross = *findCalculator(withFile, "net-to-gross");
+    EXPECT_NE(describeText(netToGross).find("pensionCont             (unusable)"), std::string::npos)
+        << describeText(netToGross);
+    EXPECT_EQ(runBatch(netToGross, Format::Json, R"({"period":"annual","netRequired":120000})").exitStatus, 1);
 }
 
 } // namespace

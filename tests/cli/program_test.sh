@@ -16,4 +16,12 @@ printf '{}' | "$calc" no-such-calculator >/dev/null 2>&1
 
 "$calc" --help | grep -q 'net-to-gross' || fail "--help lists no calculators"
 "$calc" company-house --describe | grep -q 'raccPeriod' || fail "--describe lists no inputs"
+# Output that cannot be written fails, said on standard error: a full disk and a closed pipe.
+err=$(printf '{}' | "$calc" annual 2>&1 >/dev/full)
+[ $? -eq 2 ] || fail "a full disk must exit 2"
+echo "$err" | grep -q 'cannot write the output' || fail "no word of the full disk: $err"
+"$calc" --help >/dev/full 2>/dev/null && fail "--help to a full disk must fail"
+status=$( { { awk 'BEGIN { print "salary"; for (i = 0; i < 200000; i++) print i }' | "$calc" daily --csv 2>/dev/null
+             echo $? >&3; } | head -c 100 >/dev/null; } 3>&1)
+[ "$status" -eq 2 ] || fail "a closed pipe must exit 2, not $status"
 exit 0

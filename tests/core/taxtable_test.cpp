@@ -1,4 +1,3 @@
-#include "core/sharedstate.h"
 #include "core/taxtable.h"
 
 #include "support/casename.h"
@@ -57,18 +56,6 @@ TEST(Rebates, FollowTheAgeOf65) {
     EXPECT_EQ(annualTaxFromTable(69000.0) - rebateForAge(65), 0.0);
     EXPECT_FALSE(medicalCounts(64));
     EXPECT_TRUE(medicalCounts(65));
-}
-
-TEST(SharedState, InitialiseAllClearsTheTaxResultsButNotTheInputOrPaths) {
-    SharedState state;
-    state.printDbPath = "/x/Crysprin.mdb";
-    state.tax.annualTaxable = 100000.0;
-    CalcAnnualTax(state.tax);
-    state.initialiseAll();
-    EXPECT_EQ(state.tax.annualTax, 0.0);
-    EXPECT_EQ(state.tax.annualTaxCopy, 0.0);
-    EXPECT_EQ(state.tax.annualTaxable, 100000.0);
-    EXPECT_EQ(state.printDbPath, "/x/Crysprin.mdb");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // the data folder an installed program finds, its print database and its template.
 #include "periodtax/annualtax.h"
 #include "printing/printdatabase.h"
+#include "printing/reportprinter.h"
 #include "printing/reportrunner.h"
 #include "shell/datafolders.h"
 #include "support/testsupport.h"
@@ -38,7 +39,9 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     test::RecordingMessageSink messages;
-    ReportRunner runner(printDb, messages);
+    test::RecordingFileChooser files;
+    ReportPrinter printer(files);
+    ReportRunner runner(printDb, messages, printer, files);
     runner.setReportFileName(folders.resources + QStringLiteral("/Annual.rpt"));
     if (const auto error = runner.renderToPdf(QString::fromLocal8Bit(argv[2]))) {
         std::cerr << error->toStdString() << '\n';

@@ -1,9 +1,9 @@
-#include "core/settingsstore.h"
-#include "core/sharedstate.h"
 #include "package/frmquorvelann.h"
 #include "package/frmquorvelmon.h"
 #include "package/frmstelvarann.h"
 #include "package/frmstelvarmon.h"
+#include "shell/settingsstore.h"
+#include "shell/sharedstate.h"
 #include "support/testsupport.h"
 #include "support/windowharness.h"
 #include "widgets/numberdisplay.h"
@@ -332,20 +332,34 @@ private Q_SLOTS:
         const QByteArray name = field.toLatin1();
         type(name.constData(), QString());
         QTest::keyClick(child<QWidget>(name.constData()), Qt::Key_Delete);
-        // The field's own display on leaving comes first; emptying the field right after it leaves only
-        // the zero rule, which follows, to write the 0 back.
-        auto* edit = child<QLineEdit>(name.constData());
-        bool armed = true;
-        const QMetaObject::Connection probe = connect(edit, &QLineEdit::textChanged, edit, [&](const QString& text) {
-            if (armed && !text.isEmpty()) {
-                armed = false;
-                edit->setText(QString());
-            }
-        });
+        auto* edit = child<NumberField>(name.constData());
         QTest::keyClick(edit, Qt::Key_Tab);
-        disconnect(probe);
-        QVERIFY(!armed);
         QTEST(edit->text(), "afterLeaving");
+        QCOMPARE(edit->value(), 0.0);
+        // Coming back and leaving again changes nothing.
+        edit->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QTEST(edit->text(), "afterLeaving");
+    }
+
+    void emptiedSetupFieldsAreStoredAsZero() {
+        QVERIFY(m_context->settings.writeSetup(PackageSetup{7.5, 10, 1, 1.5, 2, 3, 4, 12000}));
+        open(QStringLiteral("frmQuorvelMon"));
+        press("cmdSettings");
+        for (const char* name : {"numProvContPerc", "numCCProvContPerc", "numUIFLimit"}) {
+            type(name, QString());
+            QTest::keyClick(child<QWidget>(name), Qt::Key_Delete);
+            QTest::keyClick(child<QWidget>(name), Qt::Key_Tab);
+            QCOMPARE(shown(name), QString());
+        }
+        press("cmdSetupOK");
+
+        PackageSetup stored;
+        QVERIFY(m_context->settings.readSetup(stored));
+        QCOMPARE(stored.provCont, 0.0);
+        QCOMPARE(stored.employerProvCont, 0.0);
+        QCOMPARE(stored.uifLimit, 0.0);
+        QCOMPARE(stored.pensionCont, 7.5);
     }
 
     void setupOkStoresTheEightValuesAndRecalculates() {

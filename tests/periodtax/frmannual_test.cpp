@@ -1,6 +1,6 @@
-#include "core/sharedstate.h"
 #include "periodtax/frmannual.h"
 #include "printing/printframe.h"
+#include "shell/sharedstate.h"
 #include "support/testsupport.h"
 #include "support/windowharness.h"
 #include "widgets/datefield.h"

@@ -1,16 +1,19 @@
-#include "core/settingsstore.h"
-#include "core/sharedstate.h"
 #include "periodtax/frmdaily.h"
 #include "periodtax/frmmonthly.h"
 #include "periodtax/frmweekly.h"
+#include "shell/settingsstore.h"
+#include "shell/sharedstate.h"
 #include "support/testsupport.h"
 #include "support/windowharness.h"
 #include "widgets/datefield.h"
 #include "widgets/numberdisplay.h"
 #include "widgets/numberfield.h"
 
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -42,6 +45,20 @@ private:
             qFatal("expected one message, got %d", static_cast<int>(m_context->messages.messages.size()));
         }
         return m_context->messages.messages.front();
+    }
+
+    // Changes the context's settings database behind the store's back.
+    bool runSql(const QString& sql) const {
+        const QString name = QStringLiteral("periodwindows-test");
+        bool ok = false;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(QString::fromStdString(m_context->state.settingsDbPath));
+            ok = db.open() && QSqlQuery(db).exec(sql);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return ok;
     }
 
 private Q_SLOTS:
@@ -261,6 +278,81 @@ private Q_SLOTS:
         QCOMPARE(stored.employerUIF, 1.0);
         QCOMPARE(stored.pensionCont, 0.0);
         QCOMPARE(m_context->messages.messages.size(), 0);
+    }
+
+    void badStoredValueIsShownUsedAndStoredAsTheDelivered_data() {
+        QTest::addColumn<QString>("stored"); // an SQL literal for EmployeeUIF
+        QTest::addColumn<QString>("named");  // how the message names it
+        QTest::newRow("over 100") << QStringLiteral("250") << QStringLiteral("holds 250,");
+        QTest::newRow("infinite") << QStringLiteral("1e999") << QStringLiteral("holds inf,");
+        QTest::newRow("text") << QStringLiteral("'abc'") << QStringLiteral("holds the text \"abc\"");
+    }
+
+    void badStoredValueIsShownUsedAndStoredAsTheDelivered() {
+        QFETCH(QString, stored);
+        QFETCH(QString, named);
+        QVERIFY(m_context->settings.writeSetup(PeriodSetup{1, 2.5, 1.5, 8000}));
+        QVERIFY(runSql(QStringLiteral("UPDATE Setup SET EmployeeUIF = %1").arg(stored)));
+        open<frmWeekly>();
+        const auto& message = onlyMessage();
+        QCOMPARE(message.icon, MessageSink::Icon::Warning);
+        for (const QString& part :
+             {QString::fromStdString(m_context->state.settingsDbPath), QStringLiteral("field EmployeeUIF"), named}) {
+            QVERIFY2(message.text.contains(part), qPrintable(message.text));
+        }
+
+        // Only the bad field takes the delivered 1 %; what is shown is what is used.
+        click("cmdSettings");
+        QCOMPARE(shown("numEmpEUIF"), QStringLiteral("1.000"));
+        QCOMPARE(shown("numEmpRUIF"), QStringLiteral("2.500"));
+        QCOMPARE(shown("numUIFLimit"), QStringLiteral("8 000"));
+        click("cmdSetupOK");
+        type("silgEdit14", QStringLiteral("40"));
+        type("sidbEdit2", QStringLiteral("1000"));
+        click("cmdCalculate");
+        QCOMPARE(shown("numMAns1"), QStringLiteral("10.00"));
+        QCOMPARE(shown("numMAns2"), QStringLiteral("25.00"));
+
+        // Confirming the frame stored the value it showed, never the bad one.
+        PeriodSetup reread;
+        QVERIFY(m_context->settings.readSetup(reread));
+        QCOMPARE(reread.employeeUIF, 1.0);
+        QCOMPARE(reread.employerUIF, 2.5);
+        QCOMPARE(m_context->messages.messages.size(), 1);
+    }
+
+    void lockedSettingsAreSaidToBeLockedAndLeftAlone() {
+        QVERIFY(m_context->settings.writeSetup(PeriodSetup{2, 2.5, 1.5, 8000}));
+        const QString lockName = QStringLiteral("periodwindows-test-lock");
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), lockName);
+            other.setDatabaseName(QString::fromStdString(m_context->state.settingsDbPath));
+            QVERIFY(other.open());
+            QVERIFY(QSqlQuery(other).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+
+            QElapsedTimer clock;
+            clock.start();
+            open<frmWeekly>();
+            const qint64 waited = clock.elapsed();
+            QVERIFY2(waited >= 800 && waited < 3000, qPrintable(QString::number(waited)));
+            QVERIFY2(onlyMessage().text.contains(QStringLiteral("locked by another program")),
+                     qPrintable(onlyMessage().text));
+            click("cmdSettings");
+            QCOMPARE(shown("numEmpEUIF"), QStringLiteral("1.000"));
+            click("cmdSetupOK");
+            QCOMPARE(m_context->messages.messages.size(), 2);
+            QVERIFY2(m_context->messages.messages[1].text.contains(QStringLiteral("locked by another program")),
+                     qPrintable(m_context->messages.messages[1].text));
+
+            QSqlQuery(other).exec(QStringLiteral("ROLLBACK"));
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(lockName);
+        // Nothing was replaced while the file was locked.
+        PeriodSetup stored;
+        QVERIFY(m_context->settings.readSetup(stored));
+        QCOMPARE(stored.employeeUIF, 2.0);
+        QCOMPARE(stored.uifLimit, 8000.0);
     }
 };
 

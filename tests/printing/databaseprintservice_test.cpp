@@ -3,12 +3,21 @@
 #include "printing/reportpreview.h"
 #include "support/testsupport.h"
 
+#include "widgets/waitcursor.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 using quorvel::DatabasePrintService;
@@ -21,21 +30,26 @@ namespace {
 
 const QString annualTitle = QStringLiteral("Annual - To export printout click on the suitcase button or goto Help");
 
-enum class Fault { MissingDatabase, DamagedDatabase, LockedDatabase, MissingTable, MissingTemplate, NoPrinter };
+enum class Fault { MissingDatabase, DamagedDatabase, LockedDatabase, MissingTable, MissingTemplate, UnwritableFile };
 
+// The service over a private copy of the delivered files, on a machine without printers.
 struct Service {
     Service()
-        : service(fixture.databasePath(), fixture.folder(), messages) {
-        service.reportRunner().setPrinterLookup([] { return QList<QPrinterInfo>(); });
+        : service(fixture.databasePath(), fixture.folder(), messages, files) {
+        service.printer().setPrinterLookup([] { return QList<QPrinterInfo>(); });
     }
     bool print(int destination, const QString& templateFile = QStringLiteral("Annual.rpt")) {
-        return service.printRecord(&window, QStringLiteral("IRP5Ann"),
-                                   quorvel::test::annualRecord("Changed", PrintLanguage::Afrikaans), templateFile,
-                                   annualTitle, destination);
+        return service.printRecord(&window,
+                                   {QStringLiteral("IRP5Ann"),
+                                    quorvel::test::annualRecord("Changed", PrintLanguage::Afrikaans), templateFile,
+                                    annualTitle, PrintLanguage::Afrikaans},
+                                   destination);
     }
+    QString path(const QString& name) const { return QDir(fixture.folder()).filePath(name); }
 
     PrintFixture fixture;
     quorvel::test::RecordingMessageSink messages;
+    quorvel::test::RecordingFileChooser files;
     DatabasePrintService service;
     QWidget window;
 };
@@ -51,6 +65,10 @@ private Q_SLOTS:
     void reportsEachFailureAndKeepsTheRecord_data();
     void reportsEachFailureAndKeepsTheRecord();
     void printingAfterAPreviewKeepsThePreviewTitle();
+    void printerSetupChoosesTheDirectPrintsPrinter();
+    void directPrintWithoutPrinterOffersAPdfFile_data();
+    void directPrintWithoutPrinterOffersAPdfFile();
+    void previewPrintsOnTheSamePrinter();
 };
 
 void PrintServiceTest::writesTheRecordAndOpensThePreview() {
@@ -86,7 +104,8 @@ void PrintServiceTest::reportsEachFailureAndKeepsTheRecord_data() {
                                    << QStringLiteral("has no table \"IRP5Ann\"");
     QTest::newRow("missing template") << Fault::MissingTemplate << 0 << QStringLiteral("Annual.rpt")
                                       << QStringLiteral("cannot be found");
-    QTest::newRow("no printer") << Fault::NoPrinter << 1 << QString() << QStringLiteral("No printer is installed");
+    QTest::newRow("unwritable PDF file") << Fault::UnwritableFile << 1 << QStringLiteral("missing/report.pdf")
+                                         << QStringLiteral("its folder does not exist");
 }
 
 void PrintServiceTest::reportsEachFailureAndKeepsTheRecord() {
@@ -127,7 +146,8 @@ void PrintServiceTest::reportsEachFailureAndKeepsTheRecord() {
     case Fault::MissingTemplate:
         QVERIFY(QFile::remove(QDir(s.fixture.folder()).filePath(QStringLiteral("Annual.rpt"))));
         break;
-    case Fault::NoPrinter:
+    case Fault::UnwritableFile:
+        s.files.answer = s.path(QStringLiteral("missing/report.pdf"));
         break;
     }
 
@@ -143,6 +163,7 @@ void PrintServiceTest::reportsEachFailureAndKeepsTheRecord() {
     const auto& message = s.messages.messages.front();
     QCOMPARE(message.icon, MessageSink::Icon::Error);
     QCOMPARE(message.title, DatabasePrintService::errorTitle());
+    QVERIFY(!message.underHourglass);
     QVERIFY2(message.text.contains(problem), qPrintable(message.text));
     if (!file.isEmpty()) {
         QVERIFY2(message.text.contains(QDir(s.fixture.folder()).filePath(file)), qPrintable(message.text));
@@ -165,8 +186,10 @@ void PrintServiceTest::reportsEachFailureAndKeepsTheRecord() {
         break;
     case Fault::LockedDatabase:
     case Fault::MissingTemplate:
-    case Fault::NoPrinter:
         QCOMPARE(s.fixture.rows(QStringLiteral("IRP5Ann")), before);
+        break;
+    case Fault::UnwritableFile: // found only once the report runs
+        QVERIFY(s.fixture.rows(QStringLiteral("IRP5Ann")) != before);
         break;
     }
 }
@@ -177,12 +200,102 @@ void PrintServiceTest::printingAfterAPreviewKeepsThePreviewTitle() {
     QVERIFY(s.print(ReportRunner::toPreview));
     s.service.reportRunner().preview()->close();
 
-    QVERIFY(!s.service.printRecord(
-        &s.window, QStringLiteral("IRP5Ann"), quorvel::test::annualRecord("Later", PrintLanguage::English),
-        QStringLiteral("Annual.rpt"), QStringLiteral("Another title"), ReportRunner::toPrinter));
+    s.files.answer = s.path(QStringLiteral("direct.pdf"));
+    QVERIFY(s.service.printRecord(&s.window,
+                                  {QStringLiteral("IRP5Ann"), quorvel::test::annualRecord("Later", PrintLanguage::English),
+                                   QStringLiteral("Annual.rpt"), QStringLiteral("Another title")},
+                                  ReportRunner::toPrinter));
 
     QCOMPARE(s.service.reportRunner().windowTitle(), annualTitle);
     QCOMPARE(s.service.reportRunner().destination(), ReportRunner::toPrinter);
+}
+
+// Printer Setup's dialog works on the printer of the run: choosing "Print to File (PDF)" there
+// sends every later direct print to that file, without asking again.
+void PrintServiceTest::printerSetupChoosesTheDirectPrintsPrinter() {
+    Service s;
+    QVERIFY(s.fixture.isValid());
+    const QString chosen = s.path(QStringLiteral("setup.pdf"));
+    QString problem = QStringLiteral("the dialog did not show");
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            return;
+        }
+        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        auto* fileName = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+        if (printers == nullptr || fileName == nullptr) {
+            problem = QStringLiteral("the dialog has no printer list or file name");
+            dialog->reject();
+            return;
+        }
+        printers->setCurrentIndex(printers->findText(QStringLiteral("Print to File (PDF)")));
+        fileName->setText(chosen);
+        problem.clear();
+        dialog->accept();
+    });
+
+    s.service.setUpPrinter(&s.window);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QCOMPARE(s.service.printer().printer().outputFileName(), chosen);
+
+    for (int run = 0; run < 2; ++run) {
+        QFile::remove(chosen);
+        QVERIFY(s.print(ReportRunner::toPrinter));
+        QVERIFY2(quorvel::test::pdfText(chosen).contains(QStringLiteral("Vir : Changed")),
+                 qPrintable(quorvel::test::pdfText(chosen)));
+    }
+    QCOMPARE(s.files.questions.size(), 0);
+    QCOMPARE(s.messages.messages.size(), 0);
+}
+
+void PrintServiceTest::directPrintWithoutPrinterOffersAPdfFile_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("file chosen") << QStringLiteral("direct.pdf") << QStringLiteral("direct.pdf");
+    QTest::newRow("suffix added") << QStringLiteral("direct") << QStringLiteral("direct.pdf");
+    QTest::newRow("cancelled") << QString() << QString();
+}
+
+void PrintServiceTest::directPrintWithoutPrinterOffersAPdfFile() {
+    QFETCH(QString, answer);
+    QFETCH(QString, written);
+    Service s;
+    QVERIFY(s.fixture.isValid());
+    s.files.answer = answer.isEmpty() ? QString() : s.path(answer);
+
+    {
+        // As a calculator's print routine holds it.
+        const quorvel::WaitCursor hourglass;
+        QVERIFY(s.print(ReportRunner::toPrinter));
+    }
+
+    QCOMPARE(s.files.questions.size(), 1);
+    QCOMPARE(s.files.questions.front().caption, QStringLiteral("Print to File (PDF)"));
+    QCOMPARE(s.files.questions.front().filters, QStringList{QStringLiteral("PDF document (*.pdf)")});
+    QVERIFY(!s.files.questions.front().underHourglass);
+    QCOMPARE(s.messages.messages.size(), 0);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    QCOMPARE(QDir(s.fixture.folder()).entryList({QStringLiteral("*.pdf")}),
+             written.isEmpty() ? QStringList() : QStringList{written});
+    if (!written.isEmpty()) {
+        QVERIFY(quorvel::test::pdfText(s.path(written)).contains(QStringLiteral("Jaarlikse Inkomste")));
+    }
+}
+
+void PrintServiceTest::previewPrintsOnTheSamePrinter() {
+    Service s;
+    QVERIFY(s.fixture.isValid());
+    const QString chosen = s.path(QStringLiteral("setup.pdf"));
+    s.service.printer().printer().setOutputFormat(QPrinter::PdfFormat);
+    s.service.printer().printer().setOutputFileName(chosen);
+    QVERIFY(s.print(ReportRunner::toPreview));
+
+    s.service.reportRunner().preview()->findChild<QAction*>(QStringLiteral("actPrint"))->trigger();
+
+    QVERIFY(quorvel::test::pdfText(chosen).contains(QStringLiteral("Vir : Changed")));
+    QCOMPARE(s.files.questions.size(), 0);
+    QCOMPARE(s.messages.messages.size(), 0);
 }
 
 int runPrintServiceTests(int argc, char** argv) {

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -95,6 +96,21 @@ QString pdfText(const QString& pdfPath) {
                   {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdfPath, QStringLiteral("-")});
     process.waitForFinished(30000);
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QList<PdfWord> pdfWords(const QString& pdfPath) {
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-bbox"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdfPath, QStringLiteral("-")});
+    process.waitForFinished(30000);
+    static const QRegularExpression word(
+        QStringLiteral(R"re(<word xMin="[-\d.]+" yMin="([-\d.]+)" xMax="([-\d.]+)" yMax="[-\d.]+">([^<]*)</word>)re"));
+    QList<PdfWord> words;
+    const QString html = QString::fromUtf8(process.readAllStandardOutput());
+    for (const QRegularExpressionMatch& match : word.globalMatch(html)) {
+        words.append({match.captured(3), match.captured(2).toDouble(), match.captured(1).toDouble()});
+    }
+    return words;
 }
 
 PrintRecord annualRecord(const std::string& employeeName, PrintLanguage language) {

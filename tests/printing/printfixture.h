@@ -36,6 +36,15 @@ QString programFolder();
 // The text of a PDF file as pdftotext extracts it.
 QString pdfText(const QString& pdfPath);
 
+// A word of a PDF page and where it ends on the page, in points.
+struct PdfWord {
+    QString text;
+    double right = 0.0;
+    double top = 0.0;
+};
+// Every word of a PDF file with its place, as pdftotext lays it out.
+QList<PdfWord> pdfWords(const QString& pdfPath);
+
 // An IRP5Ann record for age 40, salary 100 000 and a full year, as the annual window writes it.
 PrintRecord annualRecord(const std::string& employeeName, PrintLanguage language);
 

@@ -1,8 +1,10 @@
 #include "printing/printdatabase.h"
 #include "printing/printfixture.h"
 #include "printing/reportpreview.h"
+#include "printing/reportprinter.h"
 #include "printing/reportrunner.h"
 #include "printing/reporttemplate.h"
+#include "periodtax/periodtax.h"
 #include "support/testsupport.h"
 
 #include <QAction>
@@ -17,6 +19,7 @@
 
 using quorvel::PrintDatabase;
 using quorvel::PrintLanguage;
+using quorvel::ReportPrinter;
 using quorvel::ReportRunner;
 using quorvel::ReportTemplate;
 using quorvel::test::PrintFixture;
@@ -25,20 +28,24 @@ namespace {
 
 const QString annualTitle = QStringLiteral("Annual - To export printout click on the suitcase button or goto Help");
 
-// A runner over the fixture's files with the IRP5Ann record written for `name`.
+// A runner over the fixture's files with the IRP5Ann record written for `name`, on a machine
+// without printers.
 struct AnnualReport {
     explicit AnnualReport(const std::string& name, PrintLanguage language = PrintLanguage::English)
-        : runner(fixture.databasePath(), messages) {
+        : printer(files)
+        , runner(fixture.databasePath(), messages, printer, files) {
         written = fixture.isValid() &&
                   !PrintDatabase(fixture.databasePath())
                        .writeRecord(QStringLiteral("IRP5Ann"), quorvel::test::annualRecord(name, language));
         runner.setReportFileName(QDir(fixture.folder()).filePath(QStringLiteral("Annual.rpt")));
-        runner.setPrinterLookup([] { return QList<QPrinterInfo>(); });
+        printer.setPrinterLookup([] { return QList<QPrinterInfo>(); });
     }
     QString pdfPath() const { return QDir(fixture.folder()).filePath(QStringLiteral("report.pdf")); }
 
     PrintFixture fixture;
     quorvel::test::RecordingMessageSink messages;
+    quorvel::test::RecordingFileChooser files;
+    ReportPrinter printer;
     ReportRunner runner;
     bool written = false;
 };
@@ -59,7 +66,9 @@ private Q_SLOTS:
     void blankRowsKeepTheirPlace();
     void previewOpensWithoutBlockingAndExports_data();
     void previewOpensWithoutBlockingAndExports();
-    void reportsThatNoPrinterIsInstalled();
+    void printsWithoutPrinterToAChosenPdfFile();
+    void printoutsLineUpAndKeepToOneLanguage_data();
+    void printoutsLineUpAndKeepToOneLanguage();
 };
 
 void ReportRunnerTest::rendersTheAnnualRecordToPdf_data() {
@@ -156,7 +165,9 @@ void ReportRunnerTest::everyTemplateLaysOutItsTable() {
             shown.insert(field);
         }
         quorvel::test::RecordingMessageSink messages;
-        ReportRunner runner(fixture.databasePath(), messages);
+        quorvel::test::RecordingFileChooser files;
+        ReportPrinter printer(files);
+        ReportRunner runner(fixture.databasePath(), messages, printer, files);
         runner.setReportFileName(QDir(fixture.folder()).filePath(name));
         const QString pdf = QDir(fixture.folder()).filePath(name + QStringLiteral(".pdf"));
         QVERIFY(!runner.renderToPdf(pdf));
@@ -178,6 +189,8 @@ void ReportRunnerTest::refusesDamagedTemplates_data() {
                                        << QStringLiteral("line 2: a row needs");
     QTest::newRow("bad field name") << QStringLiteral("table = IRP5Ann\nline = @Sal Num\n")
                                     << QStringLiteral("is not a field name");
+    QTest::newRow("unknown language") << QStringLiteral("table = IRP5Mon\nheader [de] = | Erhalten\n")
+                                      << QStringLiteral("line 2: \"de\" is not a known language");
 }
 
 void ReportRunnerTest::refusesDamagedTemplates() {
@@ -255,17 +268,156 @@ void ReportRunnerTest::previewOpensWithoutBlockingAndExports() {
     QTRY_VERIFY(!report.runner.preview());
 }
 
-void ReportRunnerTest::reportsThatNoPrinterIsInstalled() {
+void ReportRunnerTest::printsWithoutPrinterToAChosenPdfFile() {
     AnnualReport report("Thandi");
     QVERIFY(report.written);
     report.runner.setDestination(ReportRunner::toPrinter);
+    report.files.answer = report.pdfPath();
 
-    const auto ready = report.runner.checkReady(QStringLiteral("IRP5Ann"));
+    QCOMPARE(report.runner.checkReady(QStringLiteral("IRP5Ann")), std::nullopt);
     const auto error = report.runner.run(nullptr);
-    QVERIFY(ready && error);
-    QVERIFY2(error->contains(QStringLiteral("No printer is installed")), qPrintable(*error));
-    QCOMPARE(*ready, *error);
+
+    QVERIFY2(!error, qPrintable(error.value_or(QString())));
+    QCOMPARE(report.files.questions.size(), 1);
+    QVERIFY(quorvel::test::pdfText(report.pdfPath()).contains(QStringLiteral("For : Thandi")));
     QVERIFY(!report.runner.preview());
+}
+
+namespace {
+
+// One printout: a template run over a record in one language.
+struct Printout {
+    const char* name;
+    const char* templateFile;
+    PrintLanguage language;
+    // Column of amounts with two decimals the printout has.
+    int amountColumns;
+    QStringList expected;
+    QStringList foreign; // words of the other language that must not appear
+};
+
+const QStringList englishWords{QStringLiteral("Received"), QStringLiteral("Taxable"), QStringLiteral("For :"),
+                               QStringLiteral("Age :"), QStringLiteral("(E.& O.E.)")};
+
+QList<Printout> printouts() {
+    const auto af = PrintLanguage::Afrikaans;
+    const auto en = PrintLanguage::English;
+    return {
+        {"Annual", "Annual.rpt", en, 1, {QStringLiteral("For : Thandi")}, {QStringLiteral("Vir :")}},
+        {"Annual Afrikaans", "Annual.rpt", af, 1, {QStringLiteral("Vir : Thandi"), QStringLiteral("LBS")},
+         englishWords},
+        {"Monthly",
+         "Monthly.rpt",
+         en,
+         2,
+         {QStringLiteral("For : Thandi"), QStringLiteral("Received"), QStringLiteral("Taxable")},
+         {QStringLiteral("Ontvang"), QStringLiteral("Belasbaar")}},
+        {"Monthly Afrikaans",
+         "Monthly.rpt",
+         af,
+         2,
+         {QStringLiteral("Vir : Thandi"), QStringLiteral("Ontvang"), QStringLiteral("Belasbaar")},
+         englishWords},
+        {"Weekly Afrikaans", "Weekly.rpt", af, 1, {QStringLiteral("Vir : Thandi")}, englishWords},
+        {"Daily Afrikaans", "Daily.rpt", af, 1, {QStringLiteral("Vir : Thandi")}, englishWords},
+        {"Quorvel", "Quorvel.rpt", en, 2, {QStringLiteral("Taxpayer : Thandi"), QStringLiteral("Levy")}, {}},
+        {"Stelvar", "Stelvar.rpt", en, 2, {QStringLiteral("Taxpayer : Thandi"), QStringLiteral("Levy")}, {}},
+        {"Company car", "compcar.rpt", en, 0, {QStringLiteral("Employee : Thandi")}, {}},
+        {"Company house", "comphosE.rpt", en, 0, {QStringLiteral("Employee : Thandi")}, {}},
+        {"Car comparison", "CarComp.rpt", en, 0, {QStringLiteral("Employee : Thandi")}, {}},
+        {"Car allowance, actual cost", "caeprk.rpt", en, 0, {QStringLiteral("Employee : Thandi")}, {}},
+        {"Car allowance, deemed cost", "caepnrk.rpt", en, 0, {QStringLiteral("Employee : Thandi")}, {}},
+    };
+}
+
+// Writes a record for the printout: the period records as their windows write them, in the
+// printout's language; the others are the delivered record with a name and, for the salary
+// packages, two other expenses around a blank row.
+bool writeRecordFor(const Printout& printout, const PrintFixture& fixture, const QString& table) {
+    quorvel::PeriodTaxInput input;
+    input.age = 40;
+    input.salary = 10000;
+    input.bonus = 5000;
+    input.travelAllowance = 1001;
+    const quorvel::PeriodTaxResult result{600.6, 2448.75, 112.01, 112.01, 156.01};
+    const PrintDatabase database(fixture.databasePath());
+    const std::string name = "Thandi";
+    if (table == QLatin1String("IRP5Ann")) {
+        return !database.writeRecord(table, quorvel::test::annualRecord(name, printout.language));
+    }
+    if (table == QLatin1String("IRP5Mon")) {
+        return !database.writeRecord(table,
+                                     quorvel::monthlyPrintRecord(input, result, 0, 30, name, printout.language));
+    }
+    if (table == QLatin1String("IRP5Week")) {
+        return !database.writeRecord(table, quorvel::weeklyPrintRecord(input, result, quorvel::PeriodParameters{},
+                                                                       name, printout.language));
+    }
+    if (table == QLatin1String("IRP5Day")) {
+        return !database.writeRecord(table, quorvel::dailyPrintRecord(input, result, name, printout.language));
+    }
+    bool written = fixture.execute(QStringLiteral("UPDATE \"%1\" SET TPName = 'Thandi'").arg(table));
+    if (table == QLatin1String("SalPackage")) {
+        written = written && fixture.execute(QStringLiteral(
+                                 "UPDATE SalPackage SET OEXPTXT = 'Other Expenses :', ODedTxt0 = 'Levy', "
+                                 "ODedR0 = 'R', ODedNum0 = 1234.56, ODedNumCC0 = 1234.56, ODedTxt1 = '', ODedR1 = '', "
+                                 "ODedNum1 = 0, ODedNumCC1 = 0, ODedTxt2 = 'Union', ODedR2 = 'R', ODedNum2 = 99999.99, "
+                                 "ODedNumCC2 = 99999.99, NetMonSal = 25000, GSal = 31234.5, TotCostComp = 40321.25"));
+    }
+    return written;
+}
+
+} // namespace
+
+void ReportRunnerTest::printoutsLineUpAndKeepToOneLanguage_data() {
+    QTest::addColumn<int>("index");
+    const QList<Printout> all = printouts();
+    for (int i = 0; i < all.size(); ++i) {
+        QTest::newRow(all[i].name) << i;
+    }
+}
+
+// Looked at as a reader would: the name stands apart from its caption, every two-decimal amount
+// lies right-aligned in its column whatever block it is in, and an Afrikaans page has no English.
+void ReportRunnerTest::printoutsLineUpAndKeepToOneLanguage() {
+    QFETCH(int, index);
+    const Printout printout = printouts().at(index);
+    const PrintFixture fixture;
+    QVERIFY(fixture.isValid());
+    const QString templatePath = QDir(fixture.folder()).filePath(QString::fromLatin1(printout.templateFile));
+    const ReportTemplate::Loaded loaded = ReportTemplate::load(templatePath);
+    QVERIFY2(loaded.report, qPrintable(loaded.error));
+    QVERIFY(writeRecordFor(printout, fixture, loaded.report->table()));
+    quorvel::test::RecordingMessageSink messages;
+    quorvel::test::RecordingFileChooser files;
+    ReportPrinter printer(files);
+    ReportRunner runner(fixture.databasePath(), messages, printer, files);
+    runner.setReportFileName(templatePath);
+    runner.setLanguage(printout.language);
+    const QString pdf = QDir(fixture.folder()).filePath(QStringLiteral("printout.pdf"));
+
+    const auto error = runner.renderToPdf(pdf);
+
+    QVERIFY2(!error, qPrintable(error.value_or(QString())));
+    const QString text = quorvel::test::pdfText(pdf);
+    for (const QString& piece : printout.expected) {
+        QVERIFY2(text.contains(piece), qPrintable(piece + QStringLiteral(" is missing from:\n") + text));
+    }
+    for (const QString& piece : printout.foreign) {
+        QVERIFY2(!text.contains(piece), qPrintable(piece + QStringLiteral(" is out of place in:\n") + text));
+    }
+    static const QRegularExpression amountEnd(QStringLiteral("^\\d+\\.\\d\\d$"));
+    QSet<int> amountEdges;
+    int amounts = 0;
+    for (const quorvel::test::PdfWord& word : quorvel::test::pdfWords(pdf)) {
+        if (amountEnd.match(word.text).hasMatch()) {
+            amountEdges.insert(qRound(word.right));
+            ++amounts;
+        }
+    }
+    QVERIFY(amounts >= printout.amountColumns);
+    QVERIFY2(amountEdges.size() <= printout.amountColumns,
+             qPrintable(QStringLiteral("amounts end at %1 different places").arg(amountEdges.size())));
 }
 
 int runReportRunnerTests(int argc, char** argv) {

@@ -38,7 +38,15 @@ private Q_SLOTS:
         QVERIFY(!QDir(dir.filePath(QStringLiteral("user"))).exists());
     }
 
-    void aReadOnlyInstallCopiesTheDatabasesOnceAndKeepsTheUsersFigures() {
+    // Whether or not the program could write its delivered files (root can), it leaves them alone.
+    void anInstallCopiesTheDatabasesOnceAndKeepsTheUsersFigures_data() {
+        QTest::addColumn<bool>("resourcesWritable");
+        QTest::newRow("read-only share folder") << false;
+        QTest::newRow("writable share folder") << true;
+    }
+
+    void anInstallCopiesTheDatabasesOnceAndKeepsTheUsersFigures() {
+        QFETCH(bool, resourcesWritable);
         QTemporaryDir dir;
         const QString share = dir.filePath(QStringLiteral("usr/share/quorvel"));
         writeFile(share + QStringLiteral("/Annual.rpt"), "template");
@@ -47,7 +55,7 @@ private Q_SLOTS:
         QFile::setPermissions(share + QStringLiteral("/Settings.mdb"), QFile::ReadOwner | QFile::ReadOther);
         const QString user = dir.filePath(QStringLiteral("home/.local/share/Quorvel"));
 
-        const DataFolders first = locateDataFolders(dir.filePath(QStringLiteral("usr/bin")), user, false);
+        const DataFolders first = locateDataFolders(dir.filePath(QStringLiteral("usr/bin")), user, resourcesWritable);
         QCOMPARE(first.resources, share);
         QCOMPARE(first.databases, user);
         QCOMPARE(first.copied, (QStringList{QStringLiteral("Crysprin.mdb"), QStringLiteral("Settings.mdb")}));
@@ -56,9 +64,10 @@ private Q_SLOTS:
                  "the user's copy must be writable");
 
         writeFile(user + QStringLiteral("/Settings.mdb"), "the user's own settings");
-        const DataFolders second = locateDataFolders(dir.filePath(QStringLiteral("usr/bin")), user, false);
+        const DataFolders second = locateDataFolders(dir.filePath(QStringLiteral("usr/bin")), user, resourcesWritable);
         QVERIFY(second.copied.isEmpty());
         QCOMPARE(readFile(user + QStringLiteral("/Settings.mdb")), QByteArray("the user's own settings"));
+        QCOMPARE(readFile(share + QStringLiteral("/Settings.mdb")), QByteArray("delivered settings"));
     }
 
     void aMissingDeliveredDatabaseIsReported() {

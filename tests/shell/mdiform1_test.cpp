@@ -1,9 +1,9 @@
-#include "core/sharedstate.h"
 #include "periodtax/frmannual.h"
 #include "shell/clock.h"
 #include "shell/frmabout.h"
 #include "shell/mdiform1.h"
 #include "shell/preferences.h"
+#include "shell/sharedstate.h"
 #include "support/testsupport.h"
 #include "widgets/wholenumberfield.h"
 
@@ -12,7 +12,6 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -113,18 +112,39 @@ private Q_SLOTS:
         QTRY_VERIFY(window->findCalculator(QStringLiteral("frmAnnual")));
     }
 
-    void theFrameGrowsToShowALargeCalculator() {
+    // The main window keeps its size and place; the cascade starts again at the corner rather
+    // than push a window beyond the visible area.
+    void theFrameNeverGrowsAndTheCascadeWraps() {
         Preferences preferences(m_dir.filePath(QStringLiteral("grow.ini")));
         const FixedClock clock(QTime(10, 6));
-        auto window = makeMainWindow(preferences, clock);
-        window->show();
-        const QSize classic = window->size();
-        QWidget* package = window->openCalculator(QStringLiteral("frmQuorvelAnn"));
-        const QRect screen = window->screen()->availableGeometry();
-        QTRY_VERIFY2(window->mdiArea()->viewport()->rect().contains(hostOf(package)->geometry()) ||
-                         window->frameGeometry().height() >= screen.height() - 1,
-                     "the calculator is cut off although the screen has room");
-        QVERIFY(window->height() > classic.height());
+        std::vector<CalculatorEntry> entries;
+        for (int index = 0; index < 12; ++index) {
+            const QString name = QStringLiteral("frmStandIn%1").arg(index);
+            entries.push_back({name, true, [name](AppContext&) {
+                                   auto* window = new QWidget;
+                                   window->setObjectName(name);
+                                   window->setFixedSize(420, 300);
+                                   return window;
+                               }});
+        }
+        MDIForm1 window(m_context->context, preferences, clock, entries);
+        window.resize(640, 480);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect before = window.geometry();
+        QPoint last;
+        bool wrapped = false;
+        for (const CalculatorEntry& entry : entries) {
+            QMdiSubWindow* child = hostOf(window.openCalculator(entry.windowName));
+            QCOMPARE(window.geometry(), before);
+            for (const QMdiSubWindow* open : window.mdiArea()->subWindowList()) {
+                QVERIFY2(window.mdiArea()->viewport()->rect().contains(open->geometry()),
+                         qPrintable(open->widget()->objectName()));
+            }
+            wrapped = wrapped || child->pos().y() < last.y();
+            last = child->pos();
+        }
+        QVERIFY2(wrapped, "twelve windows of this size cannot cascade in one run from the corner");
     }
 
     void initialiseAllResetsTheStateAndClosesTheCalculators() {

@@ -1,57 +1,86 @@
 #include "shell/calculators.h"
+#include "shell/clock.h"
+#include "shell/mdiform1.h"
+#include "shell/preferences.h"
+#include "support/accesskeys.h"
 #include "support/testsupport.h"
+#include "widgets/calculatorwindow.h"
 #include "widgets/numberdisplay.h"
 
 #include <QAbstractButton>
-#include <QGroupBox>
 #include <QLabel>
-#include <QRegularExpression>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <array>
 
 using namespace quorvel;
 
 namespace {
 
-// The letter after a lone "&" in a caption, lower-cased; nothing when the caption has none.
-QChar accessKey(const QString& caption) {
-    static const QRegularExpression mnemonic(QStringLiteral("(?<!&)&([^&\\s])"));
-    const auto match = mnemonic.match(caption);
-    return match.hasMatch() ? match.captured(1).at(0).toLower() : QChar();
-}
+class FixedClock final : public Clock {
+public:
+    QTime currentTime() const override { return QTime(10, 6); }
+};
 
 bool shownAndReachable(const QWidget* widget, const QWidget* window) {
     return widget->isVisibleTo(window) && widget->isEnabled();
 }
 
-// Where a field sits in the window, for reading order: top to bottom, then left to right.
-// Captions whose access keys are given: where two of them share a letter, that stays.
-const QStringList& fixedCaptions() {
-    static const QStringList captions = {
-        QStringLiteral("&Calculate"),
-        QStringLiteral("&Cancel"),
-        QStringLiteral("&English print"),
-        QStringLiteral("&Afrikaans print"),
-        QStringLiteral("&Employer"),
-        QStringLiteral("E&mployee"),
-        QStringLiteral("E&mployer"),
-        QStringLiteral("Emp&loyer"),
-        QStringLiteral("Emplo&yee"),
-        QStringLiteral("&Furnished"),
-        QStringLiteral("&Unfurnished"),
-        QStringLiteral("&Self"),
-        QStringLiteral("&Help"),
-        QStringLiteral("&OK"),
-        QStringLiteral("O&K"),
-        QStringLiteral("&Print"),
-        QStringLiteral("P&rint directly to printer"),
-        QStringLiteral("&View/Export report"),
-        QStringLiteral("&Settings"),
-        QStringLiteral("&R/A Explained"),
-        QStringLiteral("&No"),
-        QStringLiteral("&Yes"),
-    };
-    return captions;
+// A frame shown over a window's fields by one of its commands, and the command that hides it.
+struct Overlay {
+    const char* command;
+    const char* frame;
+    const char* close;
+};
+
+const std::array<Overlay, 4>& overlays() {
+    static const std::array<Overlay, 4> table = {{
+        {nullptr, nullptr, nullptr}, // no frame
+        {"cmdSettings", "Frame3", "cmdSetupOK"},
+        {"cmdRAExpl", "Frame4", "cmdRAOK"},
+        {"cmdPrint", "fraPrint", "cmdCancel"},
+    }};
+    return table;
+}
+
+// Letters that more than one shown and enabled control answers to right now.
+QStringList liveKeyClashes(const QWidget* window) {
+    QHash<QChar, QStringList> owners;
+    for (const QWidget* control : window->findChildren<QWidget*>()) {
+        if (!control->isVisible() || !control->isEnabled()) {
+            continue;
+        }
+        QChar key;
+        if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
+            key = button->shortcut().isEmpty() ? QChar() : QChar(button->shortcut()[0].key()).toLower();
+        } else if (const auto* label = qobject_cast<const QLabel*>(control); label && label->buddy()) {
+            key = test::accessKey(label->text());
+        }
+        if (!key.isNull()) {
+            owners[key] << control->objectName() + QLatin1Char('"') + test::captionOf(control) + QLatin1Char('"');
+        }
+    }
+    QStringList clashes;
+    for (auto owner = owners.cbegin(); owner != owners.cend(); ++owner) {
+        if (owner.value().size() > 1) {
+            clashes << QStringLiteral("'%1' in %2").arg(owner.key(), owner.value().join(QStringLiteral(", ")));
+        }
+    }
+    return clashes;
+}
+
+// The letters of the main menu's titles, read from the main window itself.
+QString mainMenuLetters(test::TestContext& context, const QString& iniPath) {
+    Preferences preferences(iniPath);
+    const FixedClock clock;
+    MDIForm1 mainWindow(context.context, preferences, clock);
+    QString letters;
+    for (const QAction* title : mainWindow.menuBar()->actions()) {
+        letters += test::accessKey(title->text());
+    }
+    return letters;
 }
 
 QPoint placeIn(const QWidget* widget, const QWidget* window) {
@@ -85,60 +114,76 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QCOMPARE(window->objectName(), windowName);
 
-        // Access keys: one letter, one control, within what the window shows at a time: its own
-        // controls, with the print, Setup or R/A frame shown over them.
-        const QList<QWidget*> frames = {window->findChild<QWidget*>(QStringLiteral("fraPrint")),
-                                        window->findChild<QWidget*>(QStringLiteral("Frame3")),
-                                        window->findChild<QWidget*>(QStringLiteral("Frame4")), nullptr};
-        QStringList clashes;
-        for (QWidget* frame : frames) {
-            if (frame == nullptr && frames.indexOf(nullptr) != frames.size() - 1) {
-                continue;
-            }
-            const bool frameWasVisible = frame && frame->isVisible();
-            if (frame) {
-                frame->show();
-            }
-            QHash<QChar, QString> owners;
-            for (QWidget* control : window->findChildren<QWidget*>()) {
-                if (!shownAndReachable(control, window.get())) {
-                    continue;
-                }
-                QString caption;
-                if (const auto* button = qobject_cast<QAbstractButton*>(control)) {
-                    caption = button->text();
-                } else if (const auto* label = qobject_cast<QLabel*>(control)) {
-                    caption = label->text();
-                } else if (const auto* box = qobject_cast<QGroupBox*>(control)) {
-                    caption = box->title();
-                }
-                const QChar key = accessKey(caption);
-                if (key.isNull()) {
-                    continue;
-                }
-                const bool bothFixed = fixedCaptions().contains(caption) && fixedCaptions().contains(owners.value(key));
-                if (owners.contains(key) && owners.value(key) != caption && !bothFixed) {
-                    clashes << QStringLiteral("'%1' in \"%2\" and \"%3\"").arg(key, owners.value(key), caption);
-                }
-                owners.insert(key, caption);
-            }
-            if (frame && !frameWasVisible) {
-                frame->hide();
+        // Access keys: a letter reaches one control of the window, whichever frame shows; only two
+        // given captions may share one. A caption of ours keeps off the main menu's letters too.
+        const QString menuLetters = mainMenuLetters(context, m_dir.filePath(QStringLiteral("menu.ini")));
+        QHash<QChar, QStringList> owners;
+        for (const QWidget* control : window->findChildren<QWidget*>()) {
+            const QString caption = test::captionOf(control);
+            const QChar key = test::accessKey(caption);
+            if (!key.isNull() && !owners.value(key).contains(caption)) {
+                owners[key] << caption;
             }
         }
-        clashes.removeDuplicates();
+        QStringList clashes;
+        for (auto owner = owners.cbegin(); owner != owners.cend(); ++owner) {
+            const QStringList& captions = owner.value();
+            const auto given = [](const QString& caption) { return test::givenCaptions().contains(caption); };
+            const bool allGiven = std::all_of(captions.begin(), captions.end(), given);
+            if (captions.size() > 1 && !allGiven) {
+                clashes << QStringLiteral("'%1' in \"%2\"").arg(owner.key(), captions.join(QStringLiteral("\", \"")));
+            }
+            for (const QString& caption : captions) {
+                if (!given(caption) && menuLetters.contains(owner.key())) {
+                    clashes << QStringLiteral("'%1' of \"%2\" is a main-menu letter").arg(owner.key(), caption);
+                }
+            }
+        }
         QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(QStringLiteral("; "))));
 
+        // What a key press meets: with each frame shown by its own command, every live key reaches
+        // one control only (Qt would take turns between two, so a key would act at random).
+        for (const Overlay& overlay : overlays()) {
+            auto* command =
+                overlay.command ? window->findChild<QAbstractButton*>(QString::fromLatin1(overlay.command)) : nullptr;
+            auto* frame = overlay.frame ? window->findChild<QWidget*>(QString::fromLatin1(overlay.frame)) : nullptr;
+            if (overlay.frame && (command == nullptr || frame == nullptr)) {
+                continue;
+            }
+            if (command != nullptr) {
+                command->click();
+            }
+            QVERIFY2(frame == nullptr || frame->isVisible(), overlay.frame);
+            const QStringList live = liveKeyClashes(window.get());
+            QVERIFY2(live.isEmpty(), qPrintable(QString::fromLatin1(overlay.frame ? overlay.frame : "window") +
+                                                QStringLiteral(": ") + live.join(QStringLiteral("; "))));
+            if (frame != nullptr) {
+                window->findChild<QAbstractButton*>(QString::fromLatin1(overlay.close))->click();
+                QVERIFY2(!frame->isVisible(), overlay.frame);
+            }
+        }
+
         // Tab order: the fields of the window in reading order, top to bottom.
-        QList<QWidget*> chain;
+        QList<QWidget*> stops;
         QWidget* widget = window.get();
         do {
             widget = widget->nextInFocusChain();
             if (widget != window.get() && (widget->focusPolicy() & Qt::TabFocus) && window->isAncestorOf(widget) &&
-                shownAndReachable(widget, window.get()) && !qobject_cast<QAbstractButton*>(widget)) {
-                chain << widget;
+                shownAndReachable(widget, window.get())) {
+                stops << widget;
             }
         } while (widget != window.get());
+        QList<QWidget*> chain;
+        std::copy_if(stops.begin(), stops.end(), std::back_inserter(chain),
+                     [](const QWidget* stop) { return !qobject_cast<const QAbstractButton*>(stop); });
+        // Tab then Enter from the last field calculates; it must never reach OK first and close
+        // the window with what was typed.
+        QVERIFY(!chain.isEmpty());
+        const auto* calculator = qobject_cast<const CalculatorWindow*>(window.get());
+        QVERIFY(calculator);
+        const qsizetype afterLast = stops.indexOf(chain.last()) + 1;
+        QCOMPARE(afterLast < stops.size() ? stops.at(afterLast)->objectName() : QString(),
+                 calculator->defaultButton()->objectName());
         QStringList backwards;
         for (int i = 1; i < chain.size(); ++i) {
             const QPoint before = placeIn(chain[i - 1], window.get());

@@ -3,21 +3,34 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 
 namespace quorvel::test {
 
 void RecordingMessageSink::show(QWidget*, Icon icon, const QString& title, const QString& text) {
-    messages.append({icon, title, text});
+    messages.append({icon, title, text, QGuiApplication::overrideCursor() != nullptr});
+}
+
+QString RecordingFileChooser::saveFileName(QWidget*, const QString& caption, const QString&,
+                                           const QStringList& filters, QString* chosenFilter) {
+    questions.append({caption, filters, QGuiApplication::overrideCursor() != nullptr});
+    if (chosenFilter != nullptr && !filters.isEmpty()) {
+        *chosenFilter = filters.front();
+    }
+    return answer;
 }
 
 } // namespace quorvel::test
 
 namespace quorvel::test {
 
-bool RecordingPrintService::printRecord(QWidget*, const QString& table, const PrintRecord& record,
-                                        const QString& templateFile, const QString& previewTitle, int destination) {
-    requests.append({table, record, templateFile, previewTitle, destination});
+bool RecordingPrintService::printRecord(QWidget*, const PrintJob& job, int destination) {
+    requests.append({job.table, job.record, job.templateFile, job.previewTitle, destination, job.language});
     return true;
+}
+
+void RecordingPrintService::setUpPrinter(QWidget*) {
+    ++printerSetups;
 }
 
 } // namespace quorvel::test

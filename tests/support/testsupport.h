@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/filechooser.h"
 #include "widgets/messagesink.h"
 
 #include <QList>
@@ -7,24 +8,40 @@
 
 namespace quorvel::test {
 
-// Records messages instead of showing them, so a test can assert text, title and icon.
+// Records messages instead of showing them, so a test can assert text, title and icon, and
+// whether the hourglass was still on while the message would have waited for the user.
 class RecordingMessageSink final : public MessageSink {
 public:
     struct Message {
         Icon icon;
         QString title;
         QString text;
+        bool underHourglass = false;
     };
     void show(QWidget* parent, Icon icon, const QString& title, const QString& text) override;
     QList<Message> messages;
 };
 
+// Answers every file dialog with `answer` (empty: the user cancelled) and records what was asked.
+class RecordingFileChooser final : public FileChooser {
+public:
+    struct Question {
+        QString caption;
+        QStringList filters;
+        bool underHourglass = false;
+    };
+    QString saveFileName(QWidget* parent, const QString& caption, const QString& suggestedPath,
+                         const QStringList& filters, QString* chosenFilter = nullptr) override;
+    QString answer;
+    QList<Question> questions;
+};
+
 } // namespace quorvel::test
 
-#include "core/settingsstore.h"
-#include "core/sharedstate.h"
 #include "printing/printservice.h"
 #include "shell/appcontext.h"
+#include "shell/settingsstore.h"
+#include "shell/sharedstate.h"
 
 namespace quorvel::test {
 
@@ -37,10 +54,12 @@ public:
         QString templateFile;
         QString previewTitle;
         int destination;
+        PrintLanguage language;
     };
-    bool printRecord(QWidget* parent, const QString& table, const PrintRecord& record, const QString& templateFile,
-                     const QString& previewTitle, int destination) override;
+    bool printRecord(QWidget* parent, const PrintJob& job, int destination) override;
+    void setUpPrinter(QWidget* parent) override;
     QList<Request> requests;
+    int printerSetups = 0;
 };
 
 } // namespace quorvel::test

@@ -1,4 +1,3 @@
-#include "core/sharedstate.h"
 #include "vehicle/carcomparison.h"
 
 #include "support/casename.h"
@@ -155,8 +154,7 @@ TEST(CarComparisonRecord, WritesIntOfTheFiguresInOrder) {
 }
 
 TEST(VehicleStateReset, InitialiseAllRestoresEveryDefault) {
-    SharedState state;
-    VehicleState& v = state.vehicle;
+    VehicleState v;
     for (TravelInputs* in : {&v.carAllIn, &v.carCompIn, &v.working}) {
         *in = allowanceInputs(Allowance::ActualByDistance);
         in->openKm = 1;
@@ -174,7 +172,7 @@ TEST(VehicleStateReset, InitialiseAllRestoresEveryDefault) {
     v.cmpCarVal = 150000;
     v.companyHouse = {200000, 2, 2, 4, 6000, 12, 0.18, 30000};
 
-    state.initialiseAll();
+    v.reset();
 
     for (const TravelInputs* in : {&v.carAllIn, &v.carCompIn, &v.working}) {
         EXPECT_EQ(in->recKept, 0);

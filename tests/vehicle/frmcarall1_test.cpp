@@ -1,5 +1,5 @@
-#include "core/sharedstate.h"
 #include "core/taxyear.h"
+#include "shell/sharedstate.h"
 #include "support/testsupport.h"
 #include "support/windowharness.h"
 #include "vehicle/frmcarall1.h"

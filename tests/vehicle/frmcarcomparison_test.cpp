@@ -1,5 +1,5 @@
 #include "core/rounding.h"
-#include "core/sharedstate.h"
+#include "shell/sharedstate.h"
 #include "support/testsupport.h"
 #include "support/windowharness.h"
 #include "vehicle/carcomparison.h"

@@ -1,5 +1,5 @@
-#include "core/sharedstate.h"
 #include "printing/printframe.h"
+#include "shell/sharedstate.h"
 #include "support/testsupport.h"
 #include "support/windowharness.h"
 #include "vehicle/frmcompcar.h"

@@ -1,4 +1,4 @@
-#include "core/sharedstate.h"
+#include "shell/sharedstate.h"
 #include "support/testsupport.h"
 #include "support/windowharness.h"
 #include "vehicle/frmcomphouse.h"

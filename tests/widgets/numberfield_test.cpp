@@ -51,6 +51,8 @@ private Q_SLOTS:
     void grouping();
     void focusSignalsAndSelection();
     void leavingClampsAndRefillsEmptyField();
+    void emptiedFieldStaysEmpty_data();
+    void emptiedFieldStaysEmpty();
     void rangeSetsDigitsAndClamps();
     void normaliseDecimalField_data();
     void normaliseDecimalField();
@@ -282,6 +284,45 @@ void NumberFieldTest::leavingClampsAndRefillsEmptyField() {
 
     QCOMPARE(form.field->text(), u"1"_s);
     QCOMPARE(recordedValues(changes), QList<double>{1.0});
+}
+
+void NumberFieldTest::emptiedFieldStaysEmpty_data() {
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<bool>("grouping");
+    QTest::addColumn<bool>("zeroRule");
+    QTest::addColumn<QString>("afterLeaving");
+
+    QTest::newRow("whole rand") << 0 << true << false << QString();
+    QTest::newRow("age") << 0 << false << false << QString();
+    QTest::newRow("percentage") << 3 << true << false << QString();
+    QTest::newRow("percentage with the zero rule") << 3 << true << true << u"0.000"_s;
+}
+
+void NumberFieldTest::emptiedFieldStaysEmpty() {
+    QFETCH(int, decimals);
+    QFETCH(bool, grouping);
+    QFETCH(bool, zeroRule);
+    FieldForm<NumberField> form;
+    configure(*form.field, decimals, 0.0, 99999999.0);
+    form.field->setDigitGrouping(grouping);
+    if (zeroRule) {
+        QObject::connect(form.field, &NumberField::focusLeft, form.field, &NumberField::normaliseDecimalField);
+    }
+    form.field->setValue(4.5);
+    QVERIFY(form.show());
+    const QSignalSpy changes(form.field, &NumberField::valueChanged);
+
+    form.enter();
+    QTest::keyClick(form.field, Qt::Key_Delete); // all text is selected on entry
+    form.leave();
+    QTEST(form.field->text(), "afterLeaving");
+    form.enter(); // entering and leaving again changes nothing
+    QTEST(form.field->text(), "afterLeaving");
+    form.leave();
+
+    QTEST(form.field->text(), "afterLeaving");
+    QCOMPARE(form.field->value(), 0.0);
+    QCOMPARE(recordedValues(changes), QList<double>{0.0});
 }
 
 void NumberFieldTest::rangeSetsDigitsAndClamps() {

@@ -1,6 +1,6 @@
-#include "core/settingsstore.h"
+#include "shell/settingsstore.h"
 
-#include "core/sharedstate.h"
+#include "shell/sharedstate.h"
 #include "widgets/messagesink.h"
 
 #include <QDir>
@@ -14,33 +14,54 @@
 #include <QUrl>
 #include <QVariant>
 
-#include <array>
 #include <atomic>
+#include <string>
 
 namespace quorvel {
 namespace {
-
-// The fields of table Setup in the order of the table, which is also the order a package
-// window assigns them in.
-constexpr std::array<const char*, 8> setupFieldNames{"PensionCont",      "EmployerPenCont", "EmployeeUIF",
-                                                     "EmployerUIF",      "SkillLevy",       "ProvCont",
-                                                     "EmployerProvCont", "UIFLimit"};
 
 QString latin1(const char* text) {
     return QString::fromLatin1(text);
 }
 
-QStringList namesOf(const char* const* first, const char* const* last) {
-    QStringList list;
-    for (; first != last; ++first) {
-        list << latin1(*first);
+// Long enough to ride out another program's brief write, short enough not to hang the window.
+constexpr int busyTimeoutMs = 1000;
+
+// SQLite's primary result codes that deserve their own wording.
+constexpr int sqliteBusy = 5;
+constexpr int sqliteLocked = 6;
+constexpr int sqliteCorrupt = 11;
+constexpr int sqliteNotADatabase = 26;
+
+// Names the failure the way a user can act on it, with the engine's own words after it.
+QString describeSqlError(const QSqlError& error) {
+    const QString detail = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    switch (error.nativeErrorCode().toInt() & 0xff) {
+    case sqliteBusy:
+    case sqliteLocked:
+        return QStringLiteral("the file is locked by another program (%1)").arg(detail);
+    case sqliteCorrupt:
+    case sqliteNotADatabase:
+        return QStringLiteral("the file is damaged or is not a settings database (%1)").arg(detail);
+    default:
+        return detail.isEmpty() ? QStringLiteral("the database engine gives no reason") : detail;
     }
-    return list;
 }
 
-const QStringList packageFields = namesOf(setupFieldNames.begin(), setupFieldNames.end());
-// EmployeeUIF, EmployerUIF, SkillLevy and UIFLimit: the period windows' four.
-const QStringList periodFields = {packageFields[2], packageFields[3], packageFields[4], packageFields[7]};
+// The value as SQLite holds it: a number, text, binary data or nothing.
+StoredValue storedValueOf(const QVariant& value) {
+    if (value.isNull()) {
+        return {};
+    }
+    switch (value.metaType().id()) {
+    case QMetaType::QByteArray:
+        return {StoredValue::Type::Blob, 0.0, value.toByteArray().toStdString()};
+    case QMetaType::QString:
+        return {StoredValue::Type::Text, 0.0, value.toString().toStdString()};
+    default:
+        return {StoredValue::Type::Number, value.toDouble(), {}};
+    }
+}
 
 enum class OpenMode { ReadOnly, ReadWrite, Create };
 
@@ -55,11 +76,14 @@ public:
         uri.setQuery(mode == OpenMode::ReadOnly    ? QStringLiteral("mode=ro")
                      : mode == OpenMode::ReadWrite ? QStringLiteral("mode=rw")
                                                    : QStringLiteral("mode=rwc"));
-        db.setConnectOptions(mode == OpenMode::ReadOnly ? QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY")
-                                                        : QStringLiteral("QSQLITE_OPEN_URI"));
+        QString options = QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs);
+        if (mode == OpenMode::ReadOnly) {
+            options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+        }
+        db.setConnectOptions(options);
         db.setDatabaseName(uri.toString(QUrl::FullyEncoded));
         if (!db.open()) {
-            m_error = db.lastError().text();
+            m_error = describeSqlError(db.lastError());
         }
     }
     ~Connection() {
@@ -86,7 +110,7 @@ private:
 std::optional<QString> setupTableProblem(const QSqlDatabase& db, const QStringList& names) {
     QSqlQuery query(db);
     if (!query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'Setup'"))) {
-        return QStringLiteral("the file is damaged or is not a settings database (%1)").arg(query.lastError().text());
+        return describeSqlError(query.lastError());
     }
     if (!query.next()) {
         return QStringLiteral("table Setup is missing");
@@ -104,8 +128,8 @@ std::optional<QString> buildDeliveredSetup(const QSqlDatabase& db) {
     QSqlQuery query(db);
     QStringList columns;
     QStringList placeholders;
-    for (const char* name : setupFieldNames) {
-        columns << latin1(name) + QStringLiteral(" REAL");
+    for (const SetupField field : allSetupFields) {
+        columns << latin1(storedName(field)) + QStringLiteral(" REAL");
         placeholders << QStringLiteral("?");
     }
     if (!query.exec(QStringLiteral("CREATE TABLE Setup (%1)").arg(columns.join(QStringLiteral(", "))))) {
@@ -114,10 +138,8 @@ std::optional<QString> buildDeliveredSetup(const QSqlDatabase& db) {
     if (!query.prepare(QStringLiteral("INSERT INTO Setup VALUES (%1)").arg(placeholders.join(QStringLiteral(", "))))) {
         return query.lastError().text();
     }
-    const PackageSetup& d = deliveredPackageSetup;
-    for (const double value : {d.pensionCont, d.employerPenCont, d.employeeUIF, d.employerUIF, d.skillLevy, d.provCont,
-                               d.employerProvCont, d.uifLimit}) {
-        query.addBindValue(value);
+    for (const SetupField field : allSetupFields) {
+        query.addBindValue(valueOf(deliveredPackageSetup, field));
     }
     if (!query.exec()) {
         return query.lastError().text();
@@ -165,44 +187,31 @@ QString SettingsStore::databasePath() const {
 }
 
 bool SettingsStore::readSetup(PackageSetup& setup, QWidget* parent) {
-    const std::optional<std::vector<double>> fields = read(packageFields, parent);
-    if (!fields) {
-        setup = deliveredPackageSetup;
-        return false;
-    }
-    const std::vector<double>& f = *fields;
-    setup = {f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7]};
-    return true;
+    const std::optional<CheckedSetup> checked = read(allSetupFields, parent);
+    setup = checked ? checked->values : deliveredPackageSetup;
+    return checked && checked->bad.empty();
 }
 
 bool SettingsStore::readSetup(PeriodSetup& setup, QWidget* parent) {
-    const std::optional<std::vector<double>> fields = read(periodFields, parent);
-    if (!fields) {
-        setup = deliveredPeriodSetup;
-        return false;
-    }
-    const std::vector<double>& f = *fields;
-    setup = {f[0], f[1], f[2], f[3]};
-    return true;
+    const std::optional<CheckedSetup> checked = read(periodSetupFields, parent);
+    const PackageSetup& values = checked ? checked->values : deliveredPackageSetup;
+    setup = {values.employeeUIF, values.employerUIF, values.skillLevy, values.uifLimit};
+    return checked && checked->bad.empty();
 }
 
 bool SettingsStore::writeSetup(const PackageSetup& s, QWidget* parent) {
-    return write({{"PensionCont", s.pensionCont},
-                  {"EmployerPenCont", s.employerPenCont},
-                  {"EmployeeUIF", s.employeeUIF},
-                  {"EmployerUIF", s.employerUIF},
-                  {"SkillLevy", s.skillLevy},
-                  {"ProvCont", s.provCont},
-                  {"EmployerProvCont", s.employerProvCont},
-                  {"UIFLimit", s.uifLimit}},
-                 parent);
+    Fields fields;
+    for (const SetupField field : allSetupFields) {
+        fields.push_back({field, valueOf(s, field)});
+    }
+    return write(fields, parent);
 }
 
 bool SettingsStore::writeSetup(const PeriodSetup& s, QWidget* parent) {
-    return write({{"EmployeeUIF", s.employeeUIF},
-                  {"EmployerUIF", s.employerUIF},
-                  {"SkillLevy", s.skillLevy},
-                  {"UIFLimit", s.uifLimit}},
+    return write({{SetupField::EmployeeUIF, s.employeeUIF},
+                  {SetupField::EmployerUIF, s.employerUIF},
+                  {SetupField::SkillLevy, s.skillLevy},
+                  {SetupField::UIFLimit, s.uifLimit}},
                  parent);
 }
 
@@ -225,7 +234,7 @@ bool SettingsStore::ensureDatabaseExists(QWidget* parent) {
     return true;
 }
 
-std::optional<std::vector<double>> SettingsStore::read(const QStringList& names, QWidget* parent) {
+std::optional<CheckedSetup> SettingsStore::read(std::span<const SetupField> fields, QWidget* parent) {
     if (!ensureDatabaseExists(parent)) {
         return std::nullopt;
     }
@@ -233,6 +242,10 @@ std::optional<std::vector<double>> SettingsStore::read(const QStringList& names,
     if (!connection.isOpen()) {
         reportReadFailure(QStringLiteral("the file cannot be opened (%1)").arg(connection.error()), parent);
         return std::nullopt;
+    }
+    QStringList names;
+    for (const SetupField field : fields) {
+        names << latin1(storedName(field));
     }
     const QSqlDatabase db = connection.database();
     if (const std::optional<QString> problem = setupTableProblem(db, names)) {
@@ -244,27 +257,24 @@ std::optional<std::vector<double>> SettingsStore::read(const QStringList& names,
     // The field names are this program's own, never typed text.
     if (!query.exec(
             QStringLiteral("SELECT %1 FROM Setup ORDER BY rowid LIMIT 1").arg(names.join(QStringLiteral(", "))))) {
-        reportReadFailure(query.lastError().text(), parent);
+        reportReadFailure(describeSqlError(query.lastError()), parent);
         return std::nullopt;
     }
     if (!query.next()) {
-        reportReadFailure(QStringLiteral("table Setup holds no record"), parent);
+        reportReadFailure(query.lastError().isValid() ? describeSqlError(query.lastError())
+                                                      : QStringLiteral("table Setup holds no record"),
+                          parent);
         return std::nullopt;
     }
-    std::vector<double> values;
-    for (int i = 0; i < names.size(); ++i) {
-        const QVariant value = query.value(i);
-        bool isNumber = false;
-        const double number = value.toDouble(&isNumber);
-        if (value.isNull() || !isNumber) {
-            reportReadFailure(value.isNull() ? QStringLiteral("field %1 is empty").arg(names[i])
-                                             : QStringLiteral("field %1 does not hold a number").arg(names[i]),
-                              parent);
-            return std::nullopt;
-        }
-        values.push_back(number);
+    CheckedSetup checked;
+    const std::string file = QDir::toNativeSeparators(databasePath()).toStdString();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        checked.take(fields[i], storedValueOf(query.value(static_cast<int>(i))), file);
     }
-    return values;
+    if (!checked.bad.empty()) {
+        reportBadValues(checked.bad, parent);
+    }
+    return checked;
 }
 
 bool SettingsStore::write(const Fields& fields, QWidget* parent) {
@@ -276,19 +286,28 @@ bool SettingsStore::write(const Fields& fields, QWidget* parent) {
         reportWriteFailure(QStringLiteral("the file cannot be opened (%1)").arg(connection.error()), parent);
         return false;
     }
+    for (const Field& field : fields) {
+        if (const std::optional<std::string> problem =
+                storedValueProblem(field.field, {StoredValue::Type::Number, field.value, {}})) {
+            reportWriteFailure(
+                QStringLiteral("field %1 %2").arg(latin1(storedName(field.field)), QString::fromStdString(*problem)),
+                parent);
+            return false;
+        }
+    }
     QSqlDatabase db = connection.database();
     QStringList names;
     QStringList assignments;
     for (const Field& field : fields) {
-        names << latin1(field.name);
-        assignments << latin1(field.name) + QStringLiteral(" = ?");
+        names << latin1(storedName(field.field));
+        assignments << latin1(storedName(field.field)) + QStringLiteral(" = ?");
     }
     if (const std::optional<QString> problem = setupTableProblem(db, names)) {
         reportWriteFailure(*problem, parent);
         return false;
     }
     if (!db.transaction()) {
-        reportWriteFailure(db.lastError().text(), parent);
+        reportWriteFailure(describeSqlError(db.lastError()), parent);
         return false;
     }
     const auto fail = [&](const QString& problem) {
@@ -300,10 +319,11 @@ bool SettingsStore::write(const Fields& fields, QWidget* parent) {
     {
         QSqlQuery query(db);
         if (!query.exec(QStringLiteral("SELECT rowid FROM Setup ORDER BY rowid LIMIT 1"))) {
-            return fail(query.lastError().text());
+            return fail(describeSqlError(query.lastError()));
         }
         if (!query.next()) {
-            return fail(QStringLiteral("table Setup holds no record"));
+            return fail(query.lastError().isValid() ? describeSqlError(query.lastError())
+                                                    : QStringLiteral("table Setup holds no record"));
         }
         firstRecord = query.value(0);
     }
@@ -312,21 +332,21 @@ bool SettingsStore::write(const Fields& fields, QWidget* parent) {
         // Field names are this program's own; the values go in as bound parameters.
         if (!query.prepare(
                 QStringLiteral("UPDATE Setup SET %1 WHERE rowid = ?").arg(assignments.join(QStringLiteral(", "))))) {
-            return fail(query.lastError().text());
+            return fail(describeSqlError(query.lastError()));
         }
         for (const Field& field : fields) {
             query.addBindValue(field.value);
         }
         query.addBindValue(firstRecord);
         if (!query.exec()) {
-            return fail(query.lastError().text());
+            return fail(describeSqlError(query.lastError()));
         }
         if (query.numRowsAffected() != 1) {
             return fail(QStringLiteral("the record of table Setup could not be updated"));
         }
     }
     if (!db.commit()) {
-        return fail(db.lastError().text());
+        return fail(describeSqlError(db.lastError()));
     }
     return true;
 }
@@ -336,6 +356,17 @@ void SettingsStore::reportReadFailure(const QString& problem, QWidget* parent) c
                     QStringLiteral("The settings in \"%1\" cannot be read: %2. The delivered settings are used until "
                                    "the window is closed.")
                         .arg(QDir::toNativeSeparators(databasePath()), problem));
+}
+
+void SettingsStore::reportBadValues(const std::vector<BadSetupValue>& bad, QWidget* parent) const {
+    QStringList lines;
+    for (const BadSetupValue& value : bad) {
+        lines << QStringLiteral("The %1; the delivered value %2 is used instead.")
+                     .arg(QString::fromStdString(value.message),
+                          QString::number(valueOf(deliveredPackageSetup, value.field)));
+    }
+    lines << QStringLiteral("The stored values are left as they are until the Setup frame is confirmed.");
+    m_messages.show(parent, MessageSink::Icon::Warning, applicationTitle(), lines.join(QLatin1Char('\n')));
 }
 
 void SettingsStore::reportWriteFailure(const QString& problem, QWidget* parent) const {

@@ -1,4 +1,4 @@
-#include "core/sharedstate.h"
+#include "shell/sharedstate.h"
 
 namespace quorvel {
 

@@ -1,0 +1,63 @@
+#!/bin/sh
+# Damaged and locked settings: each bad value is named on standard error, rows that rely on it are
+# refused, rows that give their own value are computed, and the run exits 1.
+calc="$1"
+delivered="$2"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+dir=$(mktemp -d) || fail "no temporary folder"
+trap 'rm -rf "$dir"' EXIT
+# The program reads the Settings.mdb beside itself first.
+cp "$calc" "$dir/quorvel-calc" || fail "cannot copy the program"
+rows='[{"salary":10000},{"salary":10000,"employeeUIF":2}]'
+
+check_bad() { # SQL value of EmployeeUIF, what the message must say of it
+    cp "$delivered" "$dir/Settings.mdb" && sqlite3 "$dir/Settings.mdb" "UPDATE Setup SET EmployeeUIF = $1" ||
+        fail "cannot damage the settings with $1"
+    out=$(echo "$rows" | "$dir/quorvel-calc" monthly 2>"$dir/err")
+    status=$?
+    [ "$status" -eq 1 ] || fail "EmployeeUIF $1: exit $status, not 1"
+    grep -q "field EmployeeUIF of the settings file \"$dir/Settings.mdb\" $2" "$dir/err" ||
+        fail "EmployeeUIF $1: no message naming it: $(cat "$dir/err")"
+    grep -q 'row 1, employeeUIF: not given' "$dir/err" || fail "EmployeeUIF $1: row 1 not refused: $(cat "$dir/err")"
+    grep -q 'row 2' "$dir/err" && fail "EmployeeUIF $1: row 2 refused: $(cat "$dir/err")"
+    # Row 2 gives 2 %, so its UIF is 2 % of 10 000; the output stays valid JSON.
+    echo "$out" | grep -q '"uifEmployee":200[,}]' || fail "EmployeeUIF $1: row 2 not computed: $out"
+    if command -v python3 >/dev/null; then
+        echo "$out" | python3 -c 'import json,sys; json.load(sys.stdin)' || fail "EmployeeUIF $1: not JSON: $out"
+    fi
+}
+
+check_bad "'abc'" 'holds the text "abc", not a number'
+check_bad "'5abc'" 'holds the text "5abc"'
+check_bad "x'00ff'" 'holds binary data (2 bytes)'
+check_bad "-50" 'holds -50, not a percentage from 0 to 100'
+check_bad "250" 'holds 250,'
+check_bad "1e300" 'holds 1e+300,'
+check_bad "1e999" 'holds inf,'
+check_bad "NULL" 'is empty'
+
+# A value on the boundary is used as it is; a calculator that does not use the bad field is untouched.
+cp "$delivered" "$dir/Settings.mdb" && sqlite3 "$dir/Settings.mdb" "UPDATE Setup SET EmployeeUIF = 100, UIFLimit = 999999, PensionCont = 250"
+out=$(echo '{"salary":12000}' | "$dir/quorvel-calc" monthly 2>"$dir/err") || fail "boundary values refused: $(cat "$dir/err")"
+[ -s "$dir/err" ] && fail "boundary values reported: $(cat "$dir/err")"
+echo "$out" | grep -q '"uifEmployee":12000[,}]' || fail "boundary values not used: $out"
+
+# Another program holds the file: reported as locked after about a second, rows relying on it refused.
+cp "$delivered" "$dir/Settings.mdb"
+(echo "BEGIN EXCLUSIVE;"; sleep 4; echo "ROLLBACK;") | sqlite3 "$dir/Settings.mdb" &
+holder=$!
+sleep 0.5
+start=$(date +%s%N)
+given='{"salary":10000,"employeeUIF":2,"employerUIF":1,"skillLevy":1,"uifLimit":11662}'
+out=$(echo "[{\"salary\":10000},$given]" | "$dir/quorvel-calc" monthly 2>"$dir/err")
+status=$?
+waited=$(( ($(date +%s%N) - start) / 1000000 ))
+wait $holder
+[ "$status" -eq 1 ] || fail "locked: exit $status, not 1"
+grep -q 'locked by another program' "$dir/err" || fail "locked: not said: $(cat "$dir/err")"
+grep -q 'row 1, employeeUIF: not given' "$dir/err" || fail "locked: row 1 not refused: $(cat "$dir/err")"
+echo "$out" | grep -q '"uifEmployee":200[,}]' || fail "locked: row 2 not computed: $out"
+[ "$waited" -ge 800 ] && [ "$waited" -lt 3000 ] || fail "locked: waited $waited ms"
+cmp -s "$delivered" "$dir/Settings.mdb" || fail "locked: the file was changed"
+exit 0

@@ -1,0 +1,180 @@
+// Printing as a clerk meets it in the main window: the preview outlives its calculator, the
+// calculator that printed stays the active one, and Printer Setup works on the printer that prints.
+#include "shell/settingsstore.h"
+#include "shell/sharedstate.h"
+#include "printing/databaseprintservice.h"
+#include "printing/printfixture.h"
+#include "printing/reportpreview.h"
+#include "shell/appcontext.h"
+#include "shell/clock.h"
+#include "shell/mdiform1.h"
+#include "shell/preferences.h"
+#include "support/testsupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+using namespace quorvel;
+
+namespace {
+
+class QuarterPastClock final : public Clock {
+public:
+    QTime currentTime() const override { return {10, 16}; } // no start-up hint
+};
+
+// The program as main() puts it together, over private copies of the delivered files and on a
+// machine without printers.
+struct Program {
+    Program()
+        : printing(fixture.databasePath(), fixture.folder(), messages, files)
+        , settings(state, messages)
+        , context{state, messages, printing, settings, fixture.folder(), fixture.folder()}
+        , preferences(QDir(fixture.folder()).filePath(QStringLiteral("quorvel.ini"))) {
+        const QString settingsCopy = QDir(fixture.folder()).filePath(QStringLiteral("Settings.mdb"));
+        QFile::copy(test::programFolder() + QStringLiteral("/Settings.mdb"), settingsCopy);
+        QFile::setPermissions(settingsCopy, QFile::ReadOwner | QFile::WriteOwner);
+        printing.printer().setPrinterLookup([] { return QList<QPrinterInfo>(); });
+        preferences.setViewAbout(false);
+        mainWindow = std::make_unique<MDIForm1>(context, preferences, clock);
+        mainWindow->startUp();
+    }
+    ~Program() { mainWindow.reset(); } // the windows go before what they were handed
+
+    QWidget* open(const char* name) { return mainWindow->openCalculator(QString::fromLatin1(name)); }
+    // Print, a name, then one of the print frame's destination buttons, as a user clicks them.
+    static void print(QWidget* calculator, const char* destination) {
+        QTest::mouseClick(calculator->findChild<QPushButton*>(QStringLiteral("cmdPrint")), Qt::LeftButton);
+        QTest::keyClicks(calculator->findChild<QLineEdit*>(QStringLiteral("Text1")), QStringLiteral("Thandi"));
+        QTest::mouseClick(calculator->findChild<QPushButton*>(QString::fromLatin1(destination)), Qt::LeftButton);
+    }
+    static QMdiSubWindow* hostOf(QWidget* calculator) { return qobject_cast<QMdiSubWindow*>(calculator->parentWidget()); }
+
+    test::PrintFixture fixture;
+    SharedState state;
+    test::RecordingMessageSink messages;
+    test::RecordingFileChooser files;
+    DatabasePrintService printing;
+    SettingsStore settings;
+    AppContext context;
+    Preferences preferences;
+    const QuarterPastClock clock;
+    std::unique_ptr<MDIForm1> mainWindow;
+};
+
+} // namespace
+
+class PrintFlowTest final : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void previewOutlivesItsCalculator_data();
+    void previewOutlivesItsCalculator();
+    void printingCalculatorStaysActive_data();
+    void printingCalculatorStaysActive();
+    void printerSetupWorksOnThePrinterThatPrints();
+};
+
+void PrintFlowTest::previewOutlivesItsCalculator_data() {
+    QTest::addColumn<bool>("initialiseAll");
+    QTest::newRow("OK") << false;
+    QTest::newRow("Initialise All") << true;
+}
+
+void PrintFlowTest::previewOutlivesItsCalculator() {
+    QFETCH(bool, initialiseAll);
+    Program program;
+    QVERIFY(program.fixture.isValid());
+    QWidget* annual = program.open("frmAnnual");
+    Program::print(annual, "cmdVR");
+    const QPointer<ReportPreview> preview = program.printing.reportRunner().preview();
+    QVERIFY(preview);
+    QVERIFY(preview->isWindow());
+    QCOMPARE(preview->parentWidget(), program.mainWindow.get());
+
+    if (initialiseAll) {
+        program.mainWindow->findChild<QAction*>(QStringLiteral("mnuNew"))->trigger();
+    } else {
+        QTest::mouseClick(annual->findChild<QPushButton*>(QStringLiteral("cmdOk")), Qt::LeftButton);
+    }
+
+    QTRY_VERIFY(!program.mainWindow->findCalculator(QStringLiteral("frmAnnual")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(preview);
+    QVERIFY(preview->isVisible());
+    preview->close(); // by its own close button
+    QTRY_VERIFY(!preview);
+}
+
+void PrintFlowTest::printingCalculatorStaysActive_data() {
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("failing");
+    QTest::newRow("print error") << "cmdPD" << QString() << true;
+    QTest::newRow("PDF file chosen") << "cmdPD" << "direct.pdf" << false;
+    QTest::newRow("PDF file cancelled") << "cmdPD" << QString() << false;
+    QTest::newRow("preview") << "cmdVR" << QString() << false;
+}
+
+// With Annual and Car Allowance open, Annual prints: afterwards Annual is still the active
+// child window, its focus still inside it, and any message was read with the normal pointer.
+void PrintFlowTest::printingCalculatorStaysActive() {
+    QFETCH(QString, destination);
+    QFETCH(QString, answer);
+    QFETCH(bool, failing);
+    Program program;
+    QVERIFY(program.fixture.isValid());
+    QVERIFY(QTest::qWaitForWindowActive(program.mainWindow.get()));
+    if (failing) {
+        QVERIFY(QFile::remove(QDir(program.fixture.folder()).filePath(QStringLiteral("Annual.rpt"))));
+    }
+    program.files.answer = answer.isEmpty() ? QString() : QDir(program.fixture.folder()).filePath(answer);
+    QWidget* annual = program.open("frmAnnual");
+    QVERIFY(program.open("frmCarAll1"));
+    QCOMPARE(program.open("frmAnnual"), annual);
+    QCOMPARE(program.mainWindow->mdiArea()->activeSubWindow(), Program::hostOf(annual));
+
+    Program::print(annual, destination.toLatin1().constData());
+
+    QCOMPARE(program.messages.messages.size(), failing ? 1 : 0);
+    for (const auto& message : std::as_const(program.messages.messages)) {
+        QCOMPARE(message.title, DatabasePrintService::errorTitle());
+        QVERIFY(!message.underHourglass);
+    }
+    for (const auto& question : std::as_const(program.files.questions)) {
+        QVERIFY(!question.underHourglass);
+    }
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    QVERIFY(!annual->findChild<QWidget*>(QStringLiteral("fraPrint"))->isVisible());
+    QCOMPARE(program.mainWindow->mdiArea()->activeSubWindow(), Program::hostOf(annual));
+    QWidget* focus = program.mainWindow->focusWidget();
+    QVERIFY2(focus && annual->isAncestorOf(focus), focus ? qPrintable(focus->objectName()) : "no focus");
+    QCOMPARE(focus, annual->findChild<QWidget*>(QStringLiteral("cmdPrint")));
+}
+
+void PrintFlowTest::printerSetupWorksOnThePrinterThatPrints() {
+    Program program;
+    const QPrinter* shown = nullptr;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+            shown = dialog->printer();
+            dialog->reject();
+        }
+    });
+
+    program.mainWindow->findChild<QAction*>(QStringLiteral("mnuPrinterSet"))->trigger();
+
+    QCOMPARE(shown, &program.printing.printer().printer());
+}
+
+QTEST_MAIN(PrintFlowTest)
+#include "printflow_test.moc"
