@@ -249,7 +249,7 @@ void applyOnceOffRule(const PackageInput& input, PackageResult& result) {
 
 namespace {
 
-std::string shown(double value) {
+std::string shownFigure(double value) {
     return fig(shownAmount(value));
 }
 
@@ -257,16 +257,16 @@ void traceTotals(Trace& trace, bool netToGross, const PackageInput& in, const Pa
     if (netToGross) {
         trace.add("Gross salary: the required net plus pension, medical deductions, UIF, tax, other expenses, "
                   "provident and own medical aid, as shown",
-                  shown(in.netRequired) + " + " + shown(r.pension) + " + " + shown(in.medicalDeductions) + " + " +
-                      shown(r.uifEmployee) + " + " + shown(r.tax) + " + " + fig(in.otherExpensesTotal()) + " + " +
-                      shown(r.provident) + " + " + shown(in.medicalAidOwn),
+                  shownFigure(in.netRequired) + " + " + shownFigure(r.pension) + " + " + shownFigure(in.medicalDeductions) + " + " +
+                      shownFigure(r.uifEmployee) + " + " + shownFigure(r.tax) + " + " + fig(in.otherExpensesTotal()) + " + " +
+                      shownFigure(r.provident) + " + " + shownFigure(in.medicalAidOwn),
                   r.grossSalary, "grossSalary");
     } else {
         trace.add("Take-home pay: the package less own medical aid, other fringe benefits, pension, provident, "
                   "medical deductions, UIF, tax and the employer's medical aid, as shown",
-                  shown(in.packageAmount) + " − " + shown(in.medicalAidOwn) + " − " + shown(in.otherFringeBenefits) +
-                      " − " + shown(r.pension) + " − " + shown(r.provident) + " − " + shown(in.medicalDeductions) +
-                      " − " + shown(r.uifEmployee) + " − " + shown(r.tax) + " − " + shown(in.employerMedical),
+                  shownFigure(in.packageAmount) + " − " + shownFigure(in.medicalAidOwn) + " − " + shownFigure(in.otherFringeBenefits) +
+                      " − " + shownFigure(r.pension) + " − " + shownFigure(r.provident) + " − " + shownFigure(in.medicalDeductions) +
+                      " − " + shownFigure(r.uifEmployee) + " − " + shownFigure(r.tax) + " − " + shownFigure(in.employerMedical),
                   r.takeHome, "takeHome");
     }
     if (r.onceOffShown) {
@@ -276,15 +276,15 @@ void traceTotals(Trace& trace, bool netToGross, const PackageInput& in, const Pa
     if (netToGross) {
         trace.add("Cost to company: gross salary, employer's medical aid, employer's pension, UIF employer, skills "
                   "levy, car cost and employer's provident, as shown",
-                  shown(r.grossSalary) + " + " + shown(in.employerMedical) + " + " + shown(r.employerPension) + " + " +
-                      shown(r.uifEmployer) + " + " + shown(r.skillsLevy) + " + " + shown(in.carCost) + " + " +
-                      shown(r.employerProvident),
+                  shownFigure(r.grossSalary) + " + " + shownFigure(in.employerMedical) + " + " + shownFigure(r.employerPension) + " + " +
+                      shownFigure(r.uifEmployer) + " + " + shownFigure(r.skillsLevy) + " + " + shownFigure(in.carCost) + " + " +
+                      shownFigure(r.employerProvident),
                   r.totalCost, "totalCost");
     } else {
         trace.add("Cost to company: the package, employer's pension and provident, UIF employer, skills levy and "
                   "car cost, as shown",
-                  shown(in.packageAmount) + " + " + shown(r.employerPension) + " + " + shown(r.employerProvident) +
-                      " + " + shown(r.uifEmployer) + " + " + shown(r.skillsLevy) + " + " + shown(in.carCost),
+                  shownFigure(in.packageAmount) + " + " + shownFigure(r.employerPension) + " + " + shownFigure(r.employerProvident) +
+                      " + " + shownFigure(r.uifEmployer) + " + " + shownFigure(r.skillsLevy) + " + " + shownFigure(in.carCost),
                   r.totalCost, "totalCost");
     }
 }
