@@ -24,11 +24,14 @@ constexpr std::array<Bracket, 5> upperBrackets{{
 
 } // namespace
 
-double annualTaxFromTable(double annualTaxable, Trace* trace) {
+namespace {
+
+// The untraced instantiation, which every search step runs, holds no trace code.
+template <bool Traced> double tableTax(double annualTaxable, Trace* trace) {
     const double x = boundedInput(annualTaxable);
     if (x <= upperBrackets.front().lowerBound) {
         const double tax = x * 18.0 / 100.0;
-        if (trace) {
+        if (Traced) {
             traceCold([=] {
                 trace->add("Tax table, up to R 112 500: 18 % of the annual taxable income", fig(x) + " × 18 ÷ 100",
                            tax);
@@ -44,7 +47,7 @@ double annualTaxFromTable(double annualTaxable, Trace* trace) {
         }
     }
     const double tax = bracket->baseAmount + (x - bracket->lowerBound) * bracket->rate / 100.0;
-    if (trace) {
+    if (Traced) {
         traceCold([=] {
             const bool top = bracket == &upperBrackets.back();
             const std::string band =
@@ -57,6 +60,12 @@ double annualTaxFromTable(double annualTaxable, Trace* trace) {
         });
     }
     return tax;
+}
+
+} // namespace
+
+double annualTaxFromTable(double annualTaxable, Trace* trace) {
+    return trace ? tableTax<true>(annualTaxable, trace) : tableTax<false>(annualTaxable, nullptr);
 }
 
 double rebateForAge(int age, Trace* trace) {

@@ -37,7 +37,7 @@ private:
 
 // Runs the recording of steps out of line, so that a calculation without a trace keeps its code as
 // small and fast as it was: at the call site only the `if (trace)` branch remains.
-template <class Record> [[gnu::cold, gnu::noinline]] void traceCold(const Record& record) {
+template <class Record> [[gnu::cold, gnu::noinline]] void traceCold(Record record) {
     record();
 }
 

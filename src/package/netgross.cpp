@@ -328,15 +328,20 @@ void traceTaxable(Trace& trace, const NetToGrossModel& m, double cash, const Net
               uifBase);
 }
 
-// The step on a model already bounded: the searches bound it once, not for every rand.
-NetToGrossStep stepOf(const NetToGrossModel& m, double cash, TaxState& tax, Trace* trace) {
+// One instantiation per case: the untraced one, which the search runs millions of times, holds no
+// trace code at all and hands the rules no trace.
+template <bool Traced>
+NetToGrossStep netToGrossStepOn(const NetToGrossModel& m, double cash, TaxState& tax, Trace* trace) {
+    if constexpr (!Traced) {
+        trace = nullptr;
+    }
     const PackageSetup& s = m.setup;
     NetToGrossStep st;
     st.pension = s.pensionCont > 0 ? cash * s.pensionCont / 100 : 0.0;
     st.employerPension = s.employerPenCont / 100 * cash;
     st.provident = s.provCont > 0 ? cash * s.provCont / 100 : 0.0;
     st.employerProvident = s.employerProvCont / 100 * cash;
-    if (trace) {
+    if (Traced) {
         traceCold([=] {
             traceContribution(*trace, "Pension", "pension", cash, s.pensionCont, st.pension, true);
             traceContribution(*trace, "Employer's pension", "employerPension", cash, s.employerPenCont,
@@ -352,7 +357,7 @@ NetToGrossStep stepOf(const NetToGrossModel& m, double cash, TaxState& tax, Trac
     if (!m.funded) {
         baseC = baseC + cash;
     }
-    if (trace) {
+    if (Traced) {
         traceCold([=] {
             const std::string fringe = fig(m.carBenefit) + " + " + fig(m.travelAllowance) + " + " +
                                        fig(m.otherFringeBenefits) + " + " + fig(m.medicalBenefit) + " + " +
@@ -378,7 +383,7 @@ NetToGrossStep stepOf(const NetToGrossModel& m, double cash, TaxState& tax, Trac
     double taxable = m.carBenefit + cash + m.taxableTravel + m.otherFringeBenefits + m.otherExpensesTotal - st.pension -
                      st.raAllowed - m.medicalDeductions;
     double uifBase = m.carBenefit + cash + m.taxableTravel + m.otherFringeBenefits + m.otherExpensesTotal;
-    if (trace) {
+    if (Traced) {
         traceCold([=] { traceTaxable(*trace, m, cash, st, taxable, uifBase); });
     }
     if (!m.medicalCounts) {
@@ -386,7 +391,7 @@ NetToGrossStep stepOf(const NetToGrossModel& m, double cash, TaxState& tax, Trac
         const double uifBefore = uifBase;
         taxable = taxable + m.medicalBenefit + m.medicalAidOwn;
         uifBase = uifBase + m.medicalBenefit + m.medicalAidOwn;
-        if (trace) {
+        if (Traced) {
             traceCold([=] {
                 const std::string added = " + " + fig(m.medicalBenefit) + " + " + fig(m.medicalAidOwn);
                 trace->add("Below age 65 the medical benefit and own medical aid are taxed: taxable income",
@@ -405,7 +410,7 @@ NetToGrossStep stepOf(const NetToGrossModel& m, double cash, TaxState& tax, Trac
     st.skillsLevy = skillsLevyFor(uifBase, st.pension, st.raAllowed, s, trace);
 
     st.netPay = cash + m.travelAllowance - st.pension - m.medicalDeductions - st.tax - st.uifEmployee - st.provident;
-    if (trace) {
+    if (Traced) {
         traceCold([=] {
             trace->add("Net pay: cash salary and travel allowance, less pension, medical deductions, tax, UIF and "
                        "provident",
@@ -416,6 +421,11 @@ NetToGrossStep stepOf(const NetToGrossModel& m, double cash, TaxState& tax, Trac
         });
     }
     return st;
+}
+
+// The step on a model already bounded: the searches bound it once, not for every rand.
+NetToGrossStep stepOf(const NetToGrossModel& m, double cash, TaxState& tax, Trace* trace) {
+    return trace ? netToGrossStepOn<true>(m, cash, tax, trace) : netToGrossStepOn<false>(m, cash, tax, nullptr);
 }
 
 } // namespace
