@@ -24,10 +24,20 @@ constexpr std::array<Bracket, 5> upperBrackets{{
 
 } // namespace
 
-double annualTaxFromTable(double annualTaxable) {
+namespace {
+
+// The untraced instantiation, which every search step runs, holds no trace code.
+template <bool Traced> double tableTax(double annualTaxable, Trace* trace) {
     const double x = boundedInput(annualTaxable);
     if (x <= upperBrackets.front().lowerBound) {
-        return x * 18.0 / 100.0;
+        const double tax = x * 18.0 / 100.0;
+        if (Traced) {
+            traceCold([=] {
+                trace->add("Tax table, up to R 112 500: 18 % of the annual taxable income", fig(x) + " × 18 ÷ 100",
+                           tax);
+            });
+        }
+        return tax;
     }
     // Each bound belongs to the lower bracket, so take the last lower bound strictly below x.
     const Bracket* bracket = &upperBrackets.front();
@@ -36,19 +46,46 @@ double annualTaxFromTable(double annualTaxable) {
             bracket = &candidate;
         }
     }
-    return bracket->baseAmount + (x - bracket->lowerBound) * bracket->rate / 100.0;
+    const double tax = bracket->baseAmount + (x - bracket->lowerBound) * bracket->rate / 100.0;
+    if (Traced) {
+        traceCold([=] {
+            const bool top = bracket == &upperBrackets.back();
+            const std::string band =
+                "R " + fig(bracket->lowerBound + 1) + (top ? " and above" : " – R " + fig((bracket + 1)->lowerBound));
+            trace->add("Tax table, " + band + ": " + fig(bracket->baseAmount) + " + " + percent(bracket->rate) +
+                           " of the income above R " + fig(bracket->lowerBound),
+                       fig(bracket->baseAmount) + " + (" + fig(x) + " − " + fig(bracket->lowerBound) + ") × " +
+                           fig(bracket->rate) + " ÷ 100",
+                       tax);
+        });
+    }
+    return tax;
 }
 
-double rebateForAge(int age) {
-    return medicalCounts(age) ? primaryRebate + secondaryRebate : primaryRebate;
+} // namespace
+
+double annualTaxFromTable(double annualTaxable, Trace* trace) {
+    return trace ? tableTax<true>(annualTaxable, trace) : tableTax<false>(annualTaxable, nullptr);
+}
+
+double rebateForAge(int age, Trace* trace) {
+    const bool senior = medicalCounts(age);
+    const double rebate = senior ? primaryRebate + secondaryRebate : primaryRebate;
+    if (trace) {
+        traceCold([=] {
+            trace->add(senior ? "Rebate from age 65: primary and secondary" : "Rebate below age 65: primary only",
+                       senior ? fig(primaryRebate) + " + " + fig(secondaryRebate) : fig(primaryRebate), rebate);
+        });
+    }
+    return rebate;
 }
 
 bool medicalCounts(int age) {
     return age >= secondaryRebateAge;
 }
 
-void CalcAnnualTax(TaxState& tax) {
-    tax.annualTax = annualTaxFromTable(tax.annualTaxable);
+void CalcAnnualTax(TaxState& tax, Trace* trace) {
+    tax.annualTax = annualTaxFromTable(tax.annualTaxable, trace);
     tax.annualTaxCopy = tax.annualTax;
 }
 

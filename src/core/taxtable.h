@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/trace.h"
+
 namespace quorvel {
 
 inline constexpr double primaryRebate = 7740.0;
@@ -9,10 +11,10 @@ inline constexpr int secondaryRebateAge = 65;
 // The income tax of the 2008 table on an annual taxable income, before rebates.
 // Negative incomes give a negative tax; callers floor their after-rebate results. The income is
 // bounded first as boundedInput (core/inputlimits.h) says.
-double annualTaxFromTable(double annualTaxable);
+double annualTaxFromTable(double annualTaxable, Trace* trace = nullptr);
 
 // 7 740 below 65, 12 420 from 65.
-double rebateForAge(int age);
+double rebateForAge(int age, Trace* trace = nullptr);
 
 // Medical aid counts, and the secondary rebate applies, only from 65.
 bool medicalCounts(int age);
@@ -25,6 +27,6 @@ struct TaxState {
     double annualTaxCopy = 0.0;
 };
 
-void CalcAnnualTax(TaxState& tax);
+void CalcAnnualTax(TaxState& tax, Trace* trace = nullptr);
 
 } // namespace quorvel

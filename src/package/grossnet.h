@@ -2,12 +2,14 @@
 
 #include "core/setupvalues.h"
 #include "core/taxtable.h"
+#include "core/trace.h"
 #include "package/package.h"
 
 namespace quorvel {
 
 // What a total package yields, in one pass. Below 65 the held medical deductions are set to 0. First
 // bounds the input's amounts in place and the setup's values as boundedInput (core/inputlimits.h) says.
-PackageResult calculateGrossToNet(PackageInput& input, const PackageSetup& setup, PackagePeriod period, TaxState& tax);
+PackageResult calculateGrossToNet(PackageInput& input, const PackageSetup& setup, PackagePeriod period, TaxState& tax,
+                                  Trace* trace = nullptr);
 
 } // namespace quorvel

@@ -550,7 +550,8 @@ private:
 
 } // namespace
 
-NetToGrossModel netToGrossModel(const PackageInput& givenInput, const PackageSetup& givenSetup, PackagePeriod period) {
+NetToGrossModel netToGrossModel(const PackageInput& givenInput, const PackageSetup& givenSetup, PackagePeriod period,
+                                Trace* trace) {
     PackageInput in = givenInput;
     boundPackageInput(in);
     const PackageSetup setup = boundedSetup(givenSetup);
@@ -563,26 +564,53 @@ NetToGrossModel netToGrossModel(const PackageInput& givenInput, const PackageSet
     m.netRequired = in.netRequired;
     m.raRequest = in.raRequested;
     m.travelAllowance = in.travelAllowance;
-    m.taxableTravel = taxableTravelFor(in.travelAllowance);
-    m.carBenefit = carBenefitFor(in.carValue, m.p);
+    m.taxableTravel = taxableTravelFor(in.travelAllowance, trace);
+    m.carBenefit = carBenefitFor(in.carValue, m.p, trace);
     m.otherFringeBenefits = in.otherFringeBenefits;
     m.otherExpensesTotal = in.otherExpensesTotal();
-    const MedicalShare medical =
-        medicalShareFor(in.employerMedical, medicalCapFor(in.principalMembers, in.additionalBeneficiaries, m.p));
+    const MedicalShare medical = medicalShareFor(
+        in.employerMedical, medicalCapFor(in.principalMembers, in.additionalBeneficiaries, m.p, trace), trace);
     m.medicalBenefit = medical.benefit;
     m.taxFreeMedical = medical.taxFree;
     m.medicalAidOwn = in.medicalAidOwn;
     m.medicalDeductions = in.medicalDeductions;
-    m.rebate = rebateForAge(in.age);
-    m.uifCeiling = uifCeilingFor(setup, m.p);
+    m.rebate = rebateForAge(in.age, trace);
+    m.uifCeiling = uifCeilingFor(setup, m.p, trace);
     return m;
 }
 
 namespace {
 
-// The step on a model already bounded: the searches bound it once, not for every rand.
-template <Figures figures> NetToGrossStep stepOf(const NetToGrossModel& m, double cash, TaxState& tax) {
+// A contribution on the cash salary at a percentage of the setup, as the step computed it.
+void traceContribution(Trace& trace, const char* label, const char* field, double cash, double percentage,
+                       double amount, bool employeeShare) {
+    const std::string formula = employeeShare ? (percentage > 0 ? fig(cash) + " × " + fig(percentage) + " ÷ 100" : "0")
+                                              : fig(percentage) + " ÷ 100 × " + fig(cash);
+    trace.add(std::string(label) + ": " + percent(percentage) + " of the cash salary", formula, amount, field);
+}
+
+void traceTaxable(Trace& trace, const NetToGrossModel& m, double cash, const NetToGrossStep& st, double taxable,
+                  double uifBase) {
+    const std::string common = fig(m.carBenefit) + " + " + fig(cash) + " + ";
+    trace.add("Taxable income: car benefit, cash salary, taxable travel, other fringe benefits and other expenses, "
+              "less pension, R/A allowed and medical deductions",
+              common + fig(m.taxableTravel) + " + " + fig(m.otherFringeBenefits) + " + " + fig(m.otherExpensesTotal) +
+                  " − " + fig(st.pension) + " − " + fig(st.raAllowed) + " − " + fig(m.medicalDeductions),
+              taxable);
+    trace.add("UIF base: car benefit, cash salary, taxable travel, other fringe benefits and other expenses",
+              common + fig(m.taxableTravel) + " + " + fig(m.otherFringeBenefits) + " + " + fig(m.otherExpensesTotal),
+              uifBase);
+}
+
+// One instantiation per case: the untraced ones, which the search runs millions of times, hold no
+// trace code at all and hand the rules no trace; a traced step works out every figure.
+template <Figures figures, bool Traced>
+NetToGrossStep netToGrossStepOn(const NetToGrossModel& m, double cash, TaxState& tax, Trace* trace) {
+    static_assert(!Traced || figures == Figures::All, "a traced step shows every figure");
     constexpr bool allFigures = figures == Figures::All;
+    if constexpr (!Traced) {
+        trace = nullptr;
+    }
     const PackageSetup& s = m.setup;
     NetToGrossStep st;
     st.pension = s.pensionCont > 0 ? cash * s.pensionCont / 100 : 0.0;
@@ -593,43 +621,102 @@ template <Figures figures> NetToGrossStep stepOf(const NetToGrossModel& m, doubl
     if constexpr (allFigures) {
         st.employerProvident = s.employerProvCont / 100 * cash;
     }
+    if (Traced) {
+        traceCold([=] {
+            traceContribution(*trace, "Pension", "pension", cash, s.pensionCont, st.pension, true);
+            traceContribution(*trace, "Employer's pension", "employerPension", cash, s.employerPenCont,
+                              st.employerPension, false);
+            traceContribution(*trace, "Provident fund", "provident", cash, s.provCont, st.provident, true);
+            traceContribution(*trace, "Employer's provident fund", "employerProvident", cash, s.employerProvCont,
+                              st.employerProvident, false);
+        });
+    }
 
     double baseC = m.carBenefit + m.travelAllowance + m.otherFringeBenefits + m.medicalBenefit + m.otherExpensesTotal;
+    const double fringeTotal = baseC;
     if (!m.funded) {
         baseC = baseC + cash;
     }
-    const RaLimits limits = raLimitsFor(st.pension, baseC, m.p);
+    if (Traced) {
+        traceCold([=] {
+            const std::string fringe = fig(m.carBenefit) + " + " + fig(m.travelAllowance) + " + " +
+                                       fig(m.otherFringeBenefits) + " + " + fig(m.medicalBenefit) + " + " +
+                                       fig(m.otherExpensesTotal);
+            if (m.funded) {
+                trace->add("R/A limit C base: a retirement fund is set up, so the car benefit, travel allowance, other "
+                           "fringe benefits, medical benefit and other expenses",
+                           fringe, baseC, "raBaseC");
+            } else {
+                trace->add("Car benefit, travel allowance, other fringe benefits, medical benefit and other expenses",
+                           fringe, fringeTotal);
+                trace->add("R/A limit C base: no retirement fund, so the cash salary as well",
+                           fig(fringeTotal) + " + " + fig(cash), baseC, "raBaseC");
+            }
+        });
+    }
+    const RaLimits limits = raLimitsFor(st.pension, baseC, m.p, trace);
     st.raLimitA = limits.limitA;
     st.raBaseC = limits.baseC;
     st.raLimitC = limits.limitC;
-    st.raAllowed = raAllowedFor(m.raRequest, m.raDirective, limits.max);
+    st.raAllowed = raAllowedFor(m.raRequest, m.raDirective, limits.max, trace);
 
     double taxable = m.carBenefit + cash + m.taxableTravel + m.otherFringeBenefits + m.otherExpensesTotal - st.pension -
                      st.raAllowed - m.medicalDeductions;
     double uifBase = m.carBenefit + cash + m.taxableTravel + m.otherFringeBenefits + m.otherExpensesTotal;
+    if (Traced) {
+        traceCold([=] { traceTaxable(*trace, m, cash, st, taxable, uifBase); });
+    }
     if (!m.medicalCounts) {
+        const double taxableBefore = taxable;
+        const double uifBefore = uifBase;
         taxable = taxable + m.medicalBenefit + m.medicalAidOwn;
         uifBase = uifBase + m.medicalBenefit + m.medicalAidOwn;
+        if (Traced) {
+            traceCold([=] {
+                const std::string added = " + " + fig(m.medicalBenefit) + " + " + fig(m.medicalAidOwn);
+                trace->add("Below age 65 the medical benefit and own medical aid are taxed: taxable income",
+                           fig(taxableBefore) + added, taxable);
+                trace->add("UIF base with the medical benefit and own medical aid", fig(uifBefore) + added, uifBase);
+            });
+        }
     }
     st.taxableIncome = taxable;
-    st.tax = periodTaxFor(tax, taxable, m.rebate, m.p);
+    st.tax = periodTaxFor(tax, taxable, m.rebate, m.p, trace);
 
     st.uifBase = uifBase;
-    const UifShares uif = uifSharesForBoundedSetup(uifBase, m.uifCeiling, s);
+    const UifShares uif = uifSharesForBoundedSetup(uifBase, m.uifCeiling, s, trace);
     st.uifEmployee = uif.employee;
     st.uifEmployer = uif.employer;
     if constexpr (allFigures) {
-        st.skillsLevy = skillsLevyForBoundedSetup(uifBase, st.pension, st.raAllowed, s);
+        st.skillsLevy = skillsLevyForBoundedSetup(uifBase, st.pension, st.raAllowed, s, trace);
     }
 
     st.netPay = cash + m.travelAllowance - st.pension - m.medicalDeductions - st.tax - st.uifEmployee - st.provident;
+    if (Traced) {
+        traceCold([=] {
+            trace->add("Net pay: cash salary and travel allowance, less pension, medical deductions, tax, UIF and "
+                       "provident",
+                       fig(cash) + " + " + fig(m.travelAllowance) + " − " + fig(st.pension) + " − " +
+                           fig(m.medicalDeductions) + " − " + fig(st.tax) + " − " + fig(st.uifEmployee) + " − " +
+                           fig(st.provident),
+                       st.netPay);
+        });
+    }
     return st;
+}
+
+// The step on a model already bounded: the searches bound it once, not for every rand.
+template <Figures figures> NetToGrossStep stepOf(const NetToGrossModel& m, double cash, TaxState& tax) {
+    return netToGrossStepOn<figures, false>(m, cash, tax, nullptr);
 }
 
 } // namespace
 
-NetToGrossStep netToGrossStep(const NetToGrossModel& model, double cash, TaxState& tax) {
-    return stepOf<Figures::All>(boundedModel(model), boundedInput(cash), tax);
+NetToGrossStep netToGrossStep(const NetToGrossModel& model, double cash, TaxState& tax, Trace* trace) {
+    const NetToGrossModel bounded = boundedModel(model);
+    cash = boundedInput(cash);
+    return trace ? netToGrossStepOn<Figures::All, true>(bounded, cash, tax, trace)
+                 : netToGrossStepOn<Figures::All, false>(bounded, cash, tax, nullptr);
 }
 
 CashSearch countCashSalary(const NetToGrossModel& model, TaxState& tax, double limit) {
@@ -641,24 +728,50 @@ CashSearch searchCashSalary(const NetToGrossModel& model, TaxState& tax, double 
 }
 
 PackageResult calculateNetToGross(PackageInput& in, const PackageSetup& givenSetup, PackagePeriod period,
-                                  TaxState& tax) {
+                                  TaxState& tax, Trace* trace) {
     boundPackageInput(in);
     const PackageSetup setup = boundedSetup(givenSetup);
     if (in.netRequired == 0) {
+        if (trace) {
+            traceCold([=] { trace->note("Nothing to calculate: the net salary required is 0"); });
+        }
         return refusedResult(PackageFamily::NetToGross, in, PackageRefusal::NothingToCalculate, "");
     }
     if (in.travelAllowance + in.otherFringeBenefits + in.otherExpensesTotal() - in.raRequested > in.netRequired) {
+        if (trace) {
+            traceCold([=] {
+                trace->add("Travel allowance, other fringe benefits and other expenses less the R/A request exceed the "
+                           "net required: " +
+                               std::string(fringeBenefitsMessage),
+                           fig(in.travelAllowance) + " + " + fig(in.otherFringeBenefits) + " + " +
+                               fig(in.otherExpensesTotal()) + " − " + fig(in.raRequested),
+                           in.travelAllowance + in.otherFringeBenefits + in.otherExpensesTotal() - in.raRequested);
+            });
+        }
         return refusedResult(PackageFamily::NetToGross, in, PackageRefusal::FringeBenefitsExceedNet,
                              fringeBenefitsMessage);
     }
     clearMedicalDeductionsBelow65(in);
-    const NetToGrossModel model = netToGrossModel(in, setup, period);
+    traceCommonStart(trace, period, in.age);
+    const NetToGrossModel model = netToGrossModel(in, setup, period, trace);
     const CashSearch found = searchCashSalary(model, tax);
     if (found.outcome != CashSearchOutcome::Found) {
+        if (trace) {
+            traceCold([=] { trace->note(netUnreachableMessage); });
+        }
         return refusedResult(PackageFamily::NetToGross, in, PackageRefusal::NetUnreachable, netUnreachableMessage);
     }
+    if (trace) {
+        trace->add("Cash salary: the smallest whole rand whose net pay exceeds the net required of R " +
+                       fig(in.netRequired),
+                   {}, found.cashSalary, "cashSalary");
+        const double lower = found.cashSalary - 1;
+        const double lowerNet = netToGrossStep(model, lower, tax).netPay;
+        trace->add("Net pay one rand lower, on R " + fig(lower) + ", does not exceed the net required", {}, lowerNet);
+        trace->note("The working on the cash salary of R " + fig(found.cashSalary) + ":");
+    }
     // Evaluated once more so that the tax state holds the figures of the cash salary found.
-    const NetToGrossStep step = netToGrossStep(model, found.cashSalary, tax);
+    const NetToGrossStep step = netToGrossStep(model, found.cashSalary, tax, trace);
 
     PackageResult r;
     r.cashSalary = found.cashSalary;
@@ -677,7 +790,7 @@ PackageResult calculateNetToGross(PackageInput& in, const PackageSetup& givenSet
     r.raBaseC = step.raBaseC;
     r.raLimitC = step.raLimitC;
 
-    completeFromShown(PackageFamily::NetToGross, in, r);
+    completeFromShown(PackageFamily::NetToGross, in, r, trace);
     return r;
 }
 

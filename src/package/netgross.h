@@ -2,6 +2,7 @@
 
 #include "core/setupvalues.h"
 #include "core/taxtable.h"
+#include "core/trace.h"
 #include "package/package.h"
 
 namespace quorvel {
@@ -55,9 +56,10 @@ struct NetToGrossStep {
 // (core/inputlimits.h) says, so it gives finite figures for any input.
 
 // Built after the age rule has cleared the medical deductions below 65.
-NetToGrossModel netToGrossModel(const PackageInput& input, const PackageSetup& setup, PackagePeriod period);
+NetToGrossModel netToGrossModel(const PackageInput& input, const PackageSetup& setup, PackagePeriod period,
+                                Trace* trace = nullptr);
 
-NetToGrossStep netToGrossStep(const NetToGrossModel& model, double cashSalary, TaxState& tax);
+NetToGrossStep netToGrossStep(const NetToGrossModel& model, double cashSalary, TaxState& tax, Trace* trace = nullptr);
 
 enum class CashSearchOutcome {
     Found,
@@ -91,6 +93,7 @@ CashSearch searchCashSalary(const NetToGrossModel& model, TaxState& tax, double 
 // The cash salary, deductions and employer's costs that yield the required net. Below 65 the held
 // medical deductions are set to 0. The tax state keeps the figures of the cash salary found. Bounds
 // the input's amounts in place.
-PackageResult calculateNetToGross(PackageInput& input, const PackageSetup& setup, PackagePeriod period, TaxState& tax);
+PackageResult calculateNetToGross(PackageInput& input, const PackageSetup& setup, PackagePeriod period, TaxState& tax,
+                                  Trace* trace = nullptr);
 
 } // namespace quorvel

@@ -2,6 +2,7 @@
 
 #include "core/setupvalues.h"
 #include "core/taxtable.h"
+#include "core/trace.h"
 #include "package/package.h"
 
 #include <cstdint>
@@ -21,21 +22,22 @@ PackageSetup boundedSetup(PackageSetup setup);
 bool retirementFunded(const PackageSetup& setup);
 
 // 2.5 % of the car's value a month.
-double carBenefitFor(double carValue, int p);
+double carBenefitFor(double carValue, int p, Trace* trace = nullptr);
 
-double taxableTravelFor(double travelAllowance);
+double taxableTravelFor(double travelAllowance, Trace* trace = nullptr);
 
-double uifCeilingFor(const PackageSetup& setup, int p);
+double uifCeilingFor(const PackageSetup& setup, int p, Trace* trace = nullptr);
 
 // 530 a month for each principal member or first beneficiary, 320 for each further one. Worked in
 // double so that every count a 16-bit field can hold gives its true cap.
-double medicalCapFor(std::int16_t principalMembers, std::int16_t additionalBeneficiaries, int p);
+double medicalCapFor(std::int16_t principalMembers, std::int16_t additionalBeneficiaries, int p,
+                     Trace* trace = nullptr);
 
 struct MedicalShare {
     double benefit = 0.0; // the employer's contributions above the cap: a taxable benefit
     double taxFree = 0.0;
 };
-MedicalShare medicalShareFor(double employerMedical, double medicalCap);
+MedicalShare medicalShareFor(double employerMedical, double medicalCap, Trace* trace = nullptr);
 
 struct RaLimits {
     double limitA = 0.0;
@@ -44,23 +46,26 @@ struct RaLimits {
     double limitC = 0.0;
     double max = 0.0;
 };
-RaLimits raLimitsFor(double pension, double baseC, int p);
+RaLimits raLimitsFor(double pension, double baseC, int p, Trace* trace = nullptr);
 
-double raAllowedFor(double raRequest, RaDirective directive, double raMax);
+double raAllowedFor(double raRequest, RaDirective directive, double raMax, Trace* trace = nullptr);
 
 // Annualises, takes the table's tax less the rebate (neither below 0) and brings it back to the period.
-double periodTaxFor(TaxState& tax, double taxableIncome, double rebate, int p);
+double periodTaxFor(TaxState& tax, double taxableIncome, double rebate, int p, Trace* trace = nullptr);
 
 struct UifShares {
     double employee = 0.0;
     double employer = 0.0;
 };
-UifShares uifSharesFor(double uifBase, double uifCeiling, const PackageSetup& setup);
+UifShares uifSharesFor(double uifBase, double uifCeiling, const PackageSetup& setup, Trace* trace = nullptr);
 // The same for a setup that boundedSetup has already bounded: a search bounds it once, not every rand.
-UifShares uifSharesForBoundedSetup(double uifBase, double uifCeiling, const PackageSetup& bounded);
+UifShares uifSharesForBoundedSetup(double uifBase, double uifCeiling, const PackageSetup& bounded,
+                                   Trace* trace = nullptr);
 
-double skillsLevyFor(double uifBase, double pension, double raAllowed, const PackageSetup& setup);
-double skillsLevyForBoundedSetup(double uifBase, double pension, double raAllowed, const PackageSetup& bounded);
+double skillsLevyFor(double uifBase, double pension, double raAllowed, const PackageSetup& setup,
+                     Trace* trace = nullptr);
+double skillsLevyForBoundedSetup(double uifBase, double pension, double raAllowed, const PackageSetup& bounded,
+                                 Trace* trace = nullptr);
 
 // Below 65 medical deductions do not count, and the window clears them.
 void clearMedicalDeductionsBelow65(PackageInput& input);
@@ -76,11 +81,14 @@ void applyOnceOffRule(const PackageInput& input, PackageResult& result);
 
 // Gross salary or take-home, the once-off line and the total cost, from the deductions as shown. A
 // refused calculation goes through it too, so its totals follow the inputs the window shows.
-void completeFromShown(PackageFamily family, const PackageInput& input, PackageResult& result);
+void completeFromShown(PackageFamily family, const PackageInput& input, PackageResult& result, Trace* trace = nullptr);
 
 // A refused calculation shows no deductions, only the totals built from the inputs; the R/A field keeps
 // the request so that nothing typed is lost.
 PackageResult refusedResult(PackageFamily family, const PackageInput& input, PackageRefusal refusal,
                             const char* message);
+
+// The period and the age rule, as both package calculations start.
+void traceCommonStart(Trace* trace, PackagePeriod period, int age);
 
 } // namespace quorvel

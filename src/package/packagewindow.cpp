@@ -387,7 +387,7 @@ void PackageWindow::buildCommands() {
     setDefaultButton(m_calculate);
 
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* command : {m_ok, m_raExplained, m_calculate, m_settings, m_print}) {
+    for (QPushButton* command : {m_ok, m_raExplained, m_calculate, m_settings, m_print, explainButton()}) {
         buttons->addWidget(command);
     }
     m_grid->setVerticalSpacing(3);
@@ -417,9 +417,11 @@ void PackageWindow::calculate() {
     }
     {
         const WaitCursor hourglass;
+        Trace trace;
         m_result = m_family == PackageFamily::NetToGross
-                       ? calculateNetToGross(m_input, m_setup, m_period, m_context.state.tax)
-                       : calculateGrossToNet(m_input, m_setup, m_period, m_context.state.tax);
+                       ? calculateNetToGross(m_input, m_setup, m_period, m_context.state.tax, &trace)
+                       : calculateGrossToNet(m_input, m_setup, m_period, m_context.state.tax, &trace);
+        setWorking(std::move(trace));
         showResults();
     }
     if (!m_result.message.empty()) {

@@ -14,11 +14,17 @@ struct Period {
     // Multiplied first and divided second, as the figures depend on it.
     double annualise(double amount) const { return fullYear() ? amount : amount * taxYearDays / days; }
     double prorate(double annualAmount) const { return annualAmount * days / taxYearDays; }
+    std::string annualiseText(const std::string& amount) const {
+        return fullYear() ? amount : "(" + amount + ") × " + fig(taxYearDays) + " ÷ " + fig(days);
+    }
+    std::string prorateText(double annualAmount) const {
+        return fig(annualAmount) + " × " + fig(days) + " ÷ " + fig(taxYearDays);
+    }
 };
 
-double taxAfterRebate(TaxState& tax, double annualTaxable, double rebate) {
+double taxAfterRebate(TaxState& tax, double annualTaxable, double rebate, Trace* trace) {
     tax.annualTaxable = annualTaxable;
-    CalcAnnualTax(tax);
+    CalcAnnualTax(tax, trace);
     return tax.annualTax - rebate;
 }
 
@@ -32,22 +38,72 @@ struct AnnualTaxes {
     double taxExBonus;
 };
 
-AnnualTaxes commissionPath(const AnnualInput& in, const Period& period, double rebate, TaxState& tax) {
+std::string deductionsText(const AnnualInput& in) {
+    return fig(in.salary) + " − " + fig(in.medical) + " − " + fig(in.pension) + " − " + fig(in.ra);
+}
+
+// The formula is built only when there is a trace to take it.
+void traceIncome(Trace* trace, const char* label, const auto& formula, double income) {
+    if (trace) {
+        traceCold([=] { trace->add(label, formula(), income); });
+    }
+}
+
+// The table's tax on an income less the rebate; `floored` says whether the whole rand below is taken.
+void traceAfterRebate(Trace* trace, const char* label, const TaxState& tax, double rebate, bool floored,
+                      double result) {
+    if (trace) {
+        traceCold([=] {
+            const std::string difference = fig(tax.annualTax) + " − " + fig(rebate);
+            trace->add(label, "max(" + (floored ? "floor(" + difference + ")" : difference) + ", 0)", result);
+        });
+    }
+}
+
+AnnualTaxes commissionPath(const AnnualInput& in, const Period& period, double rebate, TaxState& tax, Trace* trace) {
     AnnualTaxes taxes{};
     const double salaryOnly = period.annualise(in.salary - in.medical - in.pension - in.ra);
-    taxes.siteBaseTax = floorAtZero(taxAfterRebate(tax, salaryOnly, rebate));
+    traceIncome(
+        trace, "Salary less medical, pension and R/A, for a year",
+        [&] { return period.annualiseText(deductionsText(in)); }, salaryOnly);
+    taxes.siteBaseTax = floorAtZero(taxAfterRebate(tax, salaryOnly, rebate, trace));
+    traceAfterRebate(trace, "Tax on the salary alone, less the rebate (the SITE base)", tax, rebate, false,
+                     taxes.siteBaseTax);
     const double base =
         period.annualise(0.6 * in.travelAllowance + in.salary + in.commissions - in.medical - in.pension - in.ra);
-    taxes.withBonus = floorAtZero(floorWhole(taxAfterRebate(tax, base + in.bonus, rebate)));
-    taxes.taxExBonus = floorAtZero(floorWhole(taxAfterRebate(tax, base, rebate)));
+    traceIncome(
+        trace, "60 % of the travel allowance, salary and commissions less deductions, for a year",
+        [&] {
+            return period.annualiseText("0.6 × " + fig(in.travelAllowance) + " + " + fig(in.salary) + " + " +
+                                        fig(in.commissions) + " − " + fig(in.medical) + " − " + fig(in.pension) +
+                                        " − " + fig(in.ra));
+        },
+        base);
+    if (trace) {
+        traceCold([=] { trace->add("Income with the bonus", fig(base) + " + " + fig(in.bonus), base + in.bonus); });
+    }
+    taxes.withBonus = floorAtZero(floorWhole(taxAfterRebate(tax, base + in.bonus, rebate, trace)));
+    traceAfterRebate(trace, "Tax with the bonus, less the rebate, in whole rand", tax, rebate, true, taxes.withBonus);
+    taxes.taxExBonus = floorAtZero(floorWhole(taxAfterRebate(tax, base, rebate, trace)));
+    traceAfterRebate(trace, "Tax without the bonus, less the rebate, in whole rand", tax, rebate, true,
+                     taxes.taxExBonus);
     return taxes;
 }
 
-AnnualTaxes salaryPath(const AnnualInput& in, const Period& period, double rebate, TaxState& tax) {
+AnnualTaxes salaryPath(const AnnualInput& in, const Period& period, double rebate, TaxState& tax, Trace* trace) {
     AnnualTaxes taxes{};
     const double base = period.annualise(in.salary - in.medical - in.pension - in.ra);
-    taxes.withBonus = floorAtZero(taxAfterRebate(tax, base + in.bonus, rebate));
-    taxes.taxExBonus = floorAtZero(taxAfterRebate(tax, base, rebate));
+    traceIncome(
+        trace, "Salary less medical, pension and R/A, for a year",
+        [&] { return period.annualiseText(deductionsText(in)); }, base);
+    if (trace) {
+        traceCold([=] { trace->add("Income with the bonus", fig(base) + " + " + fig(in.bonus), base + in.bonus); });
+    }
+    taxes.withBonus = floorAtZero(taxAfterRebate(tax, base + in.bonus, rebate, trace));
+    traceAfterRebate(trace, "Tax with the bonus, less the rebate", tax, rebate, false, taxes.withBonus);
+    taxes.taxExBonus = floorAtZero(taxAfterRebate(tax, base, rebate, trace));
+    traceAfterRebate(trace, "Tax without the bonus, less the rebate (also the SITE base)", tax, rebate, false,
+                     taxes.taxExBonus);
     taxes.siteBaseTax = taxes.taxExBonus;
     return taxes;
 }
@@ -56,9 +112,40 @@ std::string text(PrintLanguage language, const char* english, const char* afrika
     return language == PrintLanguage::English ? english : afrikaans;
 }
 
+// The working of the first split into SITE and PAYE, before the bonus is placed.
+void traceFirstSplit(Trace* trace, const AnnualTaxes& taxes, double siteCap, double bonusTax, double siteBeforeBonus,
+                     const AnnualResult& result) {
+    if (!trace) {
+        return;
+    }
+    trace->add("Tax on the bonus", fig(taxes.withBonus) + " − " + fig(taxes.taxExBonus), bonusTax);
+    trace->add("SITE before the bonus: the SITE base up to the ceiling",
+               "min(" + fig(taxes.siteBaseTax) + ", " + fig(siteCap) + ")", siteBeforeBonus);
+    if (siteBeforeBonus + bonusTax >= siteCap) {
+        trace->add("SITE with the bonus reaches the ceiling (" + fig(siteBeforeBonus) + " + " + fig(bonusTax) + " ≥ " +
+                       fig(siteCap) + "): SITE is the ceiling",
+                   fig(siteCap), result.site);
+    } else {
+        trace->add("SITE with the bonus stays below the ceiling: SITE before the bonus", fig(siteBeforeBonus),
+                   result.site);
+    }
+    trace->add("PAYE: the tax without the bonus less SITE", fig(taxes.taxExBonus) + " − " + fig(result.site),
+               result.paye);
+}
+
+void traceFinal(Trace* trace, const AnnualResult& before, const AnnualResult& result) {
+    if (trace) {
+        traceCold([=] {
+            trace->add("SITE (never below 0)", "max(" + fig(before.site) + ", 0)", result.site, "site");
+            trace->add("PAYE (never below 0)", "max(" + fig(before.paye) + ", 0)", result.paye, "paye");
+            trace->add("Total tax (never below 0)", "max(" + fig(before.total) + ", 0)", result.total, "total");
+        });
+    }
+}
+
 } // namespace
 
-AnnualResult calculateAnnualTax(AnnualInput& input, TaxState& tax) {
+AnnualResult calculateAnnualTax(AnnualInput& input, TaxState& tax, Trace* trace) {
     boundInputs(input.salary, input.commissions, input.bonus, input.travelAllowance, input.medical, input.pension,
                 input.ra);
     input.startDate = dayInTaxYear(input.startDate);
@@ -66,13 +153,27 @@ AnnualResult calculateAnnualTax(AnnualInput& input, TaxState& tax) {
     if (!medicalCounts(input.age)) {
         input.medical = 0.0;
     }
-    const double rebate = rebateForAge(input.age);
+    const double rebate = rebateForAge(input.age, trace);
     const Period period{daysInPeriod(input.startDate, input.endDate)};
     const double siteCap = medicalCounts(input.age) ? 0.0 : siteCeilingBelow65;
 
     const bool commissionOrTravel = input.travelAllowance + input.commissions > 0;
-    const AnnualTaxes taxes =
-        commissionOrTravel ? commissionPath(input, period, rebate, tax) : salaryPath(input, period, rebate, tax);
+    if (trace) {
+        traceCold([=] {
+            const bool senior = medicalCounts(input.age);
+            if (!senior) {
+                trace->note("Medical expenses count only from age 65: taken as 0");
+            }
+            trace->add("Days from " + formatDayNumber(input.startDate) + " to " + formatDayNumber(input.endDate) +
+                           (period.fullYear() ? " (the whole year)" : " (part of the year, annualised by 366 days)"),
+                       {}, period.days, {}, 0);
+            trace->add(senior ? "SITE ceiling: none from age 65" : "SITE ceiling below age 65", fig(siteCap), siteCap);
+            trace->note(commissionOrTravel ? "Commissions or a travel allowance: the commission path"
+                                           : "No commissions or travel allowance: the salary path");
+        });
+    }
+    const AnnualTaxes taxes = commissionOrTravel ? commissionPath(input, period, rebate, tax, trace)
+                                                 : salaryPath(input, period, rebate, tax, trace);
 
     const double bonusTax = taxes.withBonus - taxes.taxExBonus;
     AnnualResult result;
@@ -80,27 +181,60 @@ AnnualResult calculateAnnualTax(AnnualInput& input, TaxState& tax) {
     const double siteBeforeBonus = std::min(taxes.siteBaseTax, siteCap);
     result.site = siteBeforeBonus + bonusTax >= siteCap ? siteCap : siteBeforeBonus;
     result.paye = result.total - result.site;
+    traceFirstSplit(trace, taxes, siteCap, bonusTax, siteBeforeBonus, result);
 
     if (period.fullYear()) {
+        const AnnualResult before = result;
         result.total = result.total + bonusTax;
         if (result.total >= siteCap) {
             result.paye = result.paye + bonusTax;
         } else {
             result.site = result.site + bonusTax;
         }
+        if (trace) {
+            traceCold([=] {
+                trace->add("Total: the tax without the bonus plus the bonus's tax",
+                           fig(before.total) + " + " + fig(bonusTax), result.total);
+                if (result.total >= siteCap) {
+                    trace->add("The total reaches the SITE ceiling: the bonus's tax goes to PAYE",
+                               fig(before.paye) + " + " + fig(bonusTax), result.paye);
+                } else {
+                    trace->add("The total stays below the SITE ceiling: the bonus's tax goes to SITE",
+                               fig(before.site) + " + " + fig(bonusTax), result.site);
+                }
+            });
+        }
     } else {
+        const AnnualResult before = result;
         result.total = period.prorate(result.total) + bonusTax;
-        if (taxes.taxExBonus + bonusTax <= siteCap) {
+        const bool bonusToSite = taxes.taxExBonus + bonusTax <= siteCap;
+        if (bonusToSite) {
             result.site = period.prorate(result.site) + bonusTax;
             result.paye = period.prorate(result.paye);
         } else {
             result.site = period.prorate(result.site);
             result.paye = period.prorate(result.paye) + bonusTax;
         }
+        if (trace) {
+            traceCold([=] {
+                const std::string bonus = " + " + fig(bonusTax);
+                trace->add("Total: the year's tax for the days of the period, plus the bonus's tax",
+                           period.prorateText(before.total) + bonus, result.total);
+                trace->note(bonusToSite
+                                ? "The tax with the bonus stays within the SITE ceiling: the bonus's tax goes to SITE"
+                                : "The tax with the bonus exceeds the SITE ceiling: the bonus's tax goes to PAYE");
+                trace->add("SITE for the days of the period",
+                           period.prorateText(before.site) + (bonusToSite ? bonus : ""), result.site);
+                trace->add("PAYE for the days of the period",
+                           period.prorateText(before.paye) + (bonusToSite ? "" : bonus), result.paye);
+            });
+        }
     }
+    const AnnualResult beforeFloor = result;
     result.total = floorAtZero(result.total);
     result.site = floorAtZero(result.site);
     result.paye = floorAtZero(result.paye);
+    traceFinal(trace, beforeFloor, result);
     return result;
 }
 

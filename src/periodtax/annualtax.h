@@ -3,6 +3,7 @@
 #include "core/printrecord.h"
 #include "core/taxtable.h"
 #include "core/taxyear.h"
+#include "core/trace.h"
 
 #include <cstdint>
 #include <string>
@@ -31,7 +32,7 @@ struct AnnualResult {
 // Tax on a year's or part-year's remuneration, split into SITE and PAYE. Below 65 the
 // stored medical amount is set to 0, as the window's stored input is. First bounds the amounts in
 // place (core/inputlimits.h), moves both dates into the tax year and an end before the start to it.
-AnnualResult calculateAnnualTax(AnnualInput& input, TaxState& tax);
+AnnualResult calculateAnnualTax(AnnualInput& input, TaxState& tax, Trace* trace = nullptr);
 
 // The IRP5Ann record, field by field in the order it is written.
 PrintRecord annualPrintRecord(const AnnualInput& input, const AnnualResult& result, const std::string& employeeName,

@@ -1,5 +1,7 @@
 #include "periodtax/frmannual.h"
 
+#include "periodtax/periodtax.h"
+
 #include "printing/printframe.h"
 #include "printing/printroutine.h"
 #include "shell/appcontext.h"
@@ -134,10 +136,13 @@ void frmAnnual::buildFields() {
 
 void frmAnnual::calculate() {
     if (m_input.startDate > m_input.endDate) {
+        setWorkingRefused(monthlyEndDateRejected(formatDayNumber(m_input.startDate)).text);
         endDateRejected();
         return;
     }
-    m_result = calculateAnnualTax(m_input, m_context.state.tax);
+    Trace trace;
+    m_result = calculateAnnualTax(m_input, m_context.state.tax, &trace);
+    setWorking(std::move(trace));
     m_site->setAmount(m_result.site);
     m_paye->setAmount(m_result.paye);
     m_total->setAmount(m_result.total);

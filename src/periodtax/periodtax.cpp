@@ -35,9 +35,74 @@ double floorAtZero(double amount) {
     return std::max(amount, 0.0);
 }
 
-double annualTaxOf(TaxState& tax) {
-    CalcAnnualTax(tax);
+double annualTaxOf(TaxState& tax, Trace* trace) {
+    CalcAnnualTax(tax, trace);
     return tax.annualTax;
+}
+
+// The working of annualisePeriodIncome and bringBackToPeriod, factor by factor in their order.
+std::string annualiseText(PeriodKind kind, double periodIncome, const PeriodParameters& p) {
+    switch (kind) {
+    case PeriodKind::Month:
+        return "12 × ((" + fig(p.daysInMonth) + " ÷ " + fig(p.daysWorked) + ") × " + fig(periodIncome) + ")";
+    case PeriodKind::Week:
+        return "52 × (" + fig(p.normalWeekDays) + " ÷ " + fig(p.thisWeekDays) + ") × " + fig(periodIncome);
+    case PeriodKind::Day:
+        break;
+    }
+    return fig(periodIncome) + " × 261";
+}
+
+std::string annualiseLabel(PeriodKind kind, const PeriodParameters& p) {
+    switch (kind) {
+    case PeriodKind::Month:
+        return "Income for a year: 12 months, scaled by the " + fig(p.daysInMonth) + " days of the month over the " +
+               fig(p.daysWorked) + " days worked";
+    case PeriodKind::Week:
+        return "Income for a year: 52 weeks, scaled by the " + fig(p.normalWeekDays) +
+               " days of a normal work week over the " + fig(p.thisWeekDays) + " days of this one";
+    case PeriodKind::Day:
+        break;
+    }
+    return "Income for a year: 261 work days";
+}
+
+std::string bringBackText(PeriodKind kind, const std::string& annualAmount, const PeriodParameters& p) {
+    switch (kind) {
+    case PeriodKind::Month:
+        return "(" + annualAmount + ") ÷ 12 × " + fig(p.daysWorked) + " ÷ " + fig(p.daysInMonth);
+    case PeriodKind::Week:
+        return "(" + annualAmount + ") ÷ 52 × " + fig(p.thisWeekDays) + " ÷ " + fig(p.normalWeekDays);
+    case PeriodKind::Day:
+        break;
+    }
+    return "(" + annualAmount + ") ÷ 261";
+}
+
+std::string uifCeilingText(PeriodKind kind, double uifLimit) {
+    switch (kind) {
+    case PeriodKind::Month:
+        return fig(uifLimit);
+    case PeriodKind::Week:
+        return fig(uifLimit) + " × 12 ÷ 52";
+    case PeriodKind::Day:
+        break;
+    }
+    return fig(uifLimit) + " × 12 ÷ 200";
+}
+
+void tracePeriodIncome(Trace* trace, const PeriodTaxInput& in, const PeriodTaxResult& result, double periodIncome) {
+    if (!trace) {
+        return;
+    }
+    const bool senior = medicalCounts(in.age);
+    trace->note(senior ? "Medical aid counts from age 65" : "Medical aid counts only from age 65: taken as 0");
+    trace->add("Taxable travel allowance: 60 % of the allowance", "0.6 × " + fig(in.travelAllowance),
+               result.taxableTravel, "taxableTravel");
+    trace->add("Income for the period: salary, commissions and taxable travel, less medical aid, pension and R/A",
+               fig(in.salary) + " + " + fig(in.commissions) + " + " + fig(result.taxableTravel) + " − " +
+                   fig(in.medicalAid) + " − " + fig(in.pensionContributions) + " − " + fig(in.raContributions),
+               periodIncome);
 }
 
 std::string text(PrintLanguage language, const char* english, const char* afrikaans) {
@@ -161,7 +226,7 @@ PeriodParameters monthParameters(int givenStart, int givenEnd) {
 }
 
 PeriodTaxResult calculatePeriodTax(PeriodKind kind, PeriodTaxInput& input, const PeriodParameters& params,
-                                   TaxState& tax) {
+                                   TaxState& tax, Trace* trace) {
     boundAmounts(input);
     if (!medicalCounts(input.age)) {
         input.medicalAid = 0.0;
@@ -170,28 +235,76 @@ PeriodTaxResult calculatePeriodTax(PeriodKind kind, PeriodTaxInput& input, const
     result.taxableTravel = input.travelAllowance * taxableTravelShare;
     const double periodIncome = input.salary + input.commissions + result.taxableTravel - input.medicalAid -
                                 input.pensionContributions - input.raContributions;
+    tracePeriodIncome(trace, input, result, periodIncome);
     const double annualIncome = annualisePeriodIncome(kind, periodIncome, params);
+    if (trace) {
+        traceCold(
+            [&] { trace->add(annualiseLabel(kind, params), annualiseText(kind, periodIncome, params), annualIncome); });
+    }
 
     tax.annualTaxable = annualIncome + input.bonus;
-    const double taxWithBonus = annualTaxOf(tax);
+    if (trace) {
+        traceCold([=] {
+            trace->add("Income for a year with the bonus", fig(annualIncome) + " + " + fig(input.bonus),
+                       tax.annualTaxable);
+        });
+    }
+    const double taxWithBonus = annualTaxOf(tax, trace);
     // The bonus comes off the same figure again, not a fresh copy of the annual income.
+    const double withBonusIncome = tax.annualTaxable;
     tax.annualTaxable = tax.annualTaxable - input.bonus;
-    const double taxWithoutBonus = annualTaxOf(tax);
+    if (trace) {
+        traceCold([=] {
+            trace->add("Income for a year without the bonus", fig(withBonusIncome) + " − " + fig(input.bonus),
+                       tax.annualTaxable);
+        });
+    }
+    const double taxWithoutBonus = annualTaxOf(tax, trace);
 
-    const double rebate = rebateForAge(input.age);
+    const double rebate = rebateForAge(input.age, trace);
     double periodTax = 0.0;
     if (bonusSplitFor(kind) == BonusSplit::AfterRebate) {
         const double withBonus = floorAtZero(taxWithBonus - rebate);
         const double withoutBonus = floorAtZero(taxWithoutBonus - rebate);
-        periodTax = (withBonus - withoutBonus) + bringBackToPeriod(kind, withoutBonus, params);
+        const double backToPeriod = bringBackToPeriod(kind, withoutBonus, params);
+        periodTax = (withBonus - withoutBonus) + backToPeriod;
+        if (trace) {
+            traceCold([=] {
+                trace->add("Tax with the bonus less the rebate",
+                           "max(" + fig(taxWithBonus) + " − " + fig(rebate) + ", 0)", withBonus);
+                trace->add("Tax without the bonus less the rebate",
+                           "max(" + fig(taxWithoutBonus) + " − " + fig(rebate) + ", 0)", withoutBonus);
+                trace->add("Tax without the bonus, back to the period", bringBackText(kind, fig(withoutBonus), params),
+                           backToPeriod);
+                trace->add("Tax for the period: the bonus's tax in full plus the period's share of the rest",
+                           "(" + fig(withBonus) + " − " + fig(withoutBonus) + ") + " + fig(backToPeriod), periodTax);
+            });
+        }
     } else {
-        periodTax = (taxWithBonus - taxWithoutBonus) + bringBackToPeriod(kind, taxWithoutBonus - rebate, params);
+        const double backToPeriod = bringBackToPeriod(kind, taxWithoutBonus - rebate, params);
+        periodTax = (taxWithBonus - taxWithoutBonus) + backToPeriod;
+        if (trace) {
+            traceCold([=] {
+                trace->add("Tax without the bonus less the rebate, back to the period",
+                           bringBackText(kind, fig(taxWithoutBonus) + " − " + fig(rebate), params), backToPeriod);
+                trace->add("Tax for the period: the bonus's tax (before the rebate) in full plus the period's share",
+                           "(" + fig(taxWithBonus) + " − " + fig(taxWithoutBonus) + ") + " + fig(backToPeriod),
+                           periodTax);
+            });
+        }
     }
     result.periodTax = floorAtZero(periodTax);
+    if (trace) {
+        traceCold([=] {
+            trace->add("Tax deduction (never below 0)", "max(" + fig(periodTax) + ", 0)", result.periodTax,
+                       "periodTax");
+        });
+    }
     return result;
 }
 
-UifAndSdl calculateUifAndSdl(PeriodKind kind, const PeriodTaxInput& givenInput, const PeriodSetup& givenSetup) {
+UifAndSdl calculateUifAndSdl(PeriodKind kind, const PeriodTaxInput& givenInput, const PeriodSetup& givenSetup,
+                             Trace* trace) {
     PeriodTaxInput input = givenInput;
     boundAmounts(input);
     PeriodSetup setup = givenSetup;
@@ -204,6 +317,29 @@ UifAndSdl calculateUifAndSdl(PeriodKind kind, const PeriodTaxInput& givenInput, 
     levies.uifEmployer = uifAmount * setup.employerUIF / 100;
     const double sdlBase = uifBase - (input.pensionContributions + input.raContributions) + input.commissions;
     levies.sdl = sdlBase * (setup.skillLevy / 100);
+    if (trace) {
+        traceCold([=] {
+            trace->add("UIF base: salary, bonus and 60 % of the travel allowance",
+                       fig(input.salary) + " + " + fig(input.bonus) + " + " + fig(input.travelAllowance) + " × 0.6",
+                       uifBase);
+            trace->add(kind == PeriodKind::Month  ? "UIF ceiling for a month"
+                       : kind == PeriodKind::Week ? "UIF ceiling for a week: the monthly limit × 12 ÷ 52"
+                                                  : "UIF ceiling for a day: the monthly limit × 12 ÷ 200",
+                       uifCeilingText(kind, setup.uifLimit), ceiling);
+            trace->add("Amount UIF is levied on: the base up to the ceiling",
+                       "min(" + fig(uifBase) + ", " + fig(ceiling) + ")", uifAmount);
+            trace->add("UIF employee: " + percent(setup.employeeUIF),
+                       fig(uifAmount) + " × " + fig(setup.employeeUIF) + " ÷ 100", levies.uifEmployee, "uifEmployee");
+            trace->add("UIF employer: " + percent(setup.employerUIF),
+                       fig(uifAmount) + " × " + fig(setup.employerUIF) + " ÷ 100", levies.uifEmployer, "uifEmployer");
+            trace->add("Skills levy base: the UIF base less pension and R/A, plus commissions",
+                       fig(uifBase) + " − (" + fig(input.pensionContributions) + " + " + fig(input.raContributions) +
+                           ") + " + fig(input.commissions),
+                       sdlBase);
+            trace->add("Skills levy: " + percent(setup.skillLevy),
+                       fig(sdlBase) + " × (" + fig(setup.skillLevy) + " ÷ 100)", levies.sdl, "sdl");
+        });
+    }
     return levies;
 }
 

@@ -3,6 +3,7 @@
 #include "core/printrecord.h"
 #include "core/setupvalues.h"
 #include "core/taxtable.h"
+#include "core/trace.h"
 
 #include <cstdint>
 #include <optional>
@@ -76,10 +77,11 @@ PeriodParameters monthParameters(int startDay, int endDay);
 // medical amount is set to 0. Leaves tax.annualTaxable at the income without the bonus. Bounds the
 // input's amounts in place.
 PeriodTaxResult calculatePeriodTax(PeriodKind kind, PeriodTaxInput& input, const PeriodParameters& params,
-                                   TaxState& tax);
+                                   TaxState& tax, Trace* trace = nullptr);
 
 // UIF and the skills levy on the period's amounts as typed; the medical amount plays no part.
-UifAndSdl calculateUifAndSdl(PeriodKind kind, const PeriodTaxInput& input, const PeriodSetup& setup);
+UifAndSdl calculateUifAndSdl(PeriodKind kind, const PeriodTaxInput& input, const PeriodSetup& setup,
+                             Trace* trace = nullptr);
 
 // Ties to even, as the taxable travel allowance is shown.
 double roundHalfToEvenWhole(double value);

@@ -123,7 +123,7 @@ void PeriodWindow::finishOpening(NumberDisplay* taxDisplay) {
     setDefaultButton(m_calculate);
 
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* command : {m_ok, m_calculate, m_settings, m_print}) {
+    for (QPushButton* command : {m_ok, m_calculate, m_settings, m_print, explainButton()}) {
         buttons->addWidget(command);
     }
     auto* layout = new QVBoxLayout(this);
@@ -187,16 +187,19 @@ QGroupBox* PeriodWindow::buildSetupFrame() {
 
 bool PeriodWindow::calculate() {
     if (const std::optional<CheckMessage> failure = check()) {
+        setWorkingRefused(failure->text);
         showCheckFailure(*failure);
         return false;
     }
-    const PeriodTaxResult tax = calculatePeriodTax(m_kind, m_input, parameters(), m_context.state.tax);
+    Trace trace;
+    const PeriodTaxResult tax = calculatePeriodTax(m_kind, m_input, parameters(), m_context.state.tax, &trace);
     m_result.taxableTravel = tax.taxableTravel;
     m_result.periodTax = tax.periodTax;
     showOwnResults();
     m_tax->setAmount(m_result.periodTax);
 
-    const UifAndSdl levies = calculateUifAndSdl(m_kind, m_input, m_setup);
+    const UifAndSdl levies = calculateUifAndSdl(m_kind, m_input, m_setup, &trace);
+    setWorking(std::move(trace));
     m_result.uifEmployee = levies.uifEmployee;
     m_result.uifEmployer = levies.uifEmployer;
     m_result.sdl = levies.sdl;
@@ -215,7 +218,7 @@ void PeriodWindow::showCheckFailure(const CheckMessage& message) {
 }
 
 void PeriodWindow::setCommandsEnabled(bool enabled) {
-    for (QPushButton* command : {m_ok, m_calculate, m_settings, m_print}) {
+    for (QPushButton* command : {m_ok, m_calculate, m_settings, m_print, explainButton()}) {
         command->setEnabled(enabled);
     }
 }

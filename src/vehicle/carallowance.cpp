@@ -69,23 +69,38 @@ std::string includedText(bool included, const char* includedLabel, const char* e
 
 } // namespace
 
-CarAllowanceView calculateCarAllowance(VehicleState& vehicle, const CarAllowanceDates& dates) {
+CarAllowanceView calculateCarAllowance(VehicleState& vehicle, const CarAllowanceDates& dates, Trace* trace) {
     TravelInputs& in = vehicle.carAllIn;
     boundTravelInputs(in);
     in.days = std::max(daysInPeriod(dayInTaxYear(dates.carAlStart), dayInTaxYear(dates.carAlEnd)), 0);
     CarAllowanceView view;
     view.days = in.days;
+    if (trace) {
+        traceCold([=] {
+            trace->add("Days from " + formatDayNumber(dates.carAlStart) + " to " + formatDayNumber(dates.carAlEnd), {},
+                       in.days, "days", 0);
+        });
+    }
     if (in.origVal == 0.0 || in.days == 0.0) {
         clearDeemedResults(vehicle.travelResults);
         view.deemed = DeemedLayout{};
+        if (trace) {
+            traceCold([=] { trace->note("No vehicle value or no days: the deemed-cost figures are 0"); });
+        }
     } else if (!recordKept(in)) {
         vehicle.travelMode = travelModeCarAllowance;
-        TravelDeemedCalc(vehicle);
+        if (trace) {
+            traceCold([=] { trace->note("No accurate record kept: the deemed-cost method"); });
+        }
+        TravelDeemedCalc(vehicle, trace);
         view.deemed = deemedLayout(vehicle);
     }
     if (recordKept(in)) {
         vehicle.travelMode = travelModeCarAllowance;
-        TravelActualCalc(vehicle);
+        if (trace) {
+            traceCold([=] { trace->note("Accurate record kept: the actual-cost method"); });
+        }
+        TravelActualCalc(vehicle, trace);
         view.actual = actualLayout(vehicle.travelResults);
     }
     return view;

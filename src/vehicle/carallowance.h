@@ -2,6 +2,7 @@
 
 #include "core/printrecord.h"
 #include "core/taxyear.h"
+#include "core/trace.h"
 #include "vehicle/vehiclechecks.h"
 #include "vehicle/vehiclestate.h"
 
@@ -55,7 +56,7 @@ struct CarAllowanceView {
 // chooses. Without a vehicle value or a period the deemed-cost layout and its results are 0. First
 // bounds carAllIn in place (core/inputlimits.h) and moves both dates into the tax year; a period
 // that ends before it starts counts 0 days.
-CarAllowanceView calculateCarAllowance(VehicleState& vehicle, const CarAllowanceDates& dates);
+CarAllowanceView calculateCarAllowance(VehicleState& vehicle, const CarAllowanceDates& dates, Trace* trace = nullptr);
 
 // The date fields' refusals; nothing when the date (no value: not a date) lies in the field's range.
 std::optional<VehicleMessage> carAllowanceStartDateCheck(std::optional<int> startDay, int carAlEnd);

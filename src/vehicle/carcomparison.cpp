@@ -13,26 +13,79 @@ constexpr double monthsInYear = 12.0;
 
 } // namespace
 
-bool runCarComparison(VehicleState& vehicle, TaxState& tax, CarComparisonValues& values) {
+namespace {
+
+// The tax on an income with one option, then the figure the option's field shows.
+double optionTax(TaxState& tax, Trace* trace, const char* option, const auto& incomeFormula, double income,
+                 const char* field) {
+    if (trace) {
+        traceCold([=] {
+            trace->note(option);
+            trace->add("Taxable income", incomeFormula(), income);
+        });
+    }
+    const double result = TaxAfterRebate(tax, income, trace);
+    if (trace) {
+        traceCold([=] { trace->add("Tax", fig(result), result, field); });
+    }
+    return result;
+}
+
+} // namespace
+
+bool runCarComparison(VehicleState& vehicle, TaxState& tax, CarComparisonValues& values, Trace* trace) {
     boundInputs(vehicle.cmpTaxInc, vehicle.cmpCarVal);
     boundTravelInputs(vehicle.carCompIn);
     if (vehicle.cmpTaxInc == 0.0) {
+        if (trace) {
+            traceCold([=] { trace->note("Nothing to compare: the present taxable income is 0"); });
+        }
         return false;
     }
-    values.ptComit = TaxAfterRebate(tax, vehicle.cmpTaxInc);
+    values.ptComit = optionTax(
+        tax, trace, "Without a vehicle benefit", [&] { return fig(vehicle.cmpTaxInc); }, vehicle.cmpTaxInc, "ptComit");
     values.taxAmount = firstCarRate * monthsInYear * vehicle.cmpCarVal;
     values.taxAmount2 = secondCarRate * monthsInYear * vehicle.cmpCarVal;
-    values.taxComit1 = TaxAfterRebate(tax, vehicle.cmpTaxInc + values.taxAmount);
-    values.taxComit2 = TaxAfterRebate(tax, vehicle.cmpTaxInc + values.taxAmount2);
+    if (trace) {
+        traceCold([=] {
+            trace->add("Company car benefit: 2.5 % of the value a month for a year",
+                       "0.025 × 12 × " + fig(vehicle.cmpCarVal), values.taxAmount, "taxAmount");
+            trace->add("Second company car benefit: 4 % of the value a month for a year",
+                       "0.04 × 12 × " + fig(vehicle.cmpCarVal), values.taxAmount2, "taxAmount2");
+        });
+    }
+    const double withCar = vehicle.cmpTaxInc + values.taxAmount;
+    values.taxComit1 = optionTax(
+        tax, trace, "With a company car", [&] { return fig(vehicle.cmpTaxInc) + " + " + fig(values.taxAmount); },
+        withCar, "taxComit1");
+    const double withSecondCar = vehicle.cmpTaxInc + values.taxAmount2;
+    values.taxComit2 = optionTax(
+        tax, trace, "With a second company car",
+        [&] { return fig(vehicle.cmpTaxInc) + " + " + fig(values.taxAmount2); }, withSecondCar, "taxComit2");
     vehicle.travelMode = travelModeCarComparison;
     if (vehicle.carCompIn.recKept == 1) {
         vehicle.carCompIn.origVal = 0.0;
-        TravelActualCalc(vehicle);
+        if (trace) {
+            traceCold([=] {
+                trace->note("With a travel allowance over the year, accurate record kept: the actual-cost claim");
+            });
+        }
+        TravelActualCalc(vehicle, trace);
     } else {
-        TravelDeemedCalc(vehicle);
+        if (trace) {
+            traceCold(
+                [&] { trace->note("With a travel allowance over the year, no record kept: the deemed-cost claim"); });
+        }
+        TravelDeemedCalc(vehicle, trace);
     }
-    values.taxComit3 =
-        TaxAfterRebate(tax, vehicle.cmpTaxInc + vehicle.carCompIn.allRec - vehicle.travelResults.dedClaim);
+    const double withAllowance = vehicle.cmpTaxInc + vehicle.carCompIn.allRec - vehicle.travelResults.dedClaim;
+    values.taxComit3 = optionTax(
+        tax, trace, "With the travel allowance, less the claim",
+        [&] {
+            return fig(vehicle.cmpTaxInc) + " + " + fig(vehicle.carCompIn.allRec) + " − " +
+                   fig(vehicle.travelResults.dedClaim);
+        },
+        withAllowance, "taxComit3");
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/printrecord.h"
 #include "core/taxtable.h"
+#include "core/trace.h"
 #include "vehicle/vehiclechecks.h"
 #include "vehicle/vehiclestate.h"
 
@@ -24,7 +25,7 @@ struct CarComparisonValues {
 // vehicle value is cleared first, so the engine's value-based case sees no private use.
 // Returns false, and changes nothing, when the present taxable income is 0. First bounds cmpTaxInc,
 // cmpCarVal and carCompIn in place as boundedInput (core/inputlimits.h) says.
-bool runCarComparison(VehicleState& vehicle, TaxState& tax, CarComparisonValues& values);
+bool runCarComparison(VehicleState& vehicle, TaxState& tax, CarComparisonValues& values, Trace* trace = nullptr);
 
 // Every figure the window shows and prints is Int of the value: the largest whole number not above it;
 // the value is bounded first as above.

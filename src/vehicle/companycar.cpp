@@ -16,7 +16,7 @@ bool employeePays(double payer) {
     return payer == choiceSecond;
 }
 
-double monthlyValue(const CompanyCarState& car, double rate) {
+double monthlyValue(const CompanyCarState& car, double rate, Trace* trace, const char* which) {
     const double v = car.fbccCarValue;
     double monthly = v * rate;
     if (employeePays(car.fbccFuelBy)) {
@@ -24,6 +24,21 @@ double monthlyValue(const CompanyCarState& car, double rate) {
     }
     if (employeePays(car.fbccMaintBy)) {
         monthly = monthly - v * employeeMaintReduction;
+    }
+    if (trace) {
+        traceCold([=] {
+            std::string label = std::string(which) + ": " + percent(rate * 100) + " of the value a month";
+            std::string formula = fig(v) + " × " + fig(rate);
+            if (employeePays(car.fbccFuelBy)) {
+                label += ", less 0.22 % as the employee pays the fuel";
+                formula += " − " + fig(v) + " × " + fig(employeeFuelReduction);
+            }
+            if (employeePays(car.fbccMaintBy)) {
+                label += ", less 0.18 % as the employee pays the maintenance";
+                formula += " − " + fig(v) + " × " + fig(employeeMaintReduction);
+            }
+            trace->add(label, formula, monthly);
+        });
     }
     return monthly;
 }
@@ -34,12 +49,20 @@ std::string payerText(double payer) {
 
 } // namespace
 
-void FBCCCALC(CompanyCarState& car) {
+void FBCCCALC(CompanyCarState& car, Trace* trace) {
     boundInputs(car.fbccCarValue, car.fbccMonths);
-    const double a = monthlyValue(car, firstCarRate);
-    const double b = monthlyValue(car, secondCarRate);
+    const double a = monthlyValue(car, firstCarRate, trace, "The car");
+    const double b = monthlyValue(car, secondCarRate, trace, "A second car");
     car.fbccAns1 = a * car.fbccMonths;
     car.fbccAns2 = car.fbccMonths * b;
+    if (trace) {
+        traceCold([=] {
+            trace->add("Taxable value of the car for " + fig(car.fbccMonths) + " months",
+                       fig(a) + " × " + fig(car.fbccMonths), car.fbccAns1, "fbccAns1");
+            trace->add("Taxable value of a second car for " + fig(car.fbccMonths) + " months",
+                       fig(car.fbccMonths) + " × " + fig(b), car.fbccAns2, "fbccAns2");
+        });
+    }
 }
 
 CompanyCarShown companyCarShown(const CompanyCarState& car) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/printrecord.h"
+#include "core/trace.h"
 #include "vehicle/vehiclechecks.h"
 #include "vehicle/vehiclestate.h"
 
@@ -12,7 +13,7 @@ namespace quorvel {
 // 4 % for a second car, each less 0.22 % when the employee pays the fuel and 0.18 % when the
 // employee pays the maintenance. Writes fbccAns1 and fbccAns2. First bounds the value and the months
 // in place as boundedInput (core/inputlimits.h) says.
-void FBCCCALC(CompanyCarState& car);
+void FBCCCALC(CompanyCarState& car, Trace* trace = nullptr);
 
 // The two answers as the window shows them, in whole rands, each bounded first as above.
 struct CompanyCarShown {

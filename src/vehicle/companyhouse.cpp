@@ -20,17 +20,30 @@ bool second(double choice) {
 
 } // namespace
 
-void RACCCALC(CompanyHouseState& house) {
+void RACCCALC(CompanyHouseState& house, Trace* trace) {
     boundInputs(house.raccSalary, house.raccRooms, house.raccRent, house.raccPeriod);
     house.raccRate = baseRate;
+    const char* why = "the base rate";
     if (house.raccRooms > largeHouseRooms && (second(house.raccFurn) || second(house.raccPower))) {
         house.raccRate = largeHouseRate;
+        why = "more than 3 rooms, furnished or with power supplied";
     }
     if (second(house.raccFurn) && second(house.raccPower)) {
         house.raccRate = furnishedWithPowerRate;
+        why = "furnished and with power supplied";
     }
     house.raccAmount =
         (house.raccSalary - salaryExemption) * house.raccRate * (house.raccPeriod / monthsInYear) - house.raccRent;
+    if (trace) {
+        traceCold([=] {
+            trace->add(std::string("Rate: ") + why, fig(house.raccRate), house.raccRate, "raccRate", 2);
+            trace->add("Taxable value: the rate on the salary less 20 000, for " + fig(house.raccPeriod) +
+                           " of 12 months, less the rent paid",
+                       "(" + fig(house.raccSalary) + " − " + fig(salaryExemption) + ") × " + fig(house.raccRate) +
+                           " × (" + fig(house.raccPeriod) + " ÷ 12) − " + fig(house.raccRent),
+                       house.raccAmount, "raccAmount");
+        });
+    }
 }
 
 double companyHouseShown(double raccAmount) {

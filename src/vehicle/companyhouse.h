@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/printrecord.h"
+#include "core/trace.h"
 #include "vehicle/vehiclechecks.h"
 #include "vehicle/vehiclestate.h"
 
@@ -12,7 +13,7 @@ namespace quorvel {
 // 20 000, prorated by the months occupied, less the rent paid. Writes raccRate and raccAmount;
 // the amount is negative when the rent exceeds the benefit. First bounds the salary, rooms, rent and
 // period in place as boundedInput (core/inputlimits.h) says.
-void RACCCALC(CompanyHouseState& house);
+void RACCCALC(CompanyHouseState& house, Trace* trace = nullptr);
 
 // The window shows a negative amount as 0, in whole rands; the printout keeps the figure. Bounded first
 // as above.

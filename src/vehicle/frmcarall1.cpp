@@ -366,7 +366,9 @@ QWidget* frmCarAll1::buildActualLayout() {
 }
 
 void frmCarAll1::calculate() {
-    const CarAllowanceView view = calculateCarAllowance(m_context.state.vehicle, m_dates);
+    Trace trace;
+    const CarAllowanceView view = calculateCarAllowance(m_context.state.vehicle, m_dates, &trace);
+    setWorking(std::move(trace));
     m_days->setValue(view.days);
     if (view.deemed) {
         showDeemed(*view.deemed);

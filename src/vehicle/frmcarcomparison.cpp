@@ -167,6 +167,8 @@ void frmCarComparison::buildRightSide(QGridLayout* grid) {
 
 void frmCarComparison::buildButtons() {
     const CommandButtons commands = addCommandButtons([this] { compare(); });
+    // "Other e&xpenses" holds Alt+X here.
+    explainButton()->setText(QStringLiteral("Explain wor&king"));
     qobject_cast<QVBoxLayout*>(layout())->addLayout(commands.row);
 
     m_printFrame = new PrintFrame(QStringLiteral("Employee name :"), false, this);
@@ -229,7 +231,10 @@ void frmCarComparison::fillInputs() {
 }
 
 void frmCarComparison::compare() {
-    if (!runCarComparison(vehicle(), m_context.state.tax, m_values)) {
+    Trace trace;
+    const bool compared = runCarComparison(vehicle(), m_context.state.tax, m_values, &trace);
+    setWorking(std::move(trace));
+    if (!compared) {
         return;
     }
     showFigures();

@@ -119,7 +119,9 @@ void frmCompCar::buildFields() {
 }
 
 void frmCompCar::FBCCCALC() {
-    quorvel::FBCCCALC(car());
+    Trace trace;
+    quorvel::FBCCCALC(car(), &trace);
+    setWorking(std::move(trace));
     showAnswers();
 }
 

@@ -114,7 +114,9 @@ void frmCompHouse::buildFields() {
 }
 
 void frmCompHouse::RACCCALC() {
-    quorvel::RACCCALC(house());
+    Trace trace;
+    quorvel::RACCCALC(house(), &trace);
+    setWorking(std::move(trace));
     m_amount->setAmount(companyHouseShown(house().raccAmount));
 }
 

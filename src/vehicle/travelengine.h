@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/taxtable.h"
+#include "core/trace.h"
 #include "vehicle/vehiclestate.h"
 
 namespace quorvel {
@@ -19,7 +20,7 @@ struct DeemedCost {
 };
 
 // The band whose upper bound is not below the value; above 360 000 the last band.
-DeemedCost DeemedCostLookup(double vehicleValue);
+DeemedCost DeemedCostLookup(double vehicleValue, Trace* trace = nullptr);
 
 struct DistanceSplit {
     double bussDist = 0.0;
@@ -28,19 +29,19 @@ struct DistanceSplit {
 
 // Splits a total distance over a period of `days` into business and private kilometres;
 // a log-book distance `logBookKm` above 0 always wins.
-DistanceSplit splitDistance(double totDist, double days, double logBookKm);
+DistanceSplit splitDistance(double totDist, double days, double logBookKm, Trace* trace = nullptr);
 
 // The actual-cost method over the input set named by vehicle.travelMode: writes the working set
 // and bussDist, privDist, totDist, totCost, privUse and dedClaim.
-void TravelActualCalc(VehicleState& vehicle);
+void TravelActualCalc(VehicleState& vehicle, Trace* trace = nullptr);
 
 // The deemed-cost method: writes the working set and bussDist, privDist, totDist, fixedCost,
 // fixedRate, fuelRate, maintRate, totRate and dedClaim.
-void TravelDeemedCalc(VehicleState& vehicle);
+void TravelDeemedCalc(VehicleState& vehicle, Trace* trace = nullptr);
 
 // The table tax on the income less the primary rebate, never below 0; the secondary rebate
 // never applies. Leaves the income and the tax in `tax`, as every caller of the table does.
-double TaxAfterRebate(TaxState& tax, double annualTaxable);
+double TaxAfterRebate(TaxState& tax, double annualTaxable, Trace* trace = nullptr);
 
 // A claim with no allowance to cap it stops here.
 inline constexpr double claimCeiling = 9999999.97;

@@ -2,13 +2,40 @@
 
 #include "widgets/hostwindow.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRect>
+#include <QScreen>
+#include <QVBoxLayout>
 
 namespace quorvel {
+namespace {
+
+// Beside the calculator's right edge where the screen has room, else at its left, always on the screen.
+void placeBesideCalculator(QWidget* panel) {
+    QWidget* calculator = panel->parentWidget();
+    const QRect frame = calculator->window()->frameGeometry();
+    QScreen* screen = calculator->screen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1366, 768);
+    const int width = std::min(520, available.width() / 2);
+    const int height = std::min(std::max(frame.height(), 360), available.height());
+    int x = frame.right() + 1;
+    if (x + width > available.right()) {
+        x = std::max(available.left(), frame.left() - width);
+    }
+    const int y = std::clamp(frame.top(), available.top(), available.bottom() - height + 1);
+    panel->setGeometry(x, y, width, height);
+}
+
+} // namespace
 
 CalculatorWindow::CalculatorWindow(QWidget* parent)
     : QWidget(parent) {}
@@ -89,7 +116,78 @@ CalculatorWindow::CommandButtons CalculatorWindow::addCommandButtons(const std::
     row->addWidget(ok);
     row->addWidget(calculateButton);
     row->addWidget(printButton);
+    row->addWidget(explainButton());
     return {ok, calculateButton, printButton, row};
+}
+
+QPushButton* CalculatorWindow::explainButton() {
+    if (!m_explain) {
+        m_explain = new QPushButton(QStringLiteral("E&xplain"), this);
+        m_explain->setObjectName(QStringLiteral("cmdExplain"));
+        m_explain->setToolTip(QStringLiteral("How the last calculation worked out each figure"));
+        connect(m_explain, &QPushButton::clicked, this, &CalculatorWindow::showWorking);
+    }
+    return m_explain;
+}
+
+void CalculatorWindow::setWorking(Trace trace) {
+    m_working = std::move(trace);
+    m_calculated = true;
+    refreshWorking();
+}
+
+void CalculatorWindow::setWorkingRefused(const std::string& refusal) {
+    Trace trace;
+    trace.note("Not calculated: " + refusal);
+    setWorking(std::move(trace));
+}
+
+QString CalculatorWindow::workingText() const {
+    if (!m_calculated) {
+        return QStringLiteral("Nothing has been calculated yet: press Calculate, then Explain.");
+    }
+    return QString::fromStdString(m_working.text());
+}
+
+void CalculatorWindow::refreshWorking() {
+    if (m_workingText) {
+        m_workingText->setPlainText(workingText());
+    }
+}
+
+void CalculatorWindow::showWorking() {
+    if (!m_workingWindow) {
+        // A tool window of its own, so the calculator keeps its size; it closes with the calculator.
+        auto* panel = new QWidget(this, Qt::Tool);
+        panel->setObjectName(QStringLiteral("frmWorking"));
+        panel->setAttribute(Qt::WA_DeleteOnClose);
+        panel->setWindowTitle(QStringLiteral("Working - ") + window()->windowTitle());
+        m_workingText = new QPlainTextEdit(panel);
+        m_workingText->setObjectName(QStringLiteral("txtWorking"));
+        m_workingText->setReadOnly(true);
+        m_workingText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        auto* copy = new QPushButton(QStringLiteral("&Copy"), panel);
+        copy->setObjectName(QStringLiteral("cmdCopyWorking"));
+        connect(copy, &QPushButton::clicked, panel,
+                [this] { QGuiApplication::clipboard()->setText(m_workingText->toPlainText()); });
+        auto* close = new QPushButton(QStringLiteral("C&lose"), panel);
+        close->setObjectName(QStringLiteral("cmdCloseWorking"));
+        connect(close, &QPushButton::clicked, panel, &QWidget::close);
+        connect(panel, &QObject::destroyed, this, [this] { m_workingText = nullptr; });
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch();
+        buttons->addWidget(copy);
+        buttons->addWidget(close);
+        auto* layout = new QVBoxLayout(panel);
+        layout->addWidget(m_workingText);
+        layout->addLayout(buttons);
+        m_workingWindow = panel;
+        placeBesideCalculator(panel);
+    }
+    refreshWorking();
+    m_workingWindow->show();
+    m_workingWindow->raise();
+    m_workingWindow->activateWindow();
 }
 
 void CalculatorWindow::keyPressEvent(QKeyEvent* event) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/trace.h"
+
 #include <QKeySequence>
 #include <QList>
 #include <QPair>
@@ -10,6 +12,7 @@
 
 class QAbstractButton;
 class QHBoxLayout;
+class QPlainTextEdit;
 class QPushButton;
 
 namespace quorvel {
@@ -27,6 +30,10 @@ public:
     void setEscapeButton(QAbstractButton* button);
     QAbstractButton* defaultButton() const { return m_defaultButton; }
 
+    // The working of the last calculation as the Explain window lists it.
+    QString workingText() const;
+    // Opens, or brings forward, the small window beside the calculator that lists the working.
+    void showWorking();
     // A frame shown over the window's fields (print, Setup, R/A): while it shows, the window's own
     // commands give up any access key one of the frame's commands also uses, so the key reaches
     // the frame.
@@ -45,6 +52,13 @@ protected:
     // Calculate, the default button, runs `calculate`. What Print opens is the window's own affair.
     CommandButtons addCommandButtons(const std::function<void()>& calculate);
 
+    // The "E&xplain" button (objectName cmdExplain) that opens the working; addCommandButtons adds one
+    // after Print, a window with its own command row places it there.
+    QPushButton* explainButton();
+    // Every Calculate hands over the steps its calculation recorded, or the refusal that stopped it.
+    void setWorking(Trace trace);
+    void setWorkingRefused(const std::string& refusal);
+
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -54,6 +68,13 @@ private:
     QAbstractButton* m_defaultButton = nullptr;
     QList<QPair<QPointer<QAbstractButton>, QKeySequence>> m_suspendedKeys;
     QAbstractButton* m_escapeButton = nullptr;
+    QPushButton* m_explain = nullptr;
+    bool m_calculated = false;
+    Trace m_working;
+    QPointer<QWidget> m_workingWindow;
+    QPlainTextEdit* m_workingText = nullptr;
+
+    void refreshWorking();
 };
 
 } // namespace quorvel

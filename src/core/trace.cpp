@@ -1,0 +1,69 @@
+#include "core/trace.h"
+
+#include "core/rounding.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvel {
+
+void Trace::add(std::string label, std::string formula, double value, std::string field, int decimals) {
+    m_steps.push_back({std::move(label), std::move(formula), value, formatAmount(value, decimals), std::move(field)});
+}
+
+void Trace::note(std::string label) {
+    m_steps.push_back({std::move(label), {}, 0.0, {}, {}});
+}
+
+const TraceStep* Trace::forField(const std::string& field) const {
+    for (auto it = m_steps.rbegin(); it != m_steps.rend(); ++it) {
+        if (it->field == field) {
+            return &*it;
+        }
+    }
+    return nullptr;
+}
+
+std::string Trace::text() const {
+    std::string out;
+    for (const TraceStep& step : m_steps) {
+        out += step.label;
+        // A formula that is only the figure itself says nothing the result does not.
+        if (!step.formula.empty() && step.formula != fig(step.value)) {
+            out += ": " + step.formula;
+            out += " = " + step.valueText;
+        } else if (!step.valueText.empty()) {
+            out += ": " + step.valueText;
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+std::string fig(double value) {
+    if (!std::isfinite(value)) {
+        return std::isnan(value) ? "NaN" : (value > 0 ? "∞" : "-∞");
+    }
+    std::string text = formatAmount(value, 6);
+    const std::size_t point = text.find('.');
+    std::size_t end = text.find_last_not_of('0');
+    if (end == point) {
+        return text.substr(0, point) == "-0" ? "0" : text.substr(0, point);
+    }
+    end = std::max(end, point + 2);
+    return text.substr(0, end + 1);
+}
+
+std::string percent(double value) {
+    // A rate reads as it is set: 7.5 %, not 7.50 %.
+    std::string text = fig(value);
+    if (text.find('.') != std::string::npos) {
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.') {
+            text.pop_back();
+        }
+    }
+    return text + " %";
+}
+
+} // namespace quorvel

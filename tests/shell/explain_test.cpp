@@ -1,0 +1,137 @@
+#include "core/settingsstore.h"
+#include "package/frmquorvelmon.h"
+#include "periodtax/frmannual.h"
+#include "periodtax/frmdaily.h"
+#include "periodtax/frmmonthly.h"
+#include "periodtax/frmweekly.h"
+#include "periodtax/periodtax.h"
+#include "support/testsupport.h"
+#include "support/windowharness.h"
+#include "vehicle/frmcarall1.h"
+#include "vehicle/frmcarcomparison.h"
+#include "vehicle/frmcompcar.h"
+#include "vehicle/frmcomphouse.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+#include <functional>
+
+using namespace quorvel;
+
+// The Explain command of every calculator lists the working its library calculation recorded.
+class ExplainTest final : public QObject, private test::WindowHarness<CalculatorWindow> {
+    Q_OBJECT
+
+private:
+    template <class Window> void openWindow() {
+        m_window = std::make_unique<Window>(m_context->context);
+        if (!showWindow()) {
+            qFatal("window not shown");
+        }
+    }
+
+    using Opener = std::function<void(ExplainTest&)>;
+
+    // The Explain window belongs to the calculator, so it is found among its children.
+    QString working() {
+        click("cmdExplain");
+        auto* text = m_window->findChild<QPlainTextEdit*>(QStringLiteral("txtWorking"));
+        if (!text) {
+            qFatal("no working shown");
+        }
+        return text->toPlainText();
+    }
+
+    static Trace monthlyTrace(double salary) {
+        PeriodTaxInput input;
+        input.age = 40;
+        input.salary = salary;
+        TaxState tax;
+        Trace trace;
+        const PeriodParameters march = monthParameters(taxYearFirstDay, taxYearFirstDay + 30);
+        calculatePeriodTax(PeriodKind::Month, input, march, tax, &trace);
+        calculateUifAndSdl(PeriodKind::Month, input, deliveredPeriodSetup, &trace);
+        return trace;
+    }
+
+private Q_SLOTS:
+    void init() { newContext(); }
+    void cleanup() { finish(); }
+
+    // Most calculators calculate as they open, and explain that; net to gross waits for Calculate.
+    void everyCalculatorExplainsWhatItShows_data() {
+        QTest::addColumn<Opener>("open");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("firstLine");
+        const QString explain = QStringLiteral("E&xplain");
+        QTest::newRow("annual") << Opener(&ExplainTest::openWindow<frmAnnual>) << explain
+                                << "Rebate below age 65: primary only: 7 740.00";
+        QTest::newRow("monthly") << Opener(&ExplainTest::openWindow<frmMonthly>) << explain
+                                 << "Medical aid counts only from age 65: taken as 0";
+        QTest::newRow("weekly") << Opener(&ExplainTest::openWindow<frmWeekly>) << explain
+                                << "Medical aid counts only from age 65: taken as 0";
+        QTest::newRow("daily") << Opener(&ExplainTest::openWindow<frmDaily>) << explain
+                               << "Medical aid counts only from age 65: taken as 0";
+        QTest::newRow("net to gross") << Opener(&ExplainTest::openWindow<frmQuorvelMon>) << explain
+                                      << "Nothing has been calculated yet: press Calculate, then Explain.";
+        QTest::newRow("car allowance") << Opener(&ExplainTest::openWindow<frmCarAll1>) << explain
+                                       << "Days from 01/03/2007 to 29/02/2008: 366";
+        QTest::newRow("company car") << Opener(&ExplainTest::openWindow<frmCompCar>) << explain
+                                     << "The car: 2.5 % of the value a month: 0 × 0.025 = 0.00";
+        QTest::newRow("car comparison") << Opener(&ExplainTest::openWindow<frmCarComparison>) << "Explain wor&king"
+                                        << "Nothing to compare: the present taxable income is 0";
+        QTest::newRow("company house") << Opener(&ExplainTest::openWindow<frmCompHouse>) << explain
+                                       << "Rate: the base rate: 0.15";
+    }
+
+    void everyCalculatorExplainsWhatItShows() {
+        QFETCH(Opener, open);
+        open(*this);
+        QTEST(child<QPushButton>("cmdExplain")->text(), "caption");
+        QTEST(working().split(QLatin1Char('\n')).front(), "firstLine");
+        auto* panel = m_window->findChild<QWidget*>(QStringLiteral("frmWorking"));
+        QVERIFY(panel->isWindow());
+        QVERIFY(panel->isVisible());
+    }
+
+    void theWorkingIsTheLibrarysAndFollowsEveryCalculate() {
+        QVERIFY(m_context->settings.writeSetup(deliveredPeriodSetup));
+        openWindow<frmMonthly>();
+        type("silgEdit9", QStringLiteral("40"));
+        type("silgEdit10", QStringLiteral("10000"));
+        click("cmdCalculate");
+        QCOMPARE(working(), QString::fromStdString(monthlyTrace(10000).text()));
+        QVERIFY(working().contains(QStringLiteral("max(1 198.75, 0) = 1 198.75")));
+
+        // An open Explain window follows the next Calculate.
+        type("silgEdit10", QStringLiteral("20000"));
+        click("cmdCalculate");
+        auto* text = m_window->findChild<QPlainTextEdit*>(QStringLiteral("txtWorking"));
+        QCOMPARE(text->toPlainText(), QString::fromStdString(monthlyTrace(20000).text()));
+
+        press("cmdExplain");
+        m_window->findChild<QPushButton*>(QStringLiteral("cmdCopyWorking"))->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), text->toPlainText());
+    }
+
+    void aRefusalIsWhatTheWorkingShows() {
+        openWindow<frmMonthly>();
+        type("silgEdit10", QStringLiteral("10000"));
+        type("dtMEndDate", QStringLiteral("01042007"));
+        click("cmdCalculate");
+        QCOMPARE(working(),
+                 QStringLiteral("Not calculated: The Start and End dates entered must be for the same Month\n"));
+    }
+
+    void aRefusalOfTheLibraryIsWhatTheWorkingShows() {
+        openWindow<frmQuorvelMon>();
+        click("cmdCalculate");
+        QVERIFY2(working().startsWith(QStringLiteral("Nothing to calculate")), qPrintable(working()));
+    }
+};
+
+QTEST_MAIN(ExplainTest)
+#include "explain_test.moc"
