@@ -9,10 +9,6 @@
 namespace quorvel {
 namespace {
 
-// What the settings store accepts.
-constexpr double largestSetupPercentage = 100.0;
-constexpr double largestSetupUifLimit = 999999.0;
-
 // What a result field shows for the figure, bounded first so that a sum of them stays finite.
 double shown(double value) {
     return shownAmount(boundedInput(value));
@@ -42,7 +38,7 @@ PackageSetup boundedSetup(PackageSetup s) {
                                &s.provCont, &s.employerProvCont}) {
         *percentage = std::isnan(*percentage) ? 0.0 : std::clamp(*percentage, 0.0, largestSetupPercentage);
     }
-    s.uifLimit = std::isnan(s.uifLimit) ? 0.0 : std::clamp(s.uifLimit, 0.0, largestSetupUifLimit);
+    s.uifLimit = std::isnan(s.uifLimit) ? 0.0 : std::clamp(s.uifLimit, 0.0, largestUifLimit);
     return s;
 }
 
