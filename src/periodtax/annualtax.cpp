@@ -30,6 +30,7 @@ struct AnnualTaxes {
     double siteBaseTax;
     double withBonus;
     double taxExBonus;
+    double taxableWithBonus;
 };
 
 AnnualTaxes commissionPath(const AnnualInput& in, const Period& period, double rebate, TaxState& tax) {
@@ -38,6 +39,7 @@ AnnualTaxes commissionPath(const AnnualInput& in, const Period& period, double r
     taxes.siteBaseTax = floorAtZero(taxAfterRebate(tax, salaryOnly, rebate));
     const double base =
         period.annualise(0.6 * in.travelAllowance + in.salary + in.commissions - in.medical - in.pension - in.ra);
+    taxes.taxableWithBonus = base + in.bonus;
     taxes.withBonus = floorAtZero(floorWhole(taxAfterRebate(tax, base + in.bonus, rebate)));
     taxes.taxExBonus = floorAtZero(floorWhole(taxAfterRebate(tax, base, rebate)));
     return taxes;
@@ -46,6 +48,7 @@ AnnualTaxes commissionPath(const AnnualInput& in, const Period& period, double r
 AnnualTaxes salaryPath(const AnnualInput& in, const Period& period, double rebate, TaxState& tax) {
     AnnualTaxes taxes{};
     const double base = period.annualise(in.salary - in.medical - in.pension - in.ra);
+    taxes.taxableWithBonus = base + in.bonus;
     taxes.withBonus = floorAtZero(taxAfterRebate(tax, base + in.bonus, rebate));
     taxes.taxExBonus = floorAtZero(taxAfterRebate(tax, base, rebate));
     taxes.siteBaseTax = taxes.taxExBonus;
@@ -76,6 +79,7 @@ AnnualResult calculateAnnualTax(AnnualInput& input, TaxState& tax) {
 
     const double bonusTax = taxes.withBonus - taxes.taxExBonus;
     AnnualResult result;
+    result.annualTaxable = taxes.taxableWithBonus;
     result.total = taxes.taxExBonus;
     const double siteBeforeBonus = std::min(taxes.siteBaseTax, siteCap);
     result.site = siteBeforeBonus + bonusTax >= siteCap ? siteCap : siteBeforeBonus;

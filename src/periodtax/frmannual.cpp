@@ -1,5 +1,7 @@
 #include "periodtax/frmannual.h"
 
+#include "periodtax/taxratechart.h"
+
 #include "printing/printframe.h"
 #include "printing/printroutine.h"
 #include "shell/appcontext.h"
@@ -122,6 +124,17 @@ void frmAnnual::buildFields() {
     layout->addSpacing(8);
     layout->addLayout(commands.row);
 
+    // A window of its own, so this one keeps the size that fits a small screen.
+    m_taxRateChart = new TaxRateChart(this);
+    auto* graph = new QPushButton(QStringLiteral("G&raph"), this);
+    graph->setObjectName(QStringLiteral("cmdChart"));
+    graph->setAutoDefault(false);
+    commands.row->addWidget(graph);
+    connect(graph, &QPushButton::clicked, this, [this] {
+        m_taxRateChart->setWindowTitle(windowTitle() + QStringLiteral(" : tax rates"));
+        m_taxRateChart->showBeside(this);
+    });
+
     m_printFrame = new PrintFrame(QStringLiteral("Employee name :"), true, this);
     addOverlay(m_printFrame);
     m_printFrame->setObjectName(QStringLiteral("fraPrint"));
@@ -141,6 +154,7 @@ void frmAnnual::calculate() {
     m_site->setAmount(m_result.site);
     m_paye->setAmount(m_result.paye);
     m_total->setAmount(m_result.total);
+    m_taxRateChart->showIncome(m_result.annualTaxable);
 }
 
 void frmAnnual::startDateFocused() {

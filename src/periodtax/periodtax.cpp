@@ -173,6 +173,7 @@ PeriodTaxResult calculatePeriodTax(PeriodKind kind, PeriodTaxInput& input, const
     const double annualIncome = annualisePeriodIncome(kind, periodIncome, params);
 
     tax.annualTaxable = annualIncome + input.bonus;
+    result.annualTaxable = tax.annualTaxable;
     const double taxWithBonus = annualTaxOf(tax);
     // The bonus comes off the same figure again, not a fresh copy of the annual income.
     tax.annualTaxable = tax.annualTaxable - input.bonus;
