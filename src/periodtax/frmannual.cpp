@@ -126,7 +126,7 @@ void frmAnnual::buildFields() {
 
     // A window of its own, so this one keeps the size that fits a small screen.
     m_taxRateChart = new TaxRateChart(this);
-    auto* graph = new QPushButton(QStringLiteral("G&raph"), this);
+    auto* graph = new QPushButton(QStringLiteral("Ta&x rates"), this);
     graph->setObjectName(QStringLiteral("cmdChart"));
     graph->setAutoDefault(false);
     commands.row->addWidget(graph);

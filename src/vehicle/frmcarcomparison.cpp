@@ -172,7 +172,8 @@ void frmCarComparison::buildButtons() {
 
     // A window of its own, so this one keeps the size that fits a small screen.
     m_carChart = new CarChart(this);
-    auto* graph = new QPushButton(QStringLiteral("G&raph"), this);
+    // No access key: every letter is taken here, by the fields, the print frame or the main menu.
+    auto* graph = new QPushButton(QStringLiteral("Graph"), this);
     graph->setObjectName(QStringLiteral("cmdChart"));
     graph->setAutoDefault(false);
     commands.row->addWidget(graph);
