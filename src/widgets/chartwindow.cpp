@@ -63,6 +63,10 @@ void ChartWindow::setRows(const QList<QStringList>& rows, const QString& caption
         }
     }
     m_caption->setText(caption);
+    // A short table gives its room to the chart.
+    const int rowsHeight = m_table->verticalHeader()->defaultSectionSize() * std::max(m_table->rowCount(), 3);
+    m_table->setMaximumHeight(m_table->horizontalHeader()->sizeHint().height() + rowsHeight +
+                              2 * m_table->frameWidth() + 2);
 }
 
 void ChartWindow::clearRows(const QString& emptyNote) {
