@@ -1,5 +1,7 @@
 #include "package/packagewindow.h"
 
+#include "package/costchart.h"
+#include "package/costparts.h"
 #include "package/grossnet.h"
 #include "package/netgross.h"
 #include "package/packageprint.h"
@@ -379,15 +381,17 @@ void PackageWindow::buildCommands() {
     m_raExplained = button("&R/A Explained", "cmdRAExpl");
     m_settings = button("&Settings", "cmdSettings");
     m_print = button("&Print", "cmdPrint");
+    m_chart = button("&Graph", "cmdChart");
     connect(m_ok, &QPushButton::clicked, this, [this] { closeHostWindow(this); });
     connect(m_raExplained, &QPushButton::clicked, this, &PackageWindow::explainRa);
     connect(m_calculate, &QPushButton::clicked, this, &PackageWindow::calculate);
     connect(m_settings, &QPushButton::clicked, this, &PackageWindow::openSettings);
     connect(m_print, &QPushButton::clicked, this, &PackageWindow::startPrint);
+    connect(m_chart, &QPushButton::clicked, this, &PackageWindow::openCostChart);
     setDefaultButton(m_calculate);
 
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* command : {m_ok, m_raExplained, m_calculate, m_settings, m_print, explainButton()}) {
+    for (QPushButton* command : {m_ok, m_raExplained, m_calculate, m_settings, m_print, explainButton(), m_chart}) {
         buttons->addWidget(command);
     }
     m_grid->setVerticalSpacing(3);
@@ -399,6 +403,8 @@ void PackageWindow::buildCommands() {
 
     m_setupFrame = buildSetupFrame();
     m_raFrame = buildRaFrame();
+    // A window of its own: the package window keeps its size, so it still fits a small screen.
+    m_costChart = new CostChart(this);
     m_printFrame = new PrintFrame(QStringLiteral("Taxpayer's name :(max50Chrs."), false, this);
     for (QWidget* frame :
          {static_cast<QWidget*>(m_setupFrame), static_cast<QWidget*>(m_raFrame), static_cast<QWidget*>(m_printFrame)}) {
@@ -450,6 +456,7 @@ void PackageWindow::showResults() {
         label->setVisible(m_result.onceOffShown);
     }
     m_totalCost->setAmount(m_result.totalCost);
+    m_costChart->showParts(costToCompanyParts(m_family, m_input, m_result), m_result.totalCost);
 }
 
 void PackageWindow::showFrameOver(QWidget* frame) {
@@ -460,7 +467,7 @@ void PackageWindow::showFrameOver(QWidget* frame) {
 }
 
 void PackageWindow::setCommandsEnabled(bool enabled) {
-    for (QPushButton* command : {m_ok, m_raExplained, m_calculate, m_settings}) {
+    for (QPushButton* command : {m_ok, m_raExplained, m_calculate, m_settings, m_chart}) {
         command->setEnabled(enabled);
     }
 }
@@ -491,6 +498,11 @@ void PackageWindow::explainRa() {
     m_raLineC->setText(QString::fromStdString(raExplainedLineC(m_result, m_period)));
     showFrameOver(m_raFrame);
     m_raFrame->findChild<QWidget*>(QStringLiteral("cmdRAOK"))->setFocus(Qt::OtherFocusReason);
+}
+
+void PackageWindow::openCostChart() {
+    m_costChart->setWindowTitle(windowTitle() + QStringLiteral(" : where the cost to company goes"));
+    m_costChart->showBeside(this);
 }
 
 void PackageWindow::startPrint() {

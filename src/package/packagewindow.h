@@ -16,6 +16,7 @@ class QRadioButton;
 namespace quorvel {
 
 struct AppContext;
+class CostChart;
 class DecimalField;
 class NumberDisplay;
 class NumberField;
@@ -32,6 +33,7 @@ public:
     const PackageInput& input() const { return m_input; }
     const PackageSetup& setup() const { return m_setup; }
     const PackageResult& result() const { return m_result; }
+    const CostChart* costChart() const { return m_costChart; }
 
     void calculate();
 
@@ -61,6 +63,7 @@ private:
     void openSettings();
     void confirmSettings();
     void explainRa();
+    void openCostChart();
     void startPrint();
     void print(int destination);
     void printFinished();
@@ -98,6 +101,8 @@ private:
     QPushButton* m_calculate = nullptr;
     QPushButton* m_settings = nullptr;
     QPushButton* m_print = nullptr;
+    QPushButton* m_chart = nullptr;
+    CostChart* m_costChart = nullptr;
     QPushButton* m_setupOk = nullptr;
     QGroupBox* m_setupFrame = nullptr;
     QGroupBox* m_raFrame = nullptr;

@@ -36,6 +36,7 @@ struct AnnualTaxes {
     double siteBaseTax;
     double withBonus;
     double taxExBonus;
+    double taxableWithBonus;
 };
 
 std::string deductionsText(const AnnualInput& in) {
@@ -82,6 +83,7 @@ AnnualTaxes commissionPath(const AnnualInput& in, const Period& period, double r
     if (trace) {
         traceCold([=] { trace->add("Income with the bonus", fig(base) + " + " + fig(in.bonus), base + in.bonus); });
     }
+    taxes.taxableWithBonus = base + in.bonus;
     taxes.withBonus = floorAtZero(floorWhole(taxAfterRebate(tax, base + in.bonus, rebate, trace)));
     traceAfterRebate(trace, "Tax with the bonus, less the rebate, in whole rand", tax, rebate, true, taxes.withBonus);
     taxes.taxExBonus = floorAtZero(floorWhole(taxAfterRebate(tax, base, rebate, trace)));
@@ -99,6 +101,7 @@ AnnualTaxes salaryPath(const AnnualInput& in, const Period& period, double rebat
     if (trace) {
         traceCold([=] { trace->add("Income with the bonus", fig(base) + " + " + fig(in.bonus), base + in.bonus); });
     }
+    taxes.taxableWithBonus = base + in.bonus;
     taxes.withBonus = floorAtZero(taxAfterRebate(tax, base + in.bonus, rebate, trace));
     traceAfterRebate(trace, "Tax with the bonus, less the rebate", tax, rebate, false, taxes.withBonus);
     taxes.taxExBonus = floorAtZero(taxAfterRebate(tax, base, rebate, trace));
@@ -177,6 +180,7 @@ AnnualResult calculateAnnualTax(AnnualInput& input, TaxState& tax, Trace* trace)
 
     const double bonusTax = taxes.withBonus - taxes.taxExBonus;
     AnnualResult result;
+    result.annualTaxable = taxes.taxableWithBonus;
     result.total = taxes.taxExBonus;
     const double siteBeforeBonus = std::min(taxes.siteBaseTax, siteCap);
     result.site = siteBeforeBonus + bonusTax >= siteCap ? siteCap : siteBeforeBonus;

@@ -27,6 +27,7 @@ struct AnnualResult {
     double site = 0.0;
     double paye = 0.0;
     double total = 0.0;
+    double annualTaxable = 0.0; // the income the table taxes, annualised, with the bonus
 };
 
 // Tax on a year's or part-year's remuneration, split into SITE and PAYE. Below 65 the

@@ -1,6 +1,7 @@
 #include "periodtax/frmannual.h"
 
 #include "periodtax/periodtax.h"
+#include "periodtax/taxratechart.h"
 
 #include "printing/printframe.h"
 #include "printing/printroutine.h"
@@ -124,6 +125,17 @@ void frmAnnual::buildFields() {
     layout->addSpacing(8);
     layout->addLayout(commands.row);
 
+    // A window of its own, so this one keeps the size that fits a small screen.
+    m_taxRateChart = new TaxRateChart(this);
+    auto* graph = new QPushButton(QStringLiteral("Ta&x rates"), this);
+    graph->setObjectName(QStringLiteral("cmdChart"));
+    graph->setAutoDefault(false);
+    commands.row->addWidget(graph);
+    connect(graph, &QPushButton::clicked, this, [this] {
+        m_taxRateChart->setWindowTitle(windowTitle() + QStringLiteral(" : tax rates"));
+        m_taxRateChart->showBeside(this);
+    });
+
     m_printFrame = new PrintFrame(QStringLiteral("Employee name :"), true, this);
     addOverlay(m_printFrame);
     m_printFrame->setObjectName(QStringLiteral("fraPrint"));
@@ -146,6 +158,7 @@ void frmAnnual::calculate() {
     m_site->setAmount(m_result.site);
     m_paye->setAmount(m_result.paye);
     m_total->setAmount(m_result.total);
+    m_taxRateChart->showIncome(m_result.annualTaxable);
 }
 
 void frmAnnual::startDateFocused() {

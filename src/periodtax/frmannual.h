@@ -13,6 +13,7 @@ struct AppContext;
 class DateField;
 class NumberDisplay;
 class PrintFrame;
+class TaxRateChart;
 class WholeNumberField;
 
 // Tax on a year's or part-year's remuneration, split into SITE and PAYE.
@@ -23,6 +24,7 @@ public:
 
     const AnnualInput& input() const { return m_input; }
     const AnnualResult& result() const { return m_result; }
+    const TaxRateChart* taxRateChart() const { return m_taxRateChart; }
 
     void calculate();
 
@@ -45,6 +47,7 @@ private:
     NumberDisplay* m_paye = nullptr;
     NumberDisplay* m_total = nullptr;
     PrintFrame* m_printFrame = nullptr;
+    TaxRateChart* m_taxRateChart = nullptr;
 };
 
 } // namespace quorvel

@@ -243,6 +243,7 @@ PeriodTaxResult calculatePeriodTax(PeriodKind kind, PeriodTaxInput& input, const
     }
 
     tax.annualTaxable = annualIncome + input.bonus;
+    result.annualTaxable = tax.annualTaxable;
     if (trace) {
         traceCold([=] {
             trace->add("Income for a year with the bonus", fig(annualIncome) + " + " + fig(input.bonus),

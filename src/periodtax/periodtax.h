@@ -40,6 +40,7 @@ struct PeriodParameters {
 };
 
 struct PeriodTaxResult {
+    double annualTaxable = 0.0; // the income the table taxes, annualised, with the bonus
     double taxableTravel = 0.0;
     double periodTax = 0.0;
     double uifEmployee = 0.0;

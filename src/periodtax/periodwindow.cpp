@@ -1,5 +1,7 @@
 #include "periodtax/periodwindow.h"
 
+#include "periodtax/taxratechart.h"
+
 #include "printing/printframe.h"
 #include "printing/printroutine.h"
 #include "shell/appcontext.h"
@@ -116,6 +118,13 @@ void PeriodWindow::finishOpening(NumberDisplay* taxDisplay) {
     m_ok = button("&OK", "cmdOk");
     m_settings = button("&Settings", "cmdSettings");
     m_print = button("&Print", "cmdPrint");
+    m_graph = button("Ta&x rates", "cmdChart");
+    // A window of its own, so this one keeps the size that fits a small screen.
+    m_taxRateChart = new TaxRateChart(this);
+    connect(m_graph, &QPushButton::clicked, this, [this] {
+        m_taxRateChart->setWindowTitle(windowTitle() + QStringLiteral(" : tax rates"));
+        m_taxRateChart->showBeside(this);
+    });
     connect(m_ok, &QPushButton::clicked, this, [this] { closeHostWindow(this); });
     connect(m_calculate, &QPushButton::clicked, this, &PeriodWindow::calculate);
     connect(m_settings, &QPushButton::clicked, this, &PeriodWindow::openSettings);
@@ -123,7 +132,7 @@ void PeriodWindow::finishOpening(NumberDisplay* taxDisplay) {
     setDefaultButton(m_calculate);
 
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* command : {m_ok, m_calculate, m_settings, m_print, explainButton()}) {
+    for (QPushButton* command : {m_ok, m_calculate, m_settings, m_print, explainButton(), m_graph}) {
         buttons->addWidget(command);
     }
     auto* layout = new QVBoxLayout(this);
@@ -197,6 +206,7 @@ bool PeriodWindow::calculate() {
     m_result.periodTax = tax.periodTax;
     showOwnResults();
     m_tax->setAmount(m_result.periodTax);
+    m_taxRateChart->showIncome(tax.annualTaxable);
 
     const UifAndSdl levies = calculateUifAndSdl(m_kind, m_input, m_setup, &trace);
     setWorking(std::move(trace));

@@ -17,6 +17,7 @@ struct AppContext;
 class DecimalField;
 class NumberDisplay;
 class PrintFrame;
+class TaxRateChart;
 class WholeNumberField;
 
 // What the monthly, weekly and daily windows share: the input and its fields' binding, the
@@ -28,6 +29,7 @@ public:
     const PeriodTaxInput& input() const { return m_input; }
     const PeriodSetup& setup() const { return m_setup; }
     const PeriodTaxResult& result() const { return m_result; }
+    const TaxRateChart* taxRateChart() const { return m_taxRateChart; }
 
     // The window's checks, then the tax, UIF and levy; false (and the previous results) when a
     // check failed.
@@ -79,6 +81,8 @@ private:
     QPushButton* m_calculate = nullptr;
     QPushButton* m_settings = nullptr;
     QPushButton* m_print = nullptr;
+    QPushButton* m_graph = nullptr;
+    TaxRateChart* m_taxRateChart = nullptr;
     QGroupBox* m_setupFrame = nullptr;
     WholeNumberField* m_uifLimitField = nullptr;
     PrintFrame* m_printFrame = nullptr;

@@ -4,6 +4,8 @@
 #include "core/rounding.h"
 #include "vehicle/travelengine.h"
 
+#include <algorithm>
+
 namespace quorvel {
 namespace {
 
@@ -96,6 +98,18 @@ double comparisonFigure(double value) {
 CarComparisonValues comparisonShown(const CarComparisonValues& values) {
     return {comparisonFigure(values.ptComit),   comparisonFigure(values.taxAmount), comparisonFigure(values.taxAmount2),
             comparisonFigure(values.taxComit1), comparisonFigure(values.taxComit2), comparisonFigure(values.taxComit3)};
+}
+
+std::array<CarOptionTax, 3> carOptionTaxes(const CarComparisonValues& values) {
+    const CarComparisonValues shown = comparisonShown(values);
+    std::array<CarOptionTax, 3> options{{{"No vehicle benefit", shown.ptComit, false},
+                                         {"Company car", shown.taxComit1, false},
+                                         {"Travel allowance", shown.taxComit3, false}}};
+    const double lowest = std::min({shown.ptComit, shown.taxComit1, shown.taxComit3});
+    for (CarOptionTax& option : options) {
+        option.cheapest = option.tax == lowest;
+    }
+    return options;
 }
 
 PrintRecord carComparisonPrintRecord(const VehicleState& vehicle, const CarComparisonValues& values,

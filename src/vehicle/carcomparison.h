@@ -6,6 +6,7 @@
 #include "vehicle/vehiclechecks.h"
 #include "vehicle/vehiclestate.h"
 
+#include <array>
 #include <string>
 
 namespace quorvel {
@@ -31,6 +32,14 @@ bool runCarComparison(VehicleState& vehicle, TaxState& tax, CarComparisonValues&
 // the value is bounded first as above.
 double comparisonFigure(double value);
 CarComparisonValues comparisonShown(const CarComparisonValues& values);
+
+// The annual tax under each of the three ways of travelling, as the window shows it, for a chart.
+struct CarOptionTax {
+    const char* caption;
+    double tax = 0.0;
+    bool cheapest = false; // every option that ties at the lowest tax
+};
+std::array<CarOptionTax, 3> carOptionTaxes(const CarComparisonValues& values);
 
 // The "CarComparison" record.
 PrintRecord carComparisonPrintRecord(const VehicleState& vehicle, const CarComparisonValues& values,

@@ -4,6 +4,7 @@
 #include "printing/printroutine.h"
 #include "shell/appcontext.h"
 #include "shell/sharedstate.h"
+#include "vehicle/carchart.h"
 #include "vehicle/windowactivation.h"
 #include "widgets/numberdisplay.h"
 #include "widgets/wholenumberfield.h"
@@ -171,6 +172,18 @@ void frmCarComparison::buildButtons() {
     explainButton()->setText(QStringLiteral("Explain wor&king"));
     qobject_cast<QVBoxLayout*>(layout())->addLayout(commands.row);
 
+    // A window of its own, so this one keeps the size that fits a small screen.
+    m_carChart = new CarChart(this);
+    // No access key: every letter is taken here, by the fields, the print frame or the main menu.
+    auto* graph = new QPushButton(QStringLiteral("Graph"), this);
+    graph->setObjectName(QStringLiteral("cmdChart"));
+    graph->setAutoDefault(false);
+    commands.row->addWidget(graph);
+    connect(graph, &QPushButton::clicked, this, [this] {
+        m_carChart->setWindowTitle(windowTitle() + QStringLiteral(" : annual tax"));
+        m_carChart->showBeside(this);
+    });
+
     m_printFrame = new PrintFrame(QStringLiteral("Employee name :"), false, this);
     addOverlay(m_printFrame);
     m_printFrame->setObjectName(QStringLiteral("fraPrint"));
@@ -253,6 +266,7 @@ void frmCarComparison::showFigures() {
     m_taxComit1->setAmount(comparisonFigure(m_values.taxComit1));
     m_taxComit2->setAmount(comparisonFigure(m_values.taxComit2));
     m_taxComit3->setAmount(comparisonFigure(m_values.taxComit3));
+    m_carChart->showOptions(carOptionTaxes(m_values));
 }
 
 void frmCarComparison::showFigure(WholeNumberField* field, double value) {

@@ -13,6 +13,7 @@ namespace quorvel {
 
 struct AppContext;
 struct VehicleState;
+class CarChart;
 class NumberDisplay;
 class PrintFrame;
 class WholeNumberField;
@@ -26,6 +27,7 @@ public:
     explicit frmCarComparison(AppContext& context, QWidget* parent = nullptr);
 
     const CarComparisonValues& values() const { return m_values; }
+    const CarChart* carChart() const { return m_carChart; }
 
     void compare();
 
@@ -76,6 +78,7 @@ private:
     WholeNumberField* m_leasePay = nullptr;
     NumberDisplay* m_taxComit3 = nullptr;
     PrintFrame* m_printFrame = nullptr;
+    CarChart* m_carChart = nullptr;
 };
 
 } // namespace quorvel

@@ -1,3 +1,4 @@
+#include "package/costchart.h"
 #include "package/frmquorvelann.h"
 #include "package/frmquorvelmon.h"
 #include "package/frmstelvarann.h"
@@ -404,6 +405,36 @@ private Q_SLOTS:
         QCOMPARE(shown("numUIFCont"), QStringLiteral("250.00"));
         QCOMPARE(shown("numCCUIFCont"), QStringLiteral("187.50"));
         QCOMPARE(m_context->messages.messages.size(), 0);
+    }
+
+    // The chart's window lists the fields' own figures after Calculate, and nothing before it or after
+    // a refusal, so an old picture never stands beside new fields.
+    void theCostChartFollowsTheFields() {
+        open(QStringLiteral("frmQuorvelAnn"));
+        press("cmdChart");
+        const auto* chart = m_window->costChart();
+        QVERIFY(chart->isVisible());
+        QCOMPARE(chart->rowCount(), 0);
+
+        type("numAge", QStringLiteral("40"));
+        type("numNetMonSalReq", QStringLiteral("120000"));
+        press("cmdCalculate");
+        const QStringList expected{
+            QStringLiteral("Take-home pay|R 120 000.00|83.7 %"),
+            QStringLiteral("Tax|R ") + shown("numTaxDeduct") + QStringLiteral("|13.7 %"),
+            QStringLiteral("Employee UIF|R ") + shown("numUIFCont") + QStringLiteral("|0.8 %"),
+            QStringLiteral("Employer's UIF|R ") + shown("numCCUIFCont") + QStringLiteral("|0.8 %"),
+            QStringLiteral("Skills levy|R ") + shown("numCCSkillLev") + QStringLiteral("|1.0 %")};
+        QStringList rows;
+        for (int row = 0; row < chart->rowCount(); ++row) {
+            rows << chart->rowText(row);
+        }
+        QCOMPARE(rows, expected);
+
+        type("numTravAll", QStringLiteral("130000"));
+        press("cmdCalculate");
+        QVERIFY(m_window->result().refused);
+        QCOMPARE(chart->rowCount(), 0);
     }
 
     void aRefusedCalculationSaysWhyAndShowsOnlyTheTotals_data() {

@@ -1,4 +1,5 @@
 #include "periodtax/frmannual.h"
+#include "periodtax/taxratechart.h"
 #include "printing/printframe.h"
 #include "shell/sharedstate.h"
 #include "support/testsupport.h"
@@ -86,6 +87,42 @@ private Q_SLOTS:
         QTEST(shown<NumberDisplay>("numAns(0)"), "site");
         QTEST(shown<NumberDisplay>("numAns(1)"), "paye");
         QTEST(shown<NumberDisplay>("numAns(2)"), "total");
+    }
+
+    // The rate chart marks the income the table taxed: annualised for a part year, with the bonus.
+    void theRateChartMarksTheTaxedIncome_data() {
+        QTest::addColumn<QString>("salary");
+        QTest::addColumn<QString>("bonus");
+        QTest::addColumn<QString>("endDate");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("full year") << "300000"
+                                   << "0"
+                                   << "29022008"
+                                   << QStringList{QStringLiteral("Annual taxable income|R 300 000.00"),
+                                                  QStringLiteral("Average rate|25.21 %"),
+                                                  QStringLiteral("Marginal rate (the next rand)|35.00 %")};
+        QTest::newRow("bonus on top") << "100000"
+                                      << "20000"
+                                      << "29022008"
+                                      << QStringList{QStringLiteral("Annual taxable income|R 120 000.00"),
+                                                     QStringLiteral("Average rate|18.44 %"),
+                                                     QStringLiteral("Marginal rate (the next rand)|25.00 %")};
+    }
+    void theRateChartMarksTheTaxedIncome() {
+        QFETCH(QString, salary);
+        QFETCH(QString, bonus);
+        QFETCH(QString, endDate);
+        type("silgEdit1", QStringLiteral("40"));
+        type("silgEdit2", salary);
+        type("silgEdit4", bonus);
+        type("dtEndDate", endDate);
+        press("cmdCalculate");
+        const ChartWindow* chart = m_window->taxRateChart();
+        QStringList rows;
+        for (int row = 0; row < chart->rowCount(); ++row) {
+            rows << chart->rowText(row);
+        }
+        QTEST(rows, "rows");
     }
 
     void changingAnInputDoesNotRecalculate() {

@@ -1,6 +1,7 @@
 #include "periodtax/frmdaily.h"
 #include "periodtax/frmmonthly.h"
 #include "periodtax/frmweekly.h"
+#include "periodtax/taxratechart.h"
 #include "shell/settingsstore.h"
 #include "shell/sharedstate.h"
 #include "support/testsupport.h"
@@ -131,6 +132,18 @@ private Q_SLOTS:
         QCOMPARE(child<NumberField>("silgEdit15")->value(), 0.0);
         QCOMPARE(m_window->input().medicalAid, 0.0);
         QCOMPARE(m_context->messages.messages.size(), 0);
+    }
+
+    // The month's taxable income twelve times is what the rate chart marks.
+    void monthlyRateChartMarksTheAnnualisedIncome() {
+        open<frmMonthly>();
+        type("silgEdit9", QStringLiteral("40"));
+        type("silgEdit10", QStringLiteral("10000"));
+        press("cmdCalculate");
+        const ChartWindow* chart = m_window->taxRateChart();
+        QCOMPARE(chart->rowCount(), 3);
+        QCOMPARE(chart->rowText(0), QStringLiteral("Annual taxable income|R 120 000.00"));
+        QCOMPARE(chart->rowText(2), QStringLiteral("Marginal rate (the next rand)|25.00 %"));
     }
 
     void monthlyDatesInDifferentMonthsAreRefused() {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <variant>
 
 namespace quorvel {
@@ -71,6 +72,36 @@ TEST_P(CarComparison, SetsTheThreeTaxCommitmentsSideBySide) {
     EXPECT_EQ(shown.taxComit2, c.taxComit2);
     EXPECT_EQ(shown.taxComit3, c.taxComit3);
     EXPECT_EQ(vehicle.travelMode, travelModeCarComparison);
+}
+
+// The chart's three bars are the figures the fields show, the lowest marked, ties all marked.
+TEST_P(CarComparison, ChartOptionsAreTheShownFiguresWithTheCheapestMarked) {
+    const ComparisonCase& c = GetParam();
+    VehicleState vehicle;
+    vehicle.cmpTaxInc = c.income;
+    vehicle.cmpCarVal = c.carValue;
+    vehicle.carCompIn = allowanceInputs(c.allowance);
+    TaxState tax;
+    CarComparisonValues values;
+    ASSERT_TRUE(runCarComparison(vehicle, tax, values));
+    const auto options = carOptionTaxes(values);
+    const double figures[] = {c.ptComit, c.taxComit1, c.taxComit3};
+    const double lowest = std::min({c.ptComit, c.taxComit1, c.taxComit3});
+    for (std::size_t index = 0; index < options.size(); ++index) {
+        EXPECT_EQ(options[index].tax, figures[index]) << options[index].caption;
+        EXPECT_EQ(options[index].cheapest, figures[index] == lowest) << options[index].caption;
+    }
+}
+
+TEST(CarComparison, ChartMarksATypedOverFigureAsCheapest) {
+    // The present commitment can be typed over; the chart follows the window's figures, Int of each.
+    CarComparisonValues values{50000.9, 0, 0, 48885.2, 58085, 44325.7};
+    const auto options = carOptionTaxes(values);
+    EXPECT_EQ(options[0].tax, 50000.0);
+    EXPECT_FALSE(options[0].cheapest);
+    EXPECT_FALSE(options[1].cheapest);
+    EXPECT_TRUE(options[2].cheapest);
+    EXPECT_EQ(options[2].tax, 44325.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, CarComparison, testing::ValuesIn(comparisonCases), test::CaseName());

@@ -2,6 +2,7 @@
 #include "shell/sharedstate.h"
 #include "support/testsupport.h"
 #include "support/windowharness.h"
+#include "vehicle/carchart.h"
 #include "vehicle/carcomparison.h"
 #include "vehicle/frmcarcomparison.h"
 #include "vehicle/printfields.h"
@@ -114,6 +115,16 @@ private Q_SLOTS:
         QTEST(shown("numTaxComit2"), "commitment2");
         QTEST(shown("numTaxComit3"), "travel");
         QCOMPARE(m_context->messages.messages.size(), 0);
+
+        // The chart's bars read as the fields, the lowest marked; a tie marks both.
+        QFETCH(QString, present);
+        QFETCH(QString, travel);
+        const ChartWindow* chart = m_window->carChart();
+        QCOMPARE(chart->rowCount(), 3);
+        QCOMPARE(chart->rowText(0), QStringLiteral("No vehicle benefit|R ") + present + QStringLiteral("|cheapest"));
+        QCOMPARE(chart->rowText(1), QStringLiteral("Company car|R ") + shown("numTaxComit1") + QLatin1Char('|'));
+        QCOMPARE(chart->rowText(2), QStringLiteral("Travel allowance|R ") + travel +
+                                        (travel == present ? QStringLiteral("|cheapest") : QStringLiteral("|")));
     }
 
     void presentTaxIsNilUpToTheRebate_data() {
