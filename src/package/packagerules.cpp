@@ -10,7 +10,6 @@ namespace quorvel {
 namespace {
 
 // What the settings store accepts.
-constexpr double largestSetupPercentage = 100.0;
 constexpr double largestSetupUifLimit = 999999.0;
 
 // What a result field shows for the figure, bounded first so that a sum of them stays finite.
