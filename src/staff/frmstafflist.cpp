@@ -299,15 +299,19 @@ void frmStaffList::showTotals() {
         counts += QStringLiteral(" - not saved");
     }
     m_counts->setText(counts);
+    // A name and its amount never part at a line end.
+    const auto part = [](const std::string& name, std::int64_t cents) {
+        QString text = QString::fromStdString(name) + QLatin1Char(' ') + moneyText(cents);
+        return text.replace(QLatin1Char(' '), QChar(0x00a0));
+    };
     QStringList parts;
     for (std::size_t i = 0; i < calc.inputs.size(); ++i) {
         if (list.moneyInput(i)) {
-            parts << QString::fromStdString(calc.inputs[i].name) + QStringLiteral(" ") +
-                         moneyText(totals.inputCents[i]);
+            parts << part(calc.inputs[i].name, totals.inputCents[i]);
         }
     }
     for (std::size_t i = 0; i < calc.outputs.size(); ++i) {
-        parts << QString::fromStdString(calc.outputs[i]) + QStringLiteral(" ") + moneyText(totals.outputCents[i]);
+        parts << part(calc.outputs[i], totals.outputCents[i]);
     }
     m_totals->setText(QStringLiteral("Totals: ") + parts.join(QStringLiteral(";  ")));
     m_payOver->setVisible(totals.period);
