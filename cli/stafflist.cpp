@@ -89,6 +89,27 @@ std::string centsText(std::int64_t amount) {
     return (amount < 0 ? "-" : "") + std::to_string(whole) + (part < 10 ? ".0" : ".") + std::to_string(part);
 }
 
+std::string totalsText(const StaffList& list) {
+    const StaffTotals totals = list.totals();
+    const CalcSpec& calc = list.calculator();
+    std::string text = "rows " + std::to_string(list.size()) + "\ncomputed " + std::to_string(totals.valid) +
+                       "\nrefused " + std::to_string(totals.refused) + "\n";
+    for (std::size_t i = 0; i < calc.inputs.size(); ++i) {
+        if (list.moneyInput(i)) {
+            text += calc.inputs[i].name + " " + centsText(totals.inputCents[i]) + "\n";
+        }
+    }
+    for (std::size_t i = 0; i < calc.outputs.size(); ++i) {
+        text += calc.outputs[i] + " " + centsText(totals.outputCents[i]) + "\n";
+    }
+    if (totals.period) {
+        text += "paidOver.paye " + centsText(totals.payeCents) + "\npaidOver.uif " + centsText(totals.uifCents) +
+                "\npaidOver.sdl " + centsText(totals.sdlCents) + "\npaidOver.total " +
+                centsText(totals.payOverCents()) + "\n";
+    }
+    return text;
+}
+
 StaffList::StaffList(CalcSpec calculator)
     : m_calculator(std::move(calculator))
     , m_fileInputs(m_calculator.inputs.size(), false) {}

@@ -79,4 +79,8 @@ private:
 // Amounts in cents as "1234.56", "-0.05".
 std::string centsText(std::int64_t cents);
 
+// The totals as lines "name amount": the counts, every money column, and for a period calculator
+// what the employer pays over (paidOver.paye, .uif, .sdl, .total).
+std::string totalsText(const StaffList& list);
+
 } // namespace quorvel::cli
