@@ -226,7 +226,7 @@ bool frmStaffList::openFile(const QString& path) {
     }
     m_proxy->sort(-1);
     m_table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    setWindowTitle(caption + QStringLiteral(" - ") + QFileInfo(path).fileName());
+    m_table->setFocus();
     return true;
 }
 
@@ -242,7 +242,6 @@ bool frmStaffList::save() {
         showError(error);
         return false;
     }
-    setWindowTitle(caption + QStringLiteral(" - ") + QFileInfo(path).fileName());
     return true;
 }
 
@@ -299,6 +298,8 @@ void frmStaffList::showTotals() {
         counts += QStringLiteral(" - not saved");
     }
     m_counts->setText(counts);
+    setWindowTitle(m_model->path().isEmpty() ? caption
+                                             : caption + QStringLiteral(" - ") + QFileInfo(m_model->path()).fileName());
     // A name and its amount never part at a line end.
     const auto part = [](const std::string& name, std::int64_t cents) {
         QString text = QString::fromStdString(name) + QLatin1Char(' ') + moneyText(cents);

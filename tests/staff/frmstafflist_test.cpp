@@ -145,6 +145,12 @@ private Q_SLOTS:
         QCOMPARE(m_context->messages.messages.size(), 1);
         QVERIFY(m_context->messages.messages.first().text.startsWith(bad + QStringLiteral(": row 1")));
         QCOMPARE(window->model().rowCount(), 6);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Staff List - staff-sample.csv"));
+        // Another calculator starts an empty list of its own, no longer that file.
+        QVERIFY(window->chooseCalculator(QStringLiteral("weekly")));
+        QCOMPARE(window->model().rowCount(), 0);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Staff List"));
+        QCOMPARE(window->model().list().calculator().name, std::string("weekly"));
     }
 
     void fileMenuOpensItAndInitialiseAllAsksFirst() {
