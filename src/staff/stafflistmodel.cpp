@@ -1,5 +1,8 @@
 #include "staff/stafflistmodel.h"
 
+#include "cli/numbertext.h"
+#include "core/taxyear.h"
+
 #include <QBrush>
 #include <QColor>
 #include <QFile>
@@ -147,10 +150,15 @@ QVariant StaffListModel::data(const QModelIndex& index, int role) const {
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         case sortRole: {
-            bool number = false;
-            const double value =
-                QString::fromUtf8(text.empty() ? calc.inputs[input].defaultText : text).toDouble(&number);
-            return number ? QVariant(value) : QVariant(fromUtf8(text));
+            // Read straight from the held text: a sort asks for it at every comparison.
+            const std::string& shown = text.empty() ? calc.inputs[input].defaultText : text;
+            if (calc.inputs[input].kind == cli::InputKind::Date) {
+                // Day numbers, so dates sort by month and year rather than by their first digits.
+                const std::optional<int> day = parseDayNumber(shown);
+                return day ? QVariant(*day) : QVariant(fromUtf8(shown));
+            }
+            const std::optional<double> number = cli::parseNumber(shown);
+            return number ? QVariant(*number) : QVariant(fromUtf8(shown));
         }
         default:
             return {};

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QSignalSpy>
+#include <QSortFilterProxyModel>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -190,6 +191,30 @@ private Q_SLOTS:
         QVERIFY(exported.open(QIODevice::ReadOnly));
         QVERIFY(exported.readLine().trimmed().endsWith(",grossSalary,totalCost,onceOffCost,medicalBenefit,"
                                                        "taxFreeMedical,raLimitA,raBaseC,raLimitC,cashSalary,error"));
+    }
+
+    void sortsNumbersAndDatesByValue() {
+        StaffListModel model(calculator("monthly"));
+        QCOMPARE(model.load(write(QStringLiteral("s.csv"), "name,salary,startDate,endDate\n"
+                                                           "A,900,20/03/2007,31/03/2007\n"
+                                                           "B,10000,15/04/2007,30/04/2007\n"
+                                                           "C,,01/12/2007,31/12/2007\n"),
+                            calculator("monthly")),
+                 QString());
+        QSortFilterProxyModel proxy;
+        proxy.setSourceModel(&model);
+        proxy.setSortRole(StaffListModel::sortRole);
+        const auto order = [&proxy] {
+            QString names;
+            for (int row = 0; row < proxy.rowCount(); ++row) {
+                names += proxy.index(row, 0).data().toString();
+            }
+            return names;
+        };
+        proxy.sort(model.inputColumn(inputIndex(model.list(), "salary")));
+        QCOMPARE(order(), QStringLiteral("CAB")); // an empty salary is the default 0
+        proxy.sort(model.inputColumn(inputIndex(model.list(), "startDate")), Qt::DescendingOrder);
+        QCOMPARE(order(), QStringLiteral("CBA"));
     }
 
     void refusesBadFilesAndKeepsTheList_data() {
