@@ -1,5 +1,6 @@
 #include "shell/calculators.h"
 #include "shell/clock.h"
+#include "shell/helpwindow.h"
 #include "shell/mdiform1.h"
 #include "shell/preferences.h"
 #include "staff/frmstafflist.h"
@@ -166,6 +167,12 @@ private Q_SLOTS:
         auto* window = qobject_cast<frmStaffList*>(main.findCalculator(QStringLiteral("frmStaffList")));
         QVERIFY(window);
         window->setDialogs(dialogs());
+        // F1 over it shows its own help page.
+        main.setHelpFile(QStringLiteral(QV_HELP_FOLDER "/index.html"));
+        main.showHelpForActiveWindow();
+        const HelpWindow* help = main.findChild<HelpWindow*>();
+        QVERIFY(help);
+        QCOMPARE(help->currentPage(), QStringLiteral("frmStaffList.html"));
         QVERIFY(window->model().insertRows(0, 1));
         m_answer = StaffListDialogs::Unsaved::Cancel;
         actions.at(1)->trigger();
