@@ -568,6 +568,7 @@ const CalcSpec* findCalculator(const std::vector<CalcSpec>& calculators, std::st
 
 std::string helpText(const std::vector<CalcSpec>& calculators) {
     std::string text = "Usage: quorvel-calc CALCULATOR [--csv] [FILE]\n"
+                       "       quorvel-calc CALCULATOR --csv --totals [FILE]\n"
                        "       quorvel-calc CALCULATOR --describe\n"
                        "\n"
                        "Reads one JSON object or an array of them (or with --csv a header row of input names and one\n"
@@ -583,6 +584,10 @@ std::string helpText(const std::vector<CalcSpec>& calculators) {
                        "its row and the input line the row begins on. A member given twice fails its JSON row. If the\n"
                        "input breaks off (an open quote, JSON that is not well formed), that row gets the error, the\n"
                        "rest is not read and the exit status is 2; so it is when the output cannot be written.\n"
+                       "\n"
+                       "With --totals the CSV is read as a staff list (an optional \"name\" column beside the inputs)\n"
+                       "and only the totals are written: every money column, and for monthly, weekly and daily what\n"
+                       "the employer pays over. Refused rows are left out of the totals and named on standard error.\n"
                        "\n"
                        "Calculators:\n";
     for (const CalcSpec& calculator : calculators) {

@@ -1,11 +1,12 @@
 #include "cli/batch.h"
 #include "cli/numbertext.h"
 #include "cli/setupfile.h"
+#include "cli/stafflist.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -157,6 +158,42 @@ int printText(const std::string& text) {
     return 0;
 }
 
+// The whole list read as the staff list window reads it, its totals on standard output and each
+// refused row on standard error; the rows themselves are not written.
+int printTotals(const CalcSpec& calculator, int fd, const std::string& shownFile) {
+    FileSource input(fd);
+    std::string bytes;
+    char buffer[1 << 16];
+    for (;;) {
+        const std::ptrdiff_t count = input.read(buffer, sizeof buffer);
+        if (count < 0) {
+            printError("quorvel-calc: cannot read " + shownFile + ": " + std::strerror(errno));
+            return unreadable;
+        }
+        if (count == 0) {
+            break;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(count));
+    }
+    StaffList list(calculator);
+    if (const auto error = list.loadCsv(bytes, shownFile)) {
+        printError("quorvel-calc: " + error->message);
+        return unreadable;
+    }
+    int status = 0;
+    for (std::size_t row = 0; row < list.size(); ++row) {
+        if (const auto& error = list.rows()[row].figures.error) {
+            const std::string& name = list.rows()[row].name;
+            printError("quorvel-calc " + calculator.name + ": row " + std::to_string(row + 1) +
+                       (name.empty() ? "" : " (" + shownText(name) + ")") +
+                       (error->field.empty() ? "" : ", " + error->field) + ": " + error->message);
+            status = 1;
+        }
+    }
+    const int written = printText(totalsText(list));
+    return written != 0 ? written : status;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -176,6 +213,7 @@ int main(int argc, char** argv) {
         return usage(calculators, "unknown calculator \"" + shownText(args.front()) + "\"");
     }
     Format format = Format::Json;
+    bool totals = false;
     std::string file;
     for (auto arg = args.begin() + 1; arg != args.end(); ++arg) {
         if (*arg == "--describe") {
@@ -185,6 +223,8 @@ int main(int argc, char** argv) {
             format = Format::Csv;
         } else if (*arg == "--json") {
             format = Format::Json;
+        } else if (*arg == "--totals") {
+            totals = true;
         } else if (arg->starts_with("--") || !file.empty()) {
             return usage(calculators, "unexpected argument \"" + shownText(*arg) + "\"");
         } else {
@@ -211,6 +251,14 @@ int main(int argc, char** argv) {
             printError("quorvel-calc: cannot read " + shownText(file) + ": " + std::strerror(errno));
             return unreadable;
         }
+    }
+    if (totals) {
+        if (format != Format::Csv) {
+            return usage(calculators, "--totals reads a staff list: give --csv");
+        }
+        const int status =
+            printTotals(*calculator, fd, file.empty() || file == "-" ? "standard input" : shownText(file));
+        return reliesOnUnusable ? std::max(status, 1) : status;
     }
     FileSource input(fd);
     FileSink output(STDOUT_FILENO);

@@ -8,6 +8,7 @@
 #include "periodtax/frmdaily.h"
 #include "periodtax/frmmonthly.h"
 #include "periodtax/frmweekly.h"
+#include "staff/frmstafflist.h"
 #include "vehicle/frmcarall1.h"
 #include "vehicle/frmcarcomparison.h"
 #include "vehicle/frmcompcar.h"
@@ -36,6 +37,7 @@ std::vector<CalculatorEntry> calculatorEntries() {
         entry<frmCompCar>("frmCompCar", true),
         entry<frmCarComparison>("frmCarComparison", true),
         entry<frmCompHouse>("frmCompHouse", true),
+        entry<frmStaffList>("frmStaffList", false),
     };
 }
 

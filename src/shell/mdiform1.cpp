@@ -41,6 +41,7 @@ const QStringList initialiseAllOrder = {
     QStringLiteral("frmDaily"),         QStringLiteral("frmCompCar"),    QStringLiteral("frmCarAll1"),
     QStringLiteral("frmCarComparison"), QStringLiteral("frmCompHouse"),  QStringLiteral("frmQuorvelMon"),
     QStringLiteral("frmQuorvelAnn"),    QStringLiteral("frmStelvarMon"), QStringLiteral("frmStelvarAnn"),
+    QStringLiteral("frmStaffList"),
 };
 
 constexpr Qt::WindowFlags calculatorFlags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -108,6 +109,7 @@ void MDIForm1::buildMenu() {
     };
 
     QMenu* file = namedMenu(bar, "mnuFile", QStringLiteral("&File"));
+    open(namedAction(file, "mnuStaffList", QStringLiteral("&Staff List...")), "frmStaffList");
     connect(namedAction(file, "mnuNew", QStringLiteral("&Initialise All")), &QAction::triggered, this,
             &MDIForm1::initialiseAll);
     namedSeparator(file, "Space1");

@@ -24,4 +24,16 @@ echo "$err" | grep -q 'cannot write the output' || fail "no word of the full dis
 status=$( { { awk 'BEGIN { print "salary"; for (i = 0; i < 200000; i++) print i }' | "$calc" daily --csv 2>/dev/null
              echo $? >&3; } | head -c 100 >/dev/null; } 3>&1)
 [ "$status" -eq 2 ] || fail "a closed pipe must exit 2, not $status"
+# A staff list's totals: the sample's, then a refused row named and left out, then a file refused whole.
+sample="$(dirname "$0")/../../data/help/staff-sample.csv"
+out=$("$calc" monthly --csv --totals "$sample") || fail "the sample's totals exit non-zero"
+echo "$out" | grep -qx 'paidOver.total 39614.73' || fail "unexpected totals: $out"
+err=$(printf 'name,salary\nA,7800\nB,1.5\n' | "$calc" monthly --csv --totals 2>&1 >/dev/null)
+[ $? -eq 1 ] || fail "a refused staff row must exit 1"
+echo "$err" | grep -q 'row 2 (B), salary: must be a whole number' || fail "no refused row message: $err"
+out=$(printf 'name,salary\nA,7800\nB,1.5\n' | "$calc" monthly --csv --totals 2>/dev/null)
+echo "$out" | grep -qx 'paidOver.paye 759.00' || fail "a refused row counted: $out"
+err=$(printf 'name,wage\nA,1\n' | "$calc" monthly --csv --totals 2>&1 >/dev/null)
+[ $? -eq 2 ] || fail "an unknown column must exit 2"
+echo "$err" | grep -q 'standard input: row 1 (the header), column 2: "wage"' || fail "no word of the column: $err"
 exit 0

@@ -63,9 +63,9 @@ private Q_SLOTS:
             QVERIFY2(html.contains(QStringLiteral("Worked example")), qPrintable(name));
             QVERIFY2(html.contains(QStringLiteral("suitcase")), qPrintable(name));
         }
-        for (const QString& page : {QStringLiteral("frmAbout.html"), QStringLiteral("settings.html"),
-                                    QStringLiteral("printing.html"), QStringLiteral("files.html"),
-                                    QStringLiteral("cli.html")}) {
+        for (const QString& page :
+             {QStringLiteral("frmAbout.html"), QStringLiteral("settings.html"), QStringLiteral("printing.html"),
+              QStringLiteral("files.html"), QStringLiteral("cli.html"), QStringLiteral("frmStaffList.html")}) {
             QVERIFY2(!titleOf(readPage(page)).isEmpty(), qPrintable(page + QStringLiteral(" has no title")));
             QVERIFY2(contents.contains(QStringLiteral("href=\"%1\"").arg(page)),
                      qPrintable(QStringLiteral("the contents do not link ") + page));
@@ -124,7 +124,8 @@ private Q_SLOTS:
         QCOMPARE(help.currentPage(), QStringLiteral("frmMonthly.html"));
         auto* browser = help.findChild<QTextBrowser*>(QStringLiteral("helpBrowser"));
         QVERIFY(browser);
-        QVERIFY(browser->toPlainText().contains(QStringLiteral("The Start and End dates entered must be for the same Month")));
+        QVERIFY(browser->toPlainText().contains(
+            QStringLiteral("The Start and End dates entered must be for the same Month")));
         QCOMPARE(browser->documentTitle(), titleOf(readPage(QStringLiteral("frmMonthly.html"))));
 
         help.showTopic(QStringLiteral("frmNoSuchWindow"));

@@ -179,11 +179,14 @@ private Q_SLOTS:
         // Tab then Enter from the last field calculates; it must never reach OK first and close
         // the window with what was typed.
         QVERIFY(!chain.isEmpty());
-        const auto* calculator = qobject_cast<const CalculatorWindow*>(window.get());
-        QVERIFY(calculator);
-        const qsizetype afterLast = stops.indexOf(chain.last()) + 1;
-        QCOMPARE(afterLast < stops.size() ? stops.at(afterLast)->objectName() : QString(),
-                 calculator->defaultButton()->objectName());
+        // The staff list computes each row as it is typed: it has no Calculate button to reach.
+        if (const auto* calculator = qobject_cast<const CalculatorWindow*>(window.get());
+            windowName != QStringLiteral("frmStaffList")) {
+            QVERIFY(calculator);
+            const qsizetype afterLast = stops.indexOf(chain.last()) + 1;
+            QCOMPARE(afterLast < stops.size() ? stops.at(afterLast)->objectName() : QString(),
+                     calculator->defaultButton()->objectName());
+        }
         QStringList backwards;
         for (int i = 1; i < chain.size(); ++i) {
             const QPoint before = placeIn(chain[i - 1], window.get());

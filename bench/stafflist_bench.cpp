@@ -1,0 +1,85 @@
+// The staff list over payrolls of 10 000 and 100 000 monthly employees: reading and computing the
+// file into the table's model, sorting the view by salary, and one edit with its totals.
+#include "cli/calcspec.h"
+#include "staff/stafflistmodel.h"
+
+#include <QSortFilterProxyModel>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+
+using namespace quorvel;
+
+namespace {
+
+cli::CalcSpec monthly() {
+    const std::vector<cli::CalcSpec> all = cli::allCalculators(deliveredPackageSetup);
+    return *std::find_if(all.begin(), all.end(), [](const cli::CalcSpec& c) { return c.name == "monthly"; });
+}
+
+// A payroll of `rows` employees with varied pay, written once per size.
+QString payroll(const QTemporaryDir& dir, long rows) {
+    const QString path = dir.filePath(QStringLiteral("staff-%1.csv").arg(rows));
+    std::ofstream out(path.toStdString());
+    out << "name,age,salary,commissions,bonus,travelAllowance,medicalAid,pensionContributions\n";
+    for (long i = 0; i < rows; ++i) {
+        out << "Employee " << i << ',' << 20 + i % 45 << ',' << 3000 + (i * 37) % 60000 << ",0,"
+            << (i % 12 == 0 ? 5000 : 0) << ',' << (i % 3) * 1000 << ',' << (i % 5) * 300 << ',' << (i % 7) * 250
+            << '\n';
+    }
+    return path;
+}
+
+void loadAndCompute(benchmark::State& state) {
+    const QTemporaryDir dir;
+    const QString path = payroll(dir, state.range(0));
+    for (auto _ : state) {
+        StaffListModel model(monthly());
+        if (!model.load(path, monthly()).isEmpty()) {
+            state.SkipWithError("the payroll did not load");
+        }
+        benchmark::DoNotOptimize(model.list().totals().payOverCents());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(loadAndCompute)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void sortBySalary(benchmark::State& state) {
+    const QTemporaryDir dir;
+    StaffListModel model(monthly());
+    if (!model.load(payroll(dir, state.range(0)), monthly()).isEmpty()) {
+        state.SkipWithError("the payroll did not load");
+    }
+    QSortFilterProxyModel proxy;
+    proxy.setSourceModel(&model);
+    proxy.setSortRole(StaffListModel::sortRole);
+    Qt::SortOrder order = Qt::AscendingOrder;
+    for (auto _ : state) {
+        proxy.sort(model.inputColumn(1), order);
+        order = order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    }
+}
+BENCHMARK(sortBySalary)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// What a typed cell costs: its row computed again, then every total the window shows.
+void editOneCell(benchmark::State& state) {
+    const QTemporaryDir dir;
+    StaffListModel model(monthly());
+    if (!model.load(payroll(dir, state.range(0)), monthly()).isEmpty()) {
+        state.SkipWithError("the payroll did not load");
+    }
+    long salary = 5000;
+    for (auto _ : state) {
+        model.setData(model.index(0, model.inputColumn(1)), QString::number(++salary), Qt::EditRole);
+        benchmark::DoNotOptimize(model.list().totals().payOverCents());
+    }
+}
+BENCHMARK(editOneCell)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
