@@ -1,4 +1,4 @@
-#include "core/settingsstore.h"
+#include "shell/settingsstore.h"
 #include "package/frmquorvelmon.h"
 #include "periodtax/frmannual.h"
 #include "periodtax/frmdaily.h"
