@@ -169,7 +169,7 @@ void PackageWindow::buildFields() {
     m_grid->addWidget(additional, m_row++, AmountColumn, Qt::AlignLeft);
 
     DecimalField* fringe = amountField(latin1("numOTaxFB"), &m_input.otherFringeBenefits);
-    addLabel(QStringLiteral("Other ta&xable f/benefits"), fringe, m_row);
+    addLabel(QStringLiteral("Other taxable f/benefits"), fringe, m_row);
     addAmount(fringe, m_row);
     addCostToCompany(mirrorOf(fringe, latin1("numCCOTaxFB"), &m_input.otherFringeBenefitsCC), m_row++);
 

@@ -127,7 +127,7 @@ void frmAnnual::buildFields() {
 
     // A window of its own, so this one keeps the size that fits a small screen.
     m_taxRateChart = new TaxRateChart(this);
-    auto* graph = new QPushButton(QStringLiteral("Ta&x rates"), this);
+    auto* graph = new QPushButton(QStringLiteral("Tax rates b&y income"), this);
     graph->setObjectName(QStringLiteral("cmdChart"));
     graph->setAutoDefault(false);
     commands.row->addWidget(graph);

@@ -118,7 +118,7 @@ void PeriodWindow::finishOpening(NumberDisplay* taxDisplay) {
     m_ok = button("&OK", "cmdOk");
     m_settings = button("&Settings", "cmdSettings");
     m_print = button("&Print", "cmdPrint");
-    m_graph = button("Ta&x rates", "cmdChart");
+    m_graph = button("Tax rates b&y income", "cmdChart");
     // A window of its own, so this one keeps the size that fits a small screen.
     m_taxRateChart = new TaxRateChart(this);
     connect(m_graph, &QPushButton::clicked, this, [this] {

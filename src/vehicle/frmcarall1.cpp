@@ -233,7 +233,7 @@ void frmCarAll1::buildInputs(QGridLayout* grid) {
     cost("numFuelOil", "Fuel/O&il                        ", &TravelInputs::fuelOil);
     cost("numRepMain", "Repairs/Miantenance     ", &TravelInputs::repMain);
     cost("numInsLic", "Insurance/&Licence         ", &TravelInputs::insLic);
-    cost("numOtherExp", "Other e&xpenses             ", &TravelInputs::otherExp);
+    cost("numOtherExp", "Other expenses             ", &TravelInputs::otherExp);
 
     // Wear and tear and lease payments exclude each other; the check decides what is stored.
     WholeNumberField* wearTear = costField("numWearTear", &TravelInputs::wearTear);

@@ -160,7 +160,7 @@ void frmCarComparison::buildRightSide(QGridLayout* grid) {
     addLine(grid, row++, column, QStringLiteral("Fue&l/Oil"), m_fuelOil);
     addLine(grid, row++, column, QStringLiteral("Repairs/Maintenance"), m_repMain);
     addLine(grid, row++, column, QStringLiteral("&Insurance/Licence"), m_insLic);
-    addLine(grid, row++, column, QStringLiteral("Other e&xpenses"), m_otherExp);
+    addLine(grid, row++, column, QStringLiteral("Other expenses"), m_otherExp);
     addLine(grid, row++, column, QStringLiteral("&Wear and tear"), m_wearTear);
     addLine(grid, row++, column, QStringLiteral("Lea&se payments"), m_leasePay);
     addLine(grid, row, column, QStringLiteral("Tax commitment"), m_taxComit3);
@@ -168,8 +168,6 @@ void frmCarComparison::buildRightSide(QGridLayout* grid) {
 
 void frmCarComparison::buildButtons() {
     const CommandButtons commands = addCommandButtons([this] { compare(); });
-    // "Other e&xpenses" holds Alt+X here.
-    explainButton()->setText(QStringLiteral("Explain wor&king"));
     qobject_cast<QVBoxLayout*>(layout())->addLayout(commands.row);
 
     // A window of its own, so this one keeps the size that fits a small screen.

@@ -81,7 +81,7 @@ private Q_SLOTS:
                                        << "Days from 01/03/2007 to 29/02/2008: 366";
         QTest::newRow("company car") << Opener(&ExplainTest::openWindow<frmCompCar>) << explain
                                      << "The car: 2.5 % of the value a month: 0 × 0.025 = 0.00";
-        QTest::newRow("car comparison") << Opener(&ExplainTest::openWindow<frmCarComparison>) << "Explain wor&king"
+        QTest::newRow("car comparison") << Opener(&ExplainTest::openWindow<frmCarComparison>) << "E&xplain"
                                         << "Nothing to compare: the present taxable income is 0";
         QTest::newRow("company house") << Opener(&ExplainTest::openWindow<frmCompHouse>) << explain
                                        << "Rate: the base rate: 0.15";
