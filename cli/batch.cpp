@@ -127,21 +127,6 @@ void appendJsonFigures(std::string& out, const CalcSpec& calculator, const Figur
 
 // ---- CSV
 
-void appendCsvCell(std::string& out, std::string_view text) {
-    if (text.find_first_of(",\"\n\r") == std::string_view::npos) {
-        out += text;
-        return;
-    }
-    out += '"';
-    for (const char c : text) {
-        out += c;
-        if (c == '"') {
-            out += '"';
-        }
-    }
-    out += '"';
-}
-
 void appendCsvFigures(std::string& out, const CalcSpec& calculator, const Figures& figures) {
     for (std::size_t i = 0; i < calculator.outputs.size(); ++i) {
         if (!figures.error) {
@@ -477,6 +462,21 @@ private:
 };
 
 } // namespace
+
+void appendCsvCell(std::string& out, std::string_view text) {
+    if (text.find_first_of(",\"\n\r") == std::string_view::npos) {
+        out += text;
+        return;
+    }
+    out += '"';
+    for (const char c : text) {
+        out += c;
+        if (c == '"') {
+            out += '"';
+        }
+    }
+    out += '"';
+}
 
 std::string shownText(std::string_view text) {
     static const char* const hex = "0123456789abcdef";

@@ -67,6 +67,9 @@ BatchResult runBatch(const CalcSpec& calculator, Format format, std::string_view
 const CalcSpec* findCalculator(const std::vector<CalcSpec>& calculators, std::string_view name);
 
 std::string helpText(const std::vector<CalcSpec>& calculators);
+
+// Appends one CSV cell, quoted (quotes doubled) when it holds a comma, quote or line end.
+void appendCsvCell(std::string& out, std::string_view text);
 std::string describeText(const CalcSpec& calculator);
 
 } // namespace quorvel::cli

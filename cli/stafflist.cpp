@@ -62,21 +62,6 @@ bool isText(std::string_view bytes) {
     return true;
 }
 
-void appendCsvCell(std::string& out, std::string_view text) {
-    if (text.find_first_of(",\"\n\r") == std::string_view::npos) {
-        out += text;
-        return;
-    }
-    out += '"';
-    for (const char c : text) {
-        out += c;
-        if (c == '"') {
-            out += '"';
-        }
-    }
-    out += '"';
-}
-
 std::string rowPlace(const std::string& fileName, const ReadRow& row) {
     return fileName + ": row " + std::to_string(row.number) + " (line " + std::to_string(row.line) + ")";
 }
@@ -278,8 +263,8 @@ std::string StaffList::resultsCsv() const {
 }
 
 bool StaffList::moneyInput(std::size_t input) const {
-    const InputSpec& spec = m_calculator.inputs.at(input);
-    return spec.kind == InputKind::Number && !countOrRate(spec.name);
+    const InputSpec& given = m_calculator.inputs.at(input);
+    return given.kind == InputKind::Number && !countOrRate(given.name);
 }
 
 bool StaffList::period() const {

@@ -98,7 +98,7 @@ std::vector<cli::CalcSpec> frmStaffList::calculators() {
     std::vector<cli::CalcSpec> chosen;
     for (const Offered& calc : offered) {
         const auto found =
-            std::find_if(all.begin(), all.end(), [&calc](const cli::CalcSpec& spec) { return spec.name == calc.name; });
+            std::find_if(all.begin(), all.end(), [&calc](const cli::CalcSpec& each) { return each.name == calc.name; });
         chosen.push_back(*found);
     }
     return chosen;
