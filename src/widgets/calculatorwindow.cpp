@@ -173,7 +173,6 @@ void CalculatorWindow::showWorking() {
         auto* close = new QPushButton(QStringLiteral("C&lose"), panel);
         close->setObjectName(QStringLiteral("cmdCloseWorking"));
         connect(close, &QPushButton::clicked, panel, &QWidget::close);
-        connect(panel, &QObject::destroyed, this, [this] { m_workingText = nullptr; });
         auto* buttons = new QHBoxLayout;
         buttons->addStretch();
         buttons->addWidget(copy);

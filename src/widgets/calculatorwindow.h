@@ -72,7 +72,8 @@ private:
     bool m_calculated = false;
     Trace m_working;
     QPointer<QWidget> m_workingWindow;
-    QPlainTextEdit* m_workingText = nullptr;
+    // Guarded: the panel may close (and delete itself) before the calculator does.
+    QPointer<QPlainTextEdit> m_workingText;
 
     void refreshWorking();
 };
