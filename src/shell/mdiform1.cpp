@@ -207,7 +207,6 @@ void MDIForm1::closeEvent(QCloseEvent* event) {
 QMdiSubWindow* MDIForm1::addChild(QWidget* widget, Qt::WindowFlags flags) {
     QMdiSubWindow* child = m_mdiArea->addSubWindow(widget, flags);
     child->setAttribute(Qt::WA_DeleteOnClose);
-    child->setWindowIcon(QIcon());
     child->adjustSize();
     child->show();
     m_mdiArea->setActiveSubWindow(child);

@@ -99,6 +99,19 @@ private Q_SLOTS:
         QCOMPARE(annual->findChild<WholeNumberField*>(QStringLiteral("silgEdit2"))->value(), 60000.0);
     }
 
+    void calculatorTitleBarsCarryTheProgramsIcon() {
+        QPixmap programIcon(16, 16);
+        programIcon.fill(Qt::darkGreen);
+        QApplication::setWindowIcon(QIcon(programIcon));
+        Preferences preferences(m_dir.filePath(QStringLiteral("icon.ini")));
+        const FixedClock clock(QTime(10, 6));
+        auto window = makeMainWindow(preferences, clock);
+        window->show();
+        const QIcon shown = hostOf(window->openCalculator(QStringLiteral("frmAnnual")))->windowIcon();
+        QApplication::setWindowIcon(QIcon());
+        QCOMPARE(shown.pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::darkGreen));
+    }
+
     void accessKeysOpenTheAnnualCalculator() {
         Preferences preferences(m_dir.filePath(QStringLiteral("keys.ini")));
         const FixedClock clock(QTime(10, 6));
