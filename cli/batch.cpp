@@ -547,7 +547,10 @@ private:
 } // namespace
 
 void appendCsvCell(std::string& out, std::string_view text) {
-    if (text.find_first_of(",\"\n\r") == std::string_view::npos) {
+    // One pass over the text: find_first_of would search the four characters for every byte.
+    const bool plain =
+        std::none_of(text.begin(), text.end(), [](char c) { return c == ',' || c == '"' || c == '\n' || c == '\r'; });
+    if (plain) {
         out += text;
         return;
     }
