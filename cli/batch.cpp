@@ -654,7 +654,7 @@ BatchResult runBatch(const CalcSpec& calculator, Format format, std::string_view
     TextSink steps;
     result.exitStatus = streamBatch(
         calculator, format, source, sink, [&result](const std::string& line) { result.messages.push_back(line); },
-        threads, Explain{explain, &steps, "the steps"});
+        threads, Explain{explain, &steps, "the steps file"});
     result.output = std::move(sink.text());
     result.steps = std::move(steps.text());
     return result;

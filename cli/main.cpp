@@ -135,6 +135,9 @@ public:
             const bool exists = std::filesystem::exists(status);
             // Through a link the file it names is replaced, not the link.
             m_target = exists ? std::filesystem::canonical(given, error) : given;
+            if (error) {
+                m_target = given;
+            }
             m_temporary = m_target.string() + ".XXXXXX";
             m_fd = ::mkostemp(m_temporary.data(), O_CLOEXEC);
             if (m_fd >= 0) {
