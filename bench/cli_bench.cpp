@@ -35,25 +35,35 @@ void BM_MonthlyCsvBatch(benchmark::State& state) {
     const std::vector<CalcSpec> calculators = allCalculators(quorvel::deliveredPackageSetup);
     const CalcSpec& monthly = *findCalculator(calculators, "monthly");
     const std::string input = monthlyCsv(static_cast<int>(state.range(0)));
+    const bool explain = state.range(1) != 0; // each row's working as well
     for (auto _ : state) {
-        BatchResult result = runBatch(monthly, Format::Csv, input);
+        BatchResult result = runBatch(monthly, Format::Csv, input, explain);
         benchmark::DoNotOptimize(result.output.data());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_MonthlyCsvBatch)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MonthlyCsvBatch)
+    ->ArgNames({"rows", "explain"})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_MonthlyJsonBatch(benchmark::State& state) {
     const std::vector<CalcSpec> calculators = allCalculators(quorvel::deliveredPackageSetup);
     const CalcSpec& monthly = *findCalculator(calculators, "monthly");
     const std::string input = monthlyJson(static_cast<int>(state.range(0)));
+    const bool explain = state.range(1) != 0;
     for (auto _ : state) {
-        BatchResult result = runBatch(monthly, Format::Json, input);
+        BatchResult result = runBatch(monthly, Format::Json, input, explain);
         benchmark::DoNotOptimize(result.output.data());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_MonthlyJsonBatch)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MonthlyJsonBatch)
+    ->ArgNames({"rows", "explain"})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Timed benchmark of quorvel-calc (not a test): rows per second against a plain Python peer,
-net-to-gross throughput, JSON against CSV, and peak memory as the rows grow.
+net-to-gross throughput, JSON against CSV, the cost of --explain, and peak memory as the rows grow.
 
-    bench/cli_bench.py [path/to/quorvel-calc] [--rows N]
+    bench/cli_bench.py [path/to/quorvel-calc] [--rows N] [--baseline path/to/an/earlier/quorvel-calc]
+
+With --baseline the earlier program's rows without --explain are timed in the same run, beside ours.
 
 Everything is measured in this one run, on the same generated rows, and printed side by side.
 Each timing is the best of three runs, to damp the other work on a shared machine.
@@ -72,6 +74,10 @@ def main():
     if "--rows" in args:
         rows = int(args[args.index("--rows") + 1])
         del args[args.index("--rows"):args.index("--rows") + 2]
+    baseline = None
+    if "--baseline" in args:
+        baseline = os.path.abspath(args[args.index("--baseline") + 1])
+        del args[args.index("--baseline"):args.index("--baseline") + 2]
     calc = os.path.abspath(args[0] if args else os.path.join(HERE, "..", "build", "dev", "bin", "quorvel-calc"))
     peer = [sys.executable, os.path.join(HERE, "monthly_peer.py")]
     work = tempfile.mkdtemp(prefix="qv-cli-bench-")
@@ -91,13 +97,21 @@ def main():
     json_s = best([calc, "monthly"], json_path)
     peer_s = best(peer, csv_path, repeats=1)
     ntg_s = best([calc, "net-to-gross", "--csv"], ntg_path)
+    steps_path = os.path.join(work, "steps.csv")
+    csv_explain_s = best([calc, "monthly", "--csv", "--explain", steps_path], csv_path)
+    json_explain_s = best([calc, "monthly", "--explain"], json_path)
+    timings = [("monthly --csv", csv_s), ("monthly JSON", json_s), ("Python peer, monthly CSV", peer_s),
+               ("net-to-gross --csv", ntg_s), ("monthly --csv --explain FILE", csv_explain_s),
+               ("monthly JSON --explain", json_explain_s)]
+    if baseline:
+        timings += [("baseline monthly --csv", best([baseline, "monthly", "--csv"], csv_path)),
+                    ("baseline monthly JSON", best([baseline, "monthly"], json_path))]
 
     print("quorvel-calc %s, %d rows each, best of 3 (peer: 1 run); load average %.1f" %
           (calc, rows, os.getloadavg()[0]))
     print("CPU is user + system of all threads: on a busy machine it shows what wall time cannot.")
     print("%-34s %10s %12s %10s %12s" % ("", "wall s", "rows/s", "CPU s", "rows/CPU s"))
-    for name, (wall, cpu) in (("monthly --csv", csv_s), ("monthly JSON", json_s), ("Python peer, monthly CSV", peer_s),
-                              ("net-to-gross --csv", ntg_s)):
+    for name, (wall, cpu) in timings:
         print("%-34s %10.3f %12.0f %10.3f %12.0f" % (name, wall, rows / wall, cpu, rows / max(cpu, 1e-9)))
     print("%-34s %10s" % ("peer gives identical figures", "yes" if identical else "NO"))
     ratio = lambda a, b, i: a[i] / max(b[i], 1e-9)
@@ -107,6 +121,13 @@ def main():
           ("net-to-gross rows/s", rows / ntg_s[0], rows / max(ntg_s[1], 1e-9)))
     print("%-34s %9.2fx %23.2fx   (target <= 1.5)" %
           ("JSON time / CSV time", ratio(json_s, csv_s, 0), ratio(json_s, csv_s, 1)))
+    print("%-34s %9.2fx %23.2fx" %
+          ("CSV --explain time / CSV time", ratio(csv_explain_s, csv_s, 0), ratio(csv_explain_s, csv_s, 1)))
+    print("%-34s %9.2fx %23.2fx" %
+          ("JSON --explain time / JSON time", ratio(json_explain_s, json_s, 0), ratio(json_explain_s, json_s, 1)))
+    if baseline:
+        print("%-34s %9.2fx %23.2fx   (no --explain: should stay about 1)" %
+              ("CSV time / baseline CSV time", ratio(csv_s, timings[-2][1], 0), ratio(csv_s, timings[-2][1], 1)))
 
     print("\npeak resident set, monthly (target < 100 MB at 10^6 rows)")
     print("%-12s %12s %12s" % ("rows", "CSV MB", "JSON MB"))

@@ -105,7 +105,32 @@ void appendJsonString(std::string& out, std::string_view text) {
     out += '"';
 }
 
-void appendJsonFigures(std::string& out, const CalcSpec& calculator, const Figures& figures) {
+// The working after the figures: each step's label, formula, stated figure (null for none) and the
+// result field it feeds ("" for a figure on the way).
+void appendJsonSteps(std::string& out, const Trace& trace) {
+    out += ",\"steps\":[";
+    bool first = true;
+    for (const TraceStep& step : trace.steps()) {
+        out += first ? "{\"label\":" : ",{\"label\":";
+        first = false;
+        appendJsonString(out, step.label);
+        out += ",\"formula\":";
+        appendJsonString(out, step.formula);
+        out += ",\"value\":";
+        if (const std::optional<double> value = statedValue(step)) {
+            appendNumber(out, *value);
+        } else {
+            out += "null";
+        }
+        out += ",\"field\":";
+        appendJsonString(out, step.field);
+        out += '}';
+    }
+    out += ']';
+}
+
+void appendJsonFigures(std::string& out, const CalcSpec& calculator, const Figures& figures,
+                       const Trace* steps = nullptr) {
     out += '{';
     if (figures.error) {
         out += "\"error\":";
@@ -120,6 +145,9 @@ void appendJsonFigures(std::string& out, const CalcSpec& calculator, const Figur
             appendJsonString(out, calculator.outputs[i]);
             out += ':';
             appendNumber(out, figures.values[i]);
+        }
+        if (steps != nullptr) {
+            appendJsonSteps(out, *steps);
         }
     }
     out += '}';
@@ -139,6 +167,24 @@ void appendCsvFigures(std::string& out, const CalcSpec& calculator, const Figure
                                                         : figures.error->field + ": " + figures.error->message);
     }
     out += '\n';
+}
+
+void appendCsvSteps(std::string& out, std::size_t row, const Trace& trace) {
+    const std::string number = std::to_string(row);
+    for (const TraceStep& step : trace.steps()) {
+        out += number;
+        out += ',';
+        appendCsvCell(out, step.label);
+        out += ',';
+        appendCsvCell(out, step.formula);
+        out += ',';
+        if (const std::optional<double> value = statedValue(step)) {
+            appendNumber(out, *value);
+        }
+        out += ',';
+        appendCsvCell(out, step.field);
+        out += '\n';
+    }
 }
 
 std::string inputDescription(const InputSpec& inputSpec) {
@@ -166,6 +212,7 @@ struct Scratch {
     std::vector<std::size_t> hints;
     std::vector<double> values;
     std::vector<char> given;
+    Trace trace; // the row's working, when it is explained
 };
 
 // The row's values over the defaults, then its figures. Cells are read in their order and the
@@ -173,7 +220,8 @@ struct Scratch {
 //
 // The scratch's hints remember which input each cell position named last time: rows of a batch
 // name their inputs in the same places, so one comparison usually finds it.
-Figures evaluate(const CalcSpec& calculator, const Cell* cells, std::size_t count, bool nameOrder, Scratch& scratch) {
+Figures evaluate(const CalcSpec& calculator, const Cell* cells, std::size_t count, bool nameOrder, Scratch& scratch,
+                 Trace* trace) {
     std::vector<std::size_t>& hints = scratch.hints;
     if (hints.size() < count) {
         hints.resize(count, 0);
@@ -229,7 +277,7 @@ Figures evaluate(const CalcSpec& calculator, const Cell* cells, std::size_t coun
     if (fault) {
         return {{}, std::move(fault)};
     }
-    return calculator.compute(InputValues(calculator.inputs, values));
+    return calculator.compute(InputValues(calculator.inputs, values), trace);
 }
 
 // ---- streaming
@@ -237,6 +285,7 @@ Figures evaluate(const CalcSpec& calculator, const Cell* cells, std::size_t coun
 // What a run of rows writes: their figures in order and their messages.
 struct Rendered {
     std::string text;
+    std::string steps; // the CSV lines of their working, when explained
     std::vector<std::string> messages;
     Scratch scratch; // for evaluate, one per thread
 };
@@ -249,20 +298,31 @@ std::string rowMessage(const CalcSpec& calculator, const ReadRow& row, const Row
     return line + ": " + error.message + " (line " + std::to_string(row.line) + ")";
 }
 
-void renderRow(const CalcSpec& calculator, Format format, bool single, const ReadRow& row, Rendered& out) {
-    const Figures figures = row.error ? Figures{{}, row.error}
-                                      : evaluate(calculator, row.cells.data(), row.size, row.nameOrder, out.scratch);
+void renderRow(const CalcSpec& calculator, Format format, bool single, bool explain, const ReadRow& row,
+               Rendered& out) {
+    Trace* const trace = explain ? &out.scratch.trace : nullptr;
+    if (trace != nullptr) {
+        trace->clear();
+    }
+    const Figures figures = row.error
+                                ? Figures{{}, row.error}
+                                : evaluate(calculator, row.cells.data(), row.size, row.nameOrder, out.scratch, trace);
     if (figures.error) {
         out.messages.push_back(rowMessage(calculator, row, *figures.error));
     }
+    // A refused row has no working to show, whatever the calculation recorded before it gave up.
+    const Trace* const steps = figures.error ? nullptr : trace;
     if (format == Format::Csv) {
         appendCsvFigures(out.text, calculator, figures);
+        if (steps != nullptr) {
+            appendCsvSteps(out.steps, row.number, *steps);
+        }
         return;
     }
     if (!single && row.number > 1) {
         out.text += ",\n";
     }
-    appendJsonFigures(out.text, calculator, figures);
+    appendJsonFigures(out.text, calculator, figures, steps);
     if (single) {
         out.text += '\n';
     }
@@ -330,11 +390,13 @@ constexpr std::size_t smallestSharedBatch = 64;
 class BatchRun final {
 public:
     BatchRun(const CalcSpec& calculator, Format format, OutputSink& output, const MessageSink& message,
-             unsigned threads)
+             unsigned threads, const Explain& explain)
         : m_calculator(calculator)
         , m_format(format)
         , m_output(output)
         , m_message(message)
+        , m_explain(explain)
+        , m_steps(format == Format::Csv && explain.wanted ? explain.csvSteps : nullptr)
         , m_rows(1) {
         if (threads > 1) {
             m_helper = std::make_unique<Helper>();
@@ -374,6 +436,9 @@ public:
                 return failedOutput();
             }
         }
+        if (m_steps != nullptr && !m_steps->flush()) {
+            return failedOutput();
+        }
         if (reader.readFailed()) {
             m_message("quorvel-calc: the input could not be read to its end");
             m_status = 2;
@@ -381,19 +446,30 @@ public:
         return m_status;
     }
 
-    bool writeText(std::string_view text) { return m_output.write(text) && m_output.flush(); }
+    // The CSV headers: the figures' to the output, the steps' to their file.
+    bool writeHeaders(std::string_view figures) {
+        if (m_steps != nullptr && !(m_steps->write("row,label,formula,value,field\n") && m_steps->flush())) {
+            return false;
+        }
+        return m_output.write(figures) && m_output.flush();
+    }
 
     int failedOutput() {
-        m_message("quorvel-calc: cannot write the output: " + m_output.failure());
+        if (m_steps != nullptr && !m_steps->failure().empty()) {
+            m_message("quorvel-calc: cannot write the steps to " + m_explain.csvStepsName + ": " + m_steps->failure());
+        } else {
+            m_message("quorvel-calc: cannot write the output: " + m_output.failure());
+        }
         return 2;
     }
 
 private:
     void render(std::size_t first, std::size_t last, Rendered& out) const {
         out.text.clear();
+        out.steps.clear();
         out.messages.clear();
         for (std::size_t i = first; i < last; ++i) {
-            renderRow(m_calculator, m_format, m_single, m_rows[i], out);
+            renderRow(m_calculator, m_format, m_single, m_explain.wanted, m_rows[i], out);
         }
     }
 
@@ -403,6 +479,9 @@ private:
         }
         if (!part.messages.empty()) {
             m_status = std::max(m_status, 1);
+        }
+        if (m_steps != nullptr && !m_steps->write(part.steps)) {
+            return false;
         }
         return m_output.write(part.text);
     }
@@ -420,11 +499,13 @@ private:
             m_helper->start([this, half] { render(0, half, m_parts[0]); });
             render(half, count, m_parts[1]);
             m_helper->wait();
-            return writeRendered(m_parts[0]) && writeRendered(m_parts[1]) && m_output.flush();
+            return writeRendered(m_parts[0]) && writeRendered(m_parts[1]) && flush();
         }
         render(0, count, m_parts[0]);
-        return writeRendered(m_parts[0]) && m_output.flush();
+        return writeRendered(m_parts[0]) && flush();
     }
+
+    bool flush() { return (m_steps == nullptr || m_steps->flush()) && m_output.flush(); }
 
     // The row the input broke in gets its error in place when rows went out before it, so the
     // output still lines up; the message says the rest could not be read.
@@ -452,6 +533,8 @@ private:
     Format m_format;
     OutputSink& m_output;
     const MessageSink& m_message;
+    const Explain m_explain;
+    OutputSink* m_steps; // the CSV steps file, when there is one
     std::vector<ReadRow> m_rows;
     Rendered m_parts[2];
     std::unique_ptr<Helper> m_helper;
@@ -464,7 +547,10 @@ private:
 } // namespace
 
 void appendCsvCell(std::string& out, std::string_view text) {
-    if (text.find_first_of(",\"\n\r") == std::string_view::npos) {
+    // One pass over the text: find_first_of would search the four characters for every byte.
+    const bool plain =
+        std::none_of(text.begin(), text.end(), [](char c) { return c == ',' || c == '"' || c == '\n' || c == '\r'; });
+    if (plain) {
         out += text;
         return;
     }
@@ -518,14 +604,24 @@ std::string shownText(std::string_view text) {
     return shown;
 }
 
-Figures runRow(const CalcSpec& calculator, const InputRow& row) {
+Figures runRow(const CalcSpec& calculator, const InputRow& row, Trace* trace) {
     Scratch scratch;
-    return evaluate(calculator, row.data(), row.size(), false, scratch);
+    return evaluate(calculator, row.data(), row.size(), false, scratch, trace);
+}
+
+std::optional<double> statedValue(const TraceStep& step) {
+    std::string digits;
+    for (const char c : step.valueText) {
+        if (c != ' ') {
+            digits += c;
+        }
+    }
+    return parseNumber(digits);
 }
 
 int streamBatch(const CalcSpec& calculator, Format format, ByteSource& input, OutputSink& output,
-                const MessageSink& message, unsigned threads) {
-    BatchRun run(calculator, format, output, message, threads);
+                const MessageSink& message, unsigned threads, const Explain& explain) {
+    BatchRun run(calculator, format, output, message, threads, explain);
     std::string problem;
     if (format == Format::Csv) {
         CsvReader reader(input);
@@ -537,7 +633,7 @@ int streamBatch(const CalcSpec& calculator, Format format, ByteSource& input, Ou
         for (const std::string& name : calculator.outputs) {
             header += name + ',';
         }
-        if (!run.writeText(header + "error\n")) {
+        if (!run.writeHeaders(header + "error\n")) {
             return run.failedOutput();
         }
         return run.run(reader, false);
@@ -550,13 +646,17 @@ int streamBatch(const CalcSpec& calculator, Format format, ByteSource& input, Ou
     return run.run(reader, reader.single());
 }
 
-BatchResult runBatch(const CalcSpec& calculator, Format format, std::string_view input) {
+BatchResult runBatch(const CalcSpec& calculator, Format format, std::string_view input, bool explain,
+                     unsigned threads) {
     BatchResult result;
     TextSource source(input);
     TextSink sink;
-    result.exitStatus = streamBatch(calculator, format, source, sink,
-                                    [&result](const std::string& line) { result.messages.push_back(line); });
+    TextSink steps;
+    result.exitStatus = streamBatch(
+        calculator, format, source, sink, [&result](const std::string& line) { result.messages.push_back(line); },
+        threads, Explain{explain, &steps, "the steps file"});
     result.output = std::move(sink.text());
+    result.steps = std::move(steps.text());
     return result;
 }
 
@@ -567,29 +667,38 @@ const CalcSpec* findCalculator(const std::vector<CalcSpec>& calculators, std::st
 }
 
 std::string helpText(const std::vector<CalcSpec>& calculators) {
-    std::string text = "Usage: quorvel-calc CALCULATOR [--csv] [FILE]\n"
-                       "       quorvel-calc CALCULATOR --csv --totals [FILE]\n"
-                       "       quorvel-calc CALCULATOR --describe\n"
-                       "\n"
-                       "Reads one JSON object or an array of them (or with --csv a header row of input names and one\n"
-                       "row per calculation) from FILE or standard input and writes the figures to standard output.\n"
-                       "Inputs left out take the window's defaults; the UIF, levy and fund percentages default to\n"
-                       "the settings the windows use: Settings.mdb beside the program, else the user's copy in\n"
-                       "~/.local/share/Quorvel/Quorvel2008, else the delivered one. A row that cannot be computed is\n"
-                       "reported on standard error and gets an error instead of figures; the exit status is then 1.\n"
-                       "\n"
-                       "Rows are numbered from 1 after the CSV header or from the start of the JSON array, and the\n"
-                       "figures of row N are the Nth row written. CSV rows may end in LF, CRLF or CR. A blank CSV row\n"
-                       "(empty, or nothing but commas and spaces) is skipped and not numbered; every message names\n"
-                       "its row and the input line the row begins on. A member given twice fails its JSON row. If the\n"
-                       "input breaks off (an open quote, JSON that is not well formed), that row gets the error, the\n"
-                       "rest is not read and the exit status is 2; so it is when the output cannot be written.\n"
-                       "\n"
-                       "With --totals the CSV is read as a staff list (an optional \"name\" column beside the inputs)\n"
-                       "and only the totals are written: every money column, and for monthly, weekly and daily what\n"
-                       "the employer pays over. Refused rows are left out of the totals and named on standard error.\n"
-                       "\n"
-                       "Calculators:\n";
+    std::string text =
+        "Usage: quorvel-calc CALCULATOR [--explain] [FILE]\n"
+        "       quorvel-calc CALCULATOR --csv [--explain STEPS] [FILE]\n"
+        "       quorvel-calc CALCULATOR --csv --totals [FILE]\n"
+        "       quorvel-calc CALCULATOR --describe\n"
+        "\n"
+        "Reads one JSON object or an array of them (or with --csv a header row of input names and one\n"
+        "row per calculation) from FILE or standard input and writes the figures to standard output.\n"
+        "Inputs left out take the window's defaults; the UIF, levy and fund percentages default to\n"
+        "the settings the windows use: Settings.mdb beside the program, else the user's copy in\n"
+        "~/.local/share/Quorvel/Quorvel2008, else the delivered one. A row that cannot be computed is\n"
+        "reported on standard error and gets an error instead of figures; the exit status is then 1.\n"
+        "\n"
+        "Rows are numbered from 1 after the CSV header or from the start of the JSON array, and the\n"
+        "figures of row N are the Nth row written. CSV rows may end in LF, CRLF or CR. A blank CSV row\n"
+        "(empty, or nothing but commas and spaces) is skipped and not numbered; every message names\n"
+        "its row and the input line the row begins on. A member given twice fails its JSON row. If the\n"
+        "input breaks off (an open quote, JSON that is not well formed), that row gets the error, the\n"
+        "rest is not read and the exit status is 2; so it is when the output cannot be written.\n"
+        "\n"
+        "With --explain each row's object gets a \"steps\" array: the working of its figures, one\n"
+        "{\"label\", \"formula\", \"value\", \"field\"} a step, as the windows' Explain shows it (value\n"
+        "the figure the step states, null for none; field the output it gives, \"\" for a figure on\n"
+        "the way). With --csv, --explain STEPS writes the steps to the file STEPS instead, one line a\n"
+        "step under the header row,label,formula,value,field; STEPS is put in place when the run ends\n"
+        "with status 0 or 1. A row that cannot be computed has no steps.\n"
+        "\n"
+        "With --totals the CSV is read as a staff list (an optional \"name\" column beside the inputs)\n"
+        "and only the totals are written: every money column, and for monthly, weekly and daily what\n"
+        "the employer pays over. Refused rows are left out of the totals and named on standard error.\n"
+        "\n"
+        "Calculators:\n";
     for (const CalcSpec& calculator : calculators) {
         text += "  " + calculator.name + std::string(16 - std::min<std::size_t>(15, calculator.name.size()), ' ') +
                 calculator.summary + "\n";

@@ -4,6 +4,7 @@
 #include "cli/rowreader.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,8 +16,12 @@ namespace quorvel::cli {
 using InputRow = std::vector<std::pair<std::string, std::string>>;
 
 // Reads the row against the calculator's inputs (names, numbers, digits, ranges, dates, choices),
-// then computes it; a row that fails gets no figures, only the error.
-Figures runRow(const CalcSpec& calculator, const InputRow& row);
+// then computes it; a row that fails gets no figures, only the error. With a `trace` the calculation
+// records its working there.
+Figures runRow(const CalcSpec& calculator, const InputRow& row, Trace* trace = nullptr);
+
+// The figure a step states, as its text shows it; none for a step that states no figure.
+std::optional<double> statedValue(const TraceStep& step);
 
 enum class Format { Json, Csv };
 
@@ -47,22 +52,32 @@ private:
 // One line for standard error, without its line end.
 using MessageSink = std::function<void(const std::string&)>;
 
+// Whether each row's working goes along: in JSON as a "steps" array in the row's object, in CSV to
+// `csvSteps`, one line a step under the row's number. `csvStepsName` names that file in a message.
+struct Explain {
+    bool wanted = false;
+    OutputSink* csvSteps = nullptr;
+    std::string csvStepsName;
+};
+
 // Reads, computes and writes the rows a batch at a time, so memory does not grow with the input.
 // A JSON object gives one object, an array an array in the same order; CSV a header row of output
 // names and an "error" column, then one line per row. With `threads` 2 a batch's rows are computed
 // on two threads, written in input order. Returns the exit status: 0 all rows computed, 1 a row
-// failed, 2 the input could not be read to its end or the output could not be written.
+// failed, 2 the input could not be read to its end or the output (or the steps) could not be written.
 int streamBatch(const CalcSpec& calculator, Format format, ByteSource& input, OutputSink& output,
-                const MessageSink& message, unsigned threads = 1);
+                const MessageSink& message, unsigned threads = 1, const Explain& explain = {});
 
 struct BatchResult {
     std::string output;                // what goes to standard output
+    std::string steps;                 // the CSV steps file, when explained
     std::vector<std::string> messages; // what goes to standard error, one line each
     int exitStatus = 0;                // as streamBatch gives it
 };
 
 // The whole batch from text in memory.
-BatchResult runBatch(const CalcSpec& calculator, Format format, std::string_view input);
+BatchResult runBatch(const CalcSpec& calculator, Format format, std::string_view input, bool explain = false,
+                     unsigned threads = 1);
 
 const CalcSpec* findCalculator(const std::vector<CalcSpec>& calculators, std::string_view name);
 

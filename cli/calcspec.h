@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/setupvalues.h"
+#include "core/trace.h"
 
 #include <array>
 #include <functional>
@@ -61,7 +62,8 @@ struct CalcSpec {
     std::string summary;
     std::vector<InputSpec> inputs;
     std::vector<std::string> outputs;
-    std::function<Figures(const InputValues&)> compute;
+    // Fills `trace`, when given, with the working of the row; a refused row leaves it meaningless.
+    std::function<Figures(const InputValues&, Trace*)> compute;
 };
 
 // Every calculator, its Setup inputs defaulting to `setup`; an `unusable` field's input has no

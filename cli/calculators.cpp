@@ -127,7 +127,7 @@ CalcSpec annualCalculator() {
                    date("startDate", taxYearFirstDay),
                    date("endDate", taxYearLastDay)};
     calc.outputs = {"site", "paye", "total"};
-    calc.compute = [](const InputValues& in) {
+    calc.compute = [](const InputValues& in, Trace* trace) {
         AnnualInput input{ageOf(in),
                           in["salary"],
                           in["commissions"],
@@ -143,7 +143,7 @@ CalcSpec annualCalculator() {
             return failed("endDate", monthlyEndDateRejected(formatDayNumber(input.startDate)).text);
         }
         TaxState tax;
-        const AnnualResult result = calculateAnnualTax(input, tax);
+        const AnnualResult result = calculateAnnualTax(input, tax, trace);
         return Figures{{result.site, result.paye, result.total}, std::nullopt};
     };
     return calc;
@@ -162,10 +162,11 @@ std::string inputForFocus(const std::string& focus) {
     return "thisWeekDays";
 }
 
-Figures periodFigures(PeriodKind kind, PeriodTaxInput input, const PeriodParameters& params, const PeriodSetup& setup) {
+Figures periodFigures(PeriodKind kind, PeriodTaxInput input, const PeriodParameters& params, const PeriodSetup& setup,
+                      Trace* trace) {
     TaxState tax;
-    const PeriodTaxResult result = calculatePeriodTax(kind, input, params, tax);
-    const UifAndSdl levies = calculateUifAndSdl(kind, input, setup);
+    const PeriodTaxResult result = calculatePeriodTax(kind, input, params, tax, trace);
+    const UifAndSdl levies = calculateUifAndSdl(kind, input, setup, trace);
     // The contributions go to the printout as their result fields show them.
     std::vector<double> values{result.taxableTravel, result.periodTax, shownAmount(levies.uifEmployee),
                                shownAmount(levies.uifEmployer), shownAmount(levies.sdl)};
@@ -215,13 +216,14 @@ CalcSpec monthlyCalculator(const PackageSetup& setup) {
     calc.inputs.push_back(date("endDate", taxYearFirstDay + 30));
     addPeriodSetup(calc.inputs, setup);
     calc.outputs = periodOutputs(PeriodKind::Month);
-    calc.compute = [](const InputValues& in) {
+    calc.compute = [](const InputValues& in, Trace* trace) {
         const int start = static_cast<int>(in["startDate"]);
         const int end = static_cast<int>(in["endDate"]);
         if (const std::optional<CheckMessage> failure = monthlyDateCheck(start, end)) {
             return failed(inputForFocus(failure->focus), failure->text);
         }
-        return periodFigures(PeriodKind::Month, periodInputOf(in), monthParameters(start, end), periodSetupOf(in));
+        return periodFigures(PeriodKind::Month, periodInputOf(in), monthParameters(start, end), periodSetupOf(in),
+                             trace);
     };
     return calc;
 }
@@ -233,14 +235,14 @@ CalcSpec weeklyCalculator(const PackageSetup& setup) {
     calc.inputs.push_back(whole("thisWeekDays", 7, 7));
     addPeriodSetup(calc.inputs, setup);
     calc.outputs = periodOutputs(PeriodKind::Week);
-    calc.compute = [](const InputValues& in) {
+    calc.compute = [](const InputValues& in, Trace* trace) {
         PeriodParameters params;
         params.normalWeekDays = static_cast<int>(in["normalWeekDays"]);
         params.thisWeekDays = static_cast<int>(in["thisWeekDays"]);
         if (const std::optional<CheckMessage> failure = weeklyDayCheck(params.normalWeekDays, params.thisWeekDays)) {
             return failed(inputForFocus(failure->focus), failure->text);
         }
-        return periodFigures(PeriodKind::Week, periodInputOf(in), params, periodSetupOf(in));
+        return periodFigures(PeriodKind::Week, periodInputOf(in), params, periodSetupOf(in), trace);
     };
     return calc;
 }
@@ -250,8 +252,8 @@ CalcSpec dailyCalculator(const PackageSetup& setup) {
     calc.inputs = periodAmounts(true);
     addPeriodSetup(calc.inputs, setup);
     calc.outputs = periodOutputs(PeriodKind::Day);
-    calc.compute = [](const InputValues& in) {
-        return periodFigures(PeriodKind::Day, periodInputOf(in), PeriodParameters{}, periodSetupOf(in));
+    calc.compute = [](const InputValues& in, Trace* trace) {
+        return periodFigures(PeriodKind::Day, periodInputOf(in), PeriodParameters{}, periodSetupOf(in), trace);
     };
     return calc;
 }
@@ -305,7 +307,7 @@ CalcSpec packageCalculator(PackageFamily family, const PackageSetup& setup) {
     if (netToGross) {
         calc.outputs.push_back("cashSalary");
     }
-    calc.compute = [family, start](const InputValues& in) {
+    calc.compute = [family, start](const InputValues& in, Trace* trace) {
         // The window cuts a larger count to two and says so; a batch row must not pass unnoticed.
         if (in["principalMembers"] > maxPrincipalMembers) {
             return failed("principalMembers", principalMembersMessage);
@@ -330,8 +332,8 @@ CalcSpec packageCalculator(PackageFamily family, const PackageSetup& setup) {
         const PackagePeriod period = in["period"] == 0.0 ? PackagePeriod::Annual : PackagePeriod::Monthly;
         TaxState tax;
         const PackageResult r = family == PackageFamily::NetToGross
-                                    ? calculateNetToGross(input, packageSetupOf(in), period, tax)
-                                    : calculateGrossToNet(input, packageSetupOf(in), period, tax);
+                                    ? calculateNetToGross(input, packageSetupOf(in), period, tax, trace)
+                                    : calculateGrossToNet(input, packageSetupOf(in), period, tax, trace);
         if (r.refused) {
             // The window shows empty results without a word when there is no amount to start from.
             return failed(start, r.message.empty() ? "Nothing to calculate: " + start + " is 0" : r.message);
@@ -412,7 +414,7 @@ CalcSpec carAllowanceCalculator() {
     calc.outputs = {"days",         "bussDist", "privDist",       "totDist",  "fixedCost", "fractionKm",
                     "fractionDays", "yearDays", "fixedRate",      "fuelRate", "maintRate", "totRate",
                     "totCost",      "privUse",  "travelExpenses", "dedClaim"};
-    calc.compute = [](const InputValues& in) {
+    calc.compute = [](const InputValues& in, Trace* trace) {
         VehicleState vehicle;
         if (auto refused = storeTravelInputs(in, vehicle, vehicle.carAllIn)) {
             return Figures{{}, std::move(refused)};
@@ -422,7 +424,7 @@ CalcSpec carAllowanceCalculator() {
         if (const auto refused = carAllowanceEndDateCheck(dates.carAlEnd, dates.carAlStart)) {
             return failed("endDate", refused->text);
         }
-        const CarAllowanceView view = calculateCarAllowance(vehicle, dates);
+        const CarAllowanceView view = calculateCarAllowance(vehicle, dates, trace);
         // A layout the calculation did not fill shows the zeros of a freshly opened window.
         const DeemedLayout d = view.deemed.value_or(DeemedLayout{});
         const ActualLayout a = view.actual.value_or(ActualLayout{});
@@ -452,7 +454,7 @@ CalcSpec companyCarCalculator() {
     calc.inputs = {whole("fbccCarValue", sevenDigits), whole("fbccFuelBy", 2, 1, 1), whole("fbccMaintBy", 2, 1, 1),
                    whole("fbccMonths", 99)};
     calc.outputs = {"fbccAns1", "fbccAns2"};
-    calc.compute = [](const InputValues& in) {
+    calc.compute = [](const InputValues& in, Trace* trace) {
         if (auto refused = periodOfUse(in, "fbccMonths")) {
             return Figures{{}, std::move(refused)};
         }
@@ -461,7 +463,7 @@ CalcSpec companyCarCalculator() {
         car.fbccFuelBy = in["fbccFuelBy"];
         car.fbccMaintBy = in["fbccMaintBy"];
         car.fbccMonths = in["fbccMonths"];
-        FBCCCALC(car);
+        FBCCCALC(car, trace);
         const CompanyCarShown shown = companyCarShown(car);
         return Figures{{shown.fbccAns1, shown.fbccAns2}, std::nullopt};
     };
@@ -476,7 +478,7 @@ CalcSpec carComparisonCalculator() {
         calc.inputs.push_back(std::move(input));
     }
     calc.outputs = {"ptComit", "taxAmount", "taxAmount2", "taxComit1", "taxComit2", "taxComit3", "dedClaim"};
-    calc.compute = [](const InputValues& in) {
+    calc.compute = [](const InputValues& in, Trace* trace) {
         VehicleState vehicle;
         if (auto refused = storeTravelInputs(in, vehicle, vehicle.carCompIn)) {
             return Figures{{}, std::move(refused)};
@@ -486,7 +488,7 @@ CalcSpec carComparisonCalculator() {
         TaxState tax;
         CarComparisonValues values;
         // No present income leaves the figures of a freshly opened window: all 0.
-        runCarComparison(vehicle, tax, values);
+        runCarComparison(vehicle, tax, values, trace);
         const CarComparisonValues shown = comparisonShown(values);
         return Figures{{shown.ptComit, shown.taxAmount, shown.taxAmount2, shown.taxComit1, shown.taxComit2,
                         shown.taxComit3, vehicle.travelResults.dedClaim},
@@ -504,7 +506,7 @@ CalcSpec companyHouseCalculator() {
     calc.inputs = {whole("raccSalary", sixDigits), whole("raccFurn", 2, 1, 1),   whole("raccPower", 2, 1, 1),
                    whole("raccRooms", 99),         whole("raccRent", sixDigits), whole("raccPeriod", 99)};
     calc.outputs = {"raccRate", "raccAmount", "raccAmountPrinted"};
-    calc.compute = [](const InputValues& in) {
+    calc.compute = [](const InputValues& in, Trace* trace) {
         if (auto refused = periodOfUse(in, "raccPeriod")) {
             return Figures{{}, std::move(refused)};
         }
@@ -515,7 +517,7 @@ CalcSpec companyHouseCalculator() {
         house.raccRooms = in["raccRooms"];
         house.raccRent = in["raccRent"];
         house.raccPeriod = in["raccPeriod"];
-        RACCCALC(house);
+        RACCCALC(house, trace);
         return Figures{{house.raccRate, companyHouseShown(house.raccAmount), house.raccAmount}, std::nullopt};
     };
     return calc;
@@ -526,11 +528,12 @@ CalcSpec taxTableCalculator() {
     calc.inputs = {age(),
                    InputSpec{"annualTaxable", InputKind::Number, 2, -packageAmount, packageAmount, "0", {}, 0.0}};
     calc.outputs = {"annualTax", "rebate"};
-    calc.compute = [](const InputValues& in) {
+    calc.compute = [](const InputValues& in, Trace* trace) {
         TaxState tax;
         tax.annualTaxable = in["annualTaxable"];
-        CalcAnnualTax(tax);
-        return Figures{{tax.annualTax, rebateForAge(ageOf(in))}, std::nullopt};
+        CalcAnnualTax(tax, trace);
+        const double rebate = rebateForAge(ageOf(in), trace);
+        return Figures{{tax.annualTax, rebate}, std::nullopt};
     };
     return calc;
 }
@@ -562,13 +565,13 @@ void withoutDefaults(CalcSpec& calc, const std::array<bool, setupFieldCount>& un
     if (required.empty()) {
         return;
     }
-    calc.compute = [compute = std::move(calc.compute), required](const InputValues& in) {
+    calc.compute = [compute = std::move(calc.compute), required](const InputValues& in, Trace* trace) {
         for (const std::string& name : required) {
             if (std::isnan(in[name])) {
                 return failed(name, "not given, and the settings file's value cannot be used");
             }
         }
-        return compute(in);
+        return compute(in, trace);
     };
 }
 

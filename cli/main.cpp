@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -119,6 +120,91 @@ private:
     std::string m_failure;
 };
 
+// The CSV steps file. A file (new or existing) is written under a temporary name beside it and put
+// in place only when complete, so a failed run leaves no half file; a device or a pipe is written
+// as it is.
+class StepsFile final : public OutputSink {
+public:
+    explicit StepsFile(const std::string& path) {
+        std::error_code error;
+        const std::filesystem::path given(path);
+        const auto status = std::filesystem::status(given, error);
+        if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+            m_fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        } else {
+            const bool exists = std::filesystem::exists(status);
+            // Through a link the file it names is replaced, not the link.
+            m_target = exists ? std::filesystem::canonical(given, error) : given;
+            if (error) {
+                m_target = given;
+            }
+            m_temporary = m_target.string() + ".XXXXXX";
+            m_fd = ::mkostemp(m_temporary.data(), O_CLOEXEC);
+            if (m_fd >= 0) {
+                ::fchmod(m_fd, exists ? static_cast<mode_t>(status.permissions()) : creationMode());
+            } else {
+                m_temporary.clear();
+            }
+        }
+        if (m_fd < 0) {
+            m_failure = std::strerror(errno);
+        } else {
+            m_sink.emplace(m_fd);
+        }
+    }
+    StepsFile(const StepsFile&) = delete;
+    StepsFile& operator=(const StepsFile&) = delete;
+    ~StepsFile() override {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+        if (!m_temporary.empty()) {
+            ::unlink(m_temporary.c_str());
+        }
+    }
+
+    bool write(std::string_view text) override { return m_sink && m_sink->write(text); }
+    bool flush() override { return m_sink && m_sink->flush(); }
+    std::string failure() const override {
+        return !m_failure.empty() ? m_failure : m_sink ? m_sink->failure() : std::string();
+    }
+
+    // Closes the file and puts it in its place; false, with the failure, when either fails.
+    bool finish() {
+        if (!flush()) {
+            return false;
+        }
+        const int fd = std::exchange(m_fd, -1);
+        if (::close(fd) != 0 || (!m_temporary.empty() && ::rename(m_temporary.c_str(), m_target.c_str()) != 0)) {
+            m_failure = std::strerror(errno);
+            return false;
+        }
+        m_temporary.clear();
+        return true;
+    }
+
+private:
+    static mode_t creationMode() {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        return static_cast<mode_t>(0666 & ~mask);
+    }
+
+    int m_fd = -1;
+    std::filesystem::path m_target;
+    std::string m_temporary; // until the file is in place
+    std::optional<FileSink> m_sink;
+    std::string m_failure;
+};
+
+// True when `path` names the file open as `fd`.
+bool sameFile(int fd, const std::string& path) {
+    struct stat open {};
+    struct stat named {};
+    return ::fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
 void printError(const std::string& line) {
     std::string text = line + '\n';
     std::size_t done = 0;
@@ -212,24 +298,50 @@ int main(int argc, char** argv) {
     if (calculator == nullptr) {
         return usage(calculators, "unknown calculator \"" + shownText(args.front()) + "\"");
     }
+    // The format first: with --csv, --explain names a file wherever the two stand.
     Format format = Format::Json;
+    for (const std::string& arg : args) {
+        if (arg == "--csv" || arg == "--json") {
+            format = arg == "--csv" ? Format::Csv : Format::Json;
+        }
+    }
     bool totals = false;
+    bool explain = false;
+    std::optional<std::string> stepsFile;
     std::string file;
     for (auto arg = args.begin() + 1; arg != args.end(); ++arg) {
         if (*arg == "--describe") {
             return printText(describeText(*calculator));
         }
-        if (*arg == "--csv") {
-            format = Format::Csv;
-        } else if (*arg == "--json") {
-            format = Format::Json;
-        } else if (*arg == "--totals") {
+        if (*arg == "--csv" || *arg == "--json") {
+            continue;
+        }
+        if (*arg == "--totals") {
             totals = true;
+        } else if (*arg == "--explain" || arg->starts_with("--explain=")) {
+            if (explain) {
+                return usage(calculators, "--explain given twice");
+            }
+            explain = true;
+            if (*arg != "--explain") {
+                stepsFile = arg->substr(std::string_view("--explain=").size());
+            } else if (format == Format::Csv && arg + 1 != args.end() && !(arg + 1)->starts_with("--")) {
+                stepsFile = *++arg;
+            }
         } else if (arg->starts_with("--") || !file.empty()) {
             return usage(calculators, "unexpected argument \"" + shownText(*arg) + "\"");
         } else {
             file = *arg;
         }
+    }
+    if (explain && totals) {
+        return usage(calculators, "--explain does not go with --totals: the totals have no working of their own");
+    }
+    if (explain && format == Format::Json && stepsFile) {
+        return usage(calculators, "--explain takes no file without --csv: the steps go in each row");
+    }
+    if (explain && format == Format::Csv && (!stepsFile || stepsFile->empty() || *stepsFile == "-")) {
+        return usage(calculators, "--explain with --csv names the file for the steps: --explain FILE");
     }
     if (!setup.problem.empty()) {
         printError("quorvel-calc: using the delivered Setup values: " + setup.problem);
@@ -261,8 +373,25 @@ int main(int argc, char** argv) {
         return reliesOnUnusable ? std::max(status, 1) : status;
     }
     FileSource input(fd);
+    std::optional<StepsFile> steps;
+    Explain explained{explain, nullptr, stepsFile ? shownText(*stepsFile) : std::string()};
+    if (stepsFile) {
+        if (sameFile(fd, *stepsFile)) {
+            return usage(calculators, "--explain " + shownText(*stepsFile) + " would overwrite the input");
+        }
+        steps.emplace(*stepsFile);
+        if (!steps->failure().empty()) {
+            printError("quorvel-calc: cannot write the steps to " + explained.csvStepsName + ": " + steps->failure());
+            return unreadable;
+        }
+        explained.csvSteps = &*steps;
+    }
     FileSink output(STDOUT_FILENO);
     const unsigned threads = std::thread::hardware_concurrency() > 1 ? 2 : 1;
-    const int status = streamBatch(*calculator, format, input, output, printError, threads);
+    int status = streamBatch(*calculator, format, input, output, printError, threads, explained);
+    if (steps && status < 2 && !steps->finish()) {
+        printError("quorvel-calc: cannot write the steps to " + explained.csvStepsName + ": " + steps->failure());
+        status = unreadable;
+    }
     return reliesOnUnusable ? std::max(status, 1) : status;
 }

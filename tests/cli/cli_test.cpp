@@ -4,8 +4,12 @@
 
 #include "core/rounding.h"
 #include "core/taxtable.h"
+#include "package/netgross.h"
+#include "periodtax/annualtax.h"
 #include "periodtax/periodtax.h"
 #include "support/casename.h"
+#include "vehicle/carallowance.h"
+#include "vehicle/companyhouse.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +20,12 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace quorvel::cli {
 namespace {
@@ -314,6 +322,277 @@ TEST(Describe, ListsEveryInputWithItsDefaultAndEveryOutput) {
     for (const CalcSpec& each : calculators()) {
         EXPECT_NE(help.find("  " + each.name + " "), std::string::npos) << each.name;
     }
+}
+
+// ---- explained rows
+
+using Cells = std::vector<std::pair<std::string, std::string>>;
+
+std::string jsonRow(const Cells& cells) {
+    std::string text = "{";
+    for (const auto& [name, value] : cells) {
+        text += (text.size() > 1 ? ",\"" : "\"") + name + "\":\"" + value + "\"";
+    }
+    return text + "}";
+}
+
+std::string csvInput(const Cells& cells) {
+    std::string header;
+    std::string row;
+    for (const auto& [name, value] : cells) {
+        header += (header.empty() ? "" : ",") + name;
+        row += (row.empty() ? "" : ",") + value;
+    }
+    return header + "\n" + row + "\n";
+}
+
+// The lines of a CSV text as their cells, quotes undone.
+std::vector<std::vector<std::string>> csvRecords(const std::string& text) {
+    std::vector<std::vector<std::string>> records;
+    std::vector<std::string> cells(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted && c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+            cells.back() += '"';
+            ++i;
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (!quoted && c == ',') {
+            cells.emplace_back();
+        } else if (!quoted && c == '\n') {
+            records.push_back(std::move(cells));
+            cells.assign(1, {});
+        } else {
+            cells.back() += c;
+        }
+    }
+    return records;
+}
+
+// The figure a step's text states, read as a clerk reads it: digits grouped by spaces.
+std::optional<double> statedFigure(const TraceStep& step) {
+    std::string digits;
+    for (const char c : step.valueText) {
+        if (c != ' ') {
+            digits += c;
+        }
+    }
+    return digits.empty() ? std::nullopt : std::optional<double>(std::stod(digits));
+}
+
+void expectStepsInJson(const QJsonArray& steps, const Trace& trace) {
+    ASSERT_EQ(steps.size(), static_cast<qsizetype>(trace.steps().size()));
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        const TraceStep& step = trace.steps()[static_cast<std::size_t>(i)];
+        const QJsonObject shown = steps[i].toObject();
+        EXPECT_EQ(shown.size(), 4);
+        EXPECT_EQ(shown.value(QStringLiteral("label")).toString().toStdString(), step.label);
+        EXPECT_EQ(shown.value(QStringLiteral("formula")).toString().toStdString(), step.formula);
+        EXPECT_EQ(shown.value(QStringLiteral("field")).toString().toStdString(), step.field);
+        const QJsonValue value = shown.value(QStringLiteral("value"));
+        if (const std::optional<double> stated = statedFigure(step)) {
+            EXPECT_EQ(value.toDouble(), *stated) << step.label;
+        } else {
+            EXPECT_TRUE(value.isNull()) << step.label;
+        }
+    }
+}
+
+// The steps file's lines from `first` on for row `row` equal the trace; gives the line after them.
+std::size_t expectStepsInCsv(const std::vector<std::vector<std::string>>& lines, std::size_t first, std::size_t row,
+                             const Trace& trace) {
+    for (const TraceStep& step : trace.steps()) {
+        if (first >= lines.size()) {
+            ADD_FAILURE() << "row " << row << " ends early, before " << step.label;
+            return first;
+        }
+        const std::optional<double> stated = statedFigure(step);
+        const std::vector<std::string> expected{std::to_string(row), step.label, step.formula,
+                                                stated ? numberText(*stated) : "", step.field};
+        EXPECT_EQ(lines[first], expected);
+        ++first;
+    }
+    return first;
+}
+
+PeriodTaxInput periodInput(int age, double salary, double medicalAid = 0) {
+    PeriodTaxInput input;
+    input.age = static_cast<std::int16_t>(age);
+    input.salary = salary;
+    input.medicalAid = medicalAid;
+    return input;
+}
+
+// The working of a month straight from the library: the tax, then UIF and the levy, as the window does.
+Trace monthTrace(PeriodTaxInput input, int start, int end) {
+    Trace trace;
+    TaxState tax;
+    calculatePeriodTax(PeriodKind::Month, input, monthParameters(start, end), tax, &trace);
+    const PackageSetup& s = deliveredPackageSetup;
+    calculateUifAndSdl(PeriodKind::Month, input, PeriodSetup{s.employeeUIF, s.employerUIF, s.skillLevy, s.uifLimit},
+                       &trace);
+    return trace;
+}
+
+constexpr int march1 = 39142;
+constexpr int march15 = 39156;
+constexpr int march31 = 39172;
+constexpr int august31 = 39325;
+
+struct ExplainCase {
+    const char* name;
+    const char* calculator;
+    Cells cells;
+    std::function<Trace()> library;
+};
+
+std::vector<ExplainCase> explainCases() {
+    return {
+        {"MonthlyPartMonth",
+         "monthly",
+         {{"age", "40"}, {"salary", "10000"}, {"startDate", "15/03/2007"}},
+         [] { return monthTrace(periodInput(40, 10000), march15, march31); }},
+        {"MonthlyMedicalFrom65",
+         "monthly",
+         {{"age", "70"}, {"salary", "10000"}, {"medicalAid", "1000"}},
+         [] { return monthTrace(periodInput(70, 10000, 1000), march1, march31); }},
+        {"AnnualPartYear",
+         "annual",
+         {{"age", "40"}, {"salary", "50000"}, {"endDate", "31/08/2007"}},
+         [] {
+             AnnualInput input;
+             input.age = 40;
+             input.salary = 50000;
+             input.endDate = august31;
+             TaxState tax;
+             Trace trace;
+             calculateAnnualTax(input, tax, &trace);
+             return trace;
+         }},
+        {"NetToGrossAnnual",
+         "net-to-gross",
+         {{"period", "annual"}, {"age", "40"}, {"netRequired", "120000"}},
+         [] {
+             PackageInput input;
+             input.age = 40;
+             input.netRequired = 120000;
+             TaxState tax;
+             Trace trace;
+             calculateNetToGross(input, deliveredPackageSetup, PackagePeriod::Annual, tax, &trace);
+             return trace;
+         }},
+        {"CarAllowanceDeemed",
+         "car-allowance",
+         {{"origVal", "150000"}, {"allRec", "60000"}, {"closeKm", "40000"}},
+         [] {
+             VehicleState vehicle;
+             vehicle.carAllIn.origVal = 150000;
+             vehicle.carAllIn.allRec = 60000;
+             vehicle.carAllIn.closeKm = 40000;
+             Trace trace;
+             calculateCarAllowance(vehicle, CarAllowanceDates{}, &trace);
+             return trace;
+         }},
+        {"HouseUnfurnished",
+         "company-house",
+         {{"raccSalary", "200000"}, {"raccRooms", "3"}, {"raccPeriod", "12"}},
+         [] {
+             CompanyHouseState house;
+             house.raccSalary = 200000;
+             house.raccRooms = 3;
+             house.raccPeriod = 12;
+             Trace trace;
+             RACCCALC(house, &trace);
+             return trace;
+         }},
+        {"TaxTableAt70",
+         "tax-table",
+         {{"age", "70"}, {"annualTaxable", "200000.55"}},
+         [] {
+             TaxState tax;
+             tax.annualTaxable = 200000.55;
+             Trace trace;
+             CalcAnnualTax(tax, &trace);
+             rebateForAge(70, &trace);
+             return trace;
+         }},
+    };
+}
+
+void PrintTo(const ExplainCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class Explained : public ::testing::TestWithParam<ExplainCase> {};
+
+TEST_P(Explained, JsonRowCarriesTheLibrarysStepsExactly) {
+    const ExplainCase& c = GetParam();
+    const Trace trace = c.library();
+    ASSERT_FALSE(trace.empty());
+    const BatchResult result = runBatch(calculator(c.calculator), Format::Json, jsonRow(c.cells), true);
+    ASSERT_EQ(result.exitStatus, 0) << (result.messages.empty() ? "" : result.messages.front());
+    const QJsonObject row = jsonObject(result.output);
+    ASSERT_TRUE(row.value(QStringLiteral("steps")).isArray()) << result.output;
+    expectStepsInJson(row.value(QStringLiteral("steps")).toArray(), trace);
+    // The figures are those of the row unexplained, and only --explain asks for the working.
+    const BatchResult plain = runBatch(calculator(c.calculator), Format::Json, jsonRow(c.cells));
+    QJsonObject withoutSteps = row;
+    withoutSteps.remove(QStringLiteral("steps"));
+    EXPECT_EQ(jsonObject(plain.output), withoutSteps);
+    EXPECT_FALSE(jsonObject(plain.output).contains(QStringLiteral("steps")));
+}
+
+TEST_P(Explained, CsvStepsFileCarriesTheLibrarysStepsExactly) {
+    const ExplainCase& c = GetParam();
+    const Trace trace = c.library();
+    const BatchResult result = runBatch(calculator(c.calculator), Format::Csv, csvInput(c.cells), true);
+    ASSERT_EQ(result.exitStatus, 0) << (result.messages.empty() ? "" : result.messages.front());
+    const auto lines = csvRecords(result.steps);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), (std::vector<std::string>{"row", "label", "formula", "value", "field"}));
+    EXPECT_EQ(expectStepsInCsv(lines, 1, 1, trace), lines.size()) << "steps beyond the trace's";
+    EXPECT_EQ(result.output, runBatch(calculator(c.calculator), Format::Csv, csvInput(c.cells)).output);
+}
+
+INSTANTIATE_TEST_SUITE_P(Calculators, Explained, ::testing::ValuesIn(explainCases()), test::CaseName());
+
+TEST(Explained, TwoThreadsKeepTheRowsInOrderAndARefusedRowHasNoSteps) {
+    // Enough rows for both threads; row 57 is refused as it is read, row 58 by the calculator's date check.
+    std::string input = "age,salary,startDate,medicalAid\n";
+    for (int row = 1; row <= 200; ++row) {
+        input += row == 57   ? "40,x,,\n"
+                 : row == 58 ? "40,100,01/04/2007,\n"
+                             : std::to_string(20 + row % 60) + "," + std::to_string(1000 + 97 * row) + "," +
+                                   std::to_string(1 + row % 28) + "/03/2007," + std::to_string(row % 3 * 400) + "\n";
+    }
+    const BatchResult result = runBatch(calculator("monthly"), Format::Csv, input, true, 2);
+    EXPECT_EQ(result.exitStatus, 1);
+    ASSERT_EQ(result.messages.size(), 2U);
+    const auto lines = csvRecords(result.steps);
+    std::size_t next = 1;
+    for (int row = 1; row <= 200; ++row) {
+        if (row == 57 || row == 58) {
+            continue;
+        }
+        const int day = 1 + row % 28;
+        next = expectStepsInCsv(
+            lines, next, static_cast<std::size_t>(row),
+            monthTrace(periodInput(20 + row % 60, 1000 + 97 * row, row % 3 * 400), march1 + day - 1, march31));
+    }
+    EXPECT_EQ(next, lines.size());
+    EXPECT_EQ(result.output, runBatch(calculator("monthly"), Format::Csv, input, false, 2).output);
+}
+
+TEST(Explained, RowRefusedByTheCalculationHasOnlyItsError) {
+    const BatchResult result =
+        runBatch(calculator("net-to-gross"), Format::Json,
+                 R"([{"period":"annual","netRequired":120000,"travelAllowance":130000},{"netRequired":1}])", true);
+    EXPECT_EQ(result.exitStatus, 1);
+    const QJsonArray rows = QJsonDocument::fromJson(QByteArray::fromStdString(result.output)).array();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].toObject().keys(), (QStringList{QStringLiteral("error"), QStringLiteral("field")}));
+    EXPECT_FALSE(rows[1].toObject().value(QStringLiteral("steps")).toArray().isEmpty());
 }
 
 class SetupFile : public ::testing::Test {

@@ -36,4 +36,34 @@ echo "$out" | grep -qx 'paidOver.paye 759.00' || fail "a refused row counted: $o
 err=$(printf 'name,wage\nA,1\n' | "$calc" monthly --csv --totals 2>&1 >/dev/null)
 [ $? -eq 2 ] || fail "an unknown column must exit 2"
 echo "$err" | grep -q 'standard input: row 1 (the header), column 2: "wage"' || fail "no word of the column: $err"
+# --explain: the steps in each JSON row, or with --csv in their own file; misuse said before any input is read.
+out=$(printf '{"age":40,"salary":10000}' | "$calc" monthly --explain) || fail "an explained row exits non-zero"
+echo "$out" | grep -q '"label":"Tax deduction (never below 0)","formula":"max(1 198.75, 0)","value":1198.75,"field":"periodTax"' ||
+    fail "no steps in the JSON row: $out"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+printf 'age,salary\n40,10000\n40,x\n' | "$calc" monthly --explain "$work/steps.csv" --csv >"$work/out.csv" 2>/dev/null
+[ $? -eq 1 ] || fail "a refused row among explained rows must exit 1"
+[ "$(sed -n 1p "$work/steps.csv")" = "row,label,formula,value,field" ] || fail "no steps header"
+grep -q '^1,Tax deduction (never below 0),"max(1 198.75, 0)",1198.75,periodTax$' "$work/steps.csv" ||
+    fail "no tax step for row 1: $(cat "$work/steps.csv")"
+grep -q '^2,' "$work/steps.csv" && fail "the refused row has steps"
+[ "$(ls "$work")" = "out.csv
+steps.csv" ] || fail "a temporary file is left beside the steps: $(ls "$work")"
+# A run that fails leaves an earlier steps file as it was; a steps file that cannot be written fails the run.
+printf 'salary\n1\n' | "$calc" daily --csv --explain "$work/steps.csv" >/dev/full 2>/dev/null
+[ $? -eq 2 ] || fail "a full disk under explained rows must exit 2"
+grep -q '^1,Tax deduction' "$work/steps.csv" || fail "a failed run replaced the steps file"
+err=$(printf 'salary\n1\n' | "$calc" daily --csv --explain /dev/full 2>&1 >/dev/null)
+[ $? -eq 2 ] || fail "steps to a full disk must exit 2"
+echo "$err" | grep -q 'cannot write the steps to /dev/full' || fail "no word of the steps file: $err"
+for misuse in "--csv --explain" "--csv --explain -" "--explain=$work/x" "--csv --totals --explain $work/x" \
+    "--explain --explain" "--csv --explain $work/out.csv $work/out.csv"; do
+    # shellcheck disable=SC2086 # the words of each misuse are meant to split
+    err=$("$calc" monthly $misuse </dev/null 2>&1 >/dev/null)
+    [ $? -eq 2 ] || fail "$misuse must exit 2"
+    echo "$err" | grep -q -- '--explain' || fail "$misuse: no word of --explain: $err"
+    echo "$err" | grep -q 'Usage:' || fail "$misuse: no usage: $err"
+done
+[ -e "$work/x" ] && fail "a refused --explain wrote its file"
 exit 0

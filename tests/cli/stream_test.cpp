@@ -100,6 +100,64 @@ TEST(Streaming, GivesTheSameBytesAsTheWholeInputReaderDid) {
     }
 }
 
+// Takes `room` bytes, then fails as a full disk does.
+class FullSink final : public OutputSink {
+public:
+    explicit FullSink(std::size_t room)
+        : m_room(room) {}
+    bool write(std::string_view text) override {
+        m_failed = m_failed || text.size() > m_room;
+        m_room -= m_failed ? 0 : text.size();
+        return !m_failed;
+    }
+    bool flush() override { return !m_failed; }
+    std::string failure() const override { return m_failed ? "No space left on device" : ""; }
+
+private:
+    std::size_t m_room;
+    bool m_failed = false;
+};
+
+TEST(Streaming, ExplainedRowsGiveTheSameFiguresAndStepsHoweverTheBatchesFall) {
+    for (const Format format : {Format::Csv, Format::Json}) {
+        SCOPED_TRACE(format == Format::Csv ? "CSV" : "JSON");
+        const std::string input = format == Format::Csv ? test::corpusCsv("net-to-gross", 300, 17)
+                                                        : test::corpusJson("net-to-gross", 300, 29);
+        const BatchResult explained = runBatch(calculator("net-to-gross"), format, input, true);
+        if (format == Format::Csv) {
+            EXPECT_EQ(explained.output, runBatch(calculator("net-to-gross"), format, input).output);
+            EXPECT_GT(std::count(explained.steps.begin(), explained.steps.end(), '\n'), 300);
+        }
+        TricklingSource trickle(input);
+        TextSink sink;
+        TextSink steps;
+        std::vector<std::string> messages;
+        const int status = streamBatch(
+            calculator("net-to-gross"), format, trickle, sink,
+            [&messages](const std::string& line) { messages.push_back(line); }, 2, Explain{true, &steps, "steps.csv"});
+        EXPECT_EQ(sink.text(), explained.output);
+        EXPECT_EQ(steps.text(), explained.steps);
+        EXPECT_EQ(messages, explained.messages);
+        EXPECT_EQ(status, explained.exitStatus);
+    }
+}
+
+TEST(Streaming, StepsFileThatFillsUpStopsTheRunAndIsNamed) {
+    const std::string input = test::corpusCsv("monthly", 1500, 17);
+    TextSource source(input);
+    TextSink sink;
+    FullSink steps(100000);
+    std::vector<std::string> messages;
+    const int status = streamBatch(
+        calculator("monthly"), Format::Csv, source, sink,
+        [&messages](const std::string& line) { messages.push_back(line); }, 2, Explain{true, &steps, "steps.csv"});
+    EXPECT_EQ(status, 2);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), "quorvel-calc: cannot write the steps to steps.csv: No space left on device");
+    EXPECT_LT(sink.text().size(), runBatch(calculator("monthly"), Format::Csv, input).output.size())
+        << "rows went on after the steps could not be written";
+}
+
 struct ShapeCase {
     const char* name;
     const char* input;
