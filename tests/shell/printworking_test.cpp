@@ -236,6 +236,9 @@ private Q_SLOTS:
             type(field, text);
         }
         child<QPushButton>(QStringLiteral("cmdCalculate"))->click();
+        auto* include = child<QCheckBox>(QStringLiteral("chkWorking"));
+        QCOMPARE(include->text(), QStringLiteral("Include the working"));
+        QVERIFY(!include->isChecked());
 
         const QString plain = print(false);
         QVERIFY(!plain.isEmpty());
