@@ -33,8 +33,9 @@ template <bool Traced> double tableTax(double annualTaxable, Trace* trace) {
         const double tax = x * 18.0 / 100.0;
         if (Traced) {
             traceCold([=] {
-                trace->add("Tax table, up to R 112 500: 18 % of the annual taxable income", fig(x) + " × 18 ÷ 100",
-                           tax);
+                trace->add(trace->say("Tax table, up to R 112 500: 18 % of the annual taxable income",
+                                      "Belastingtabel, tot R 112 500: 18 % van die jaarlikse belasbare inkomste"),
+                           fig(x) + " × 18 ÷ 100", tax);
             });
         }
         return tax;
@@ -51,9 +52,11 @@ template <bool Traced> double tableTax(double annualTaxable, Trace* trace) {
         traceCold([=] {
             const bool top = bracket == &upperBrackets.back();
             const std::string band =
-                "R " + fig(bracket->lowerBound + 1) + (top ? " and above" : " – R " + fig((bracket + 1)->lowerBound));
-            trace->add("Tax table, " + band + ": " + fig(bracket->baseAmount) + " + " + percent(bracket->rate) +
-                           " of the income above R " + fig(bracket->lowerBound),
+                "R " + fig(bracket->lowerBound + 1) +
+                (top ? trace->say(" and above", " en meer") : " – R " + fig((bracket + 1)->lowerBound));
+            trace->add(trace->say("Tax table, ", "Belastingtabel, ") + band + ": " + fig(bracket->baseAmount) + " + " +
+                           percent(bracket->rate) + trace->say(" of the income above R ", " van die inkomste bo R ") +
+                           fig(bracket->lowerBound),
                        fig(bracket->baseAmount) + " + (" + fig(x) + " − " + fig(bracket->lowerBound) + ") × " +
                            fig(bracket->rate) + " ÷ 100",
                        tax);
@@ -73,7 +76,10 @@ double rebateForAge(int age, Trace* trace) {
     const double rebate = senior ? primaryRebate + secondaryRebate : primaryRebate;
     if (trace) {
         traceCold([=] {
-            trace->add(senior ? "Rebate from age 65: primary and secondary" : "Rebate below age 65: primary only",
+            trace->add(senior
+                           ? trace->say("Rebate from age 65: primary and secondary",
+                                        "Korting vanaf ouderdom 65: primêr en sekondêr")
+                           : trace->say("Rebate below age 65: primary only", "Korting onder ouderdom 65: slegs primêr"),
                        senior ? fig(primaryRebate) + " + " + fig(secondaryRebate) : fig(primaryRebate), rebate);
         });
     }

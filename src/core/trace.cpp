@@ -28,8 +28,7 @@ std::string Trace::text() const {
     std::string out;
     for (const TraceStep& step : m_steps) {
         out += step.label;
-        // A formula that is only the figure itself says nothing the result does not.
-        if (!step.formula.empty() && step.formula != fig(step.value)) {
+        if (showsFormula(step)) {
             out += ": " + step.formula;
             out += " = " + step.valueText;
         } else if (!step.valueText.empty()) {
@@ -38,6 +37,10 @@ std::string Trace::text() const {
         out += '\n';
     }
     return out;
+}
+
+bool showsFormula(const TraceStep& step) {
+    return !step.formula.empty() && step.formula != fig(step.value);
 }
 
 std::string fig(double value) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/printrecord.h"
+
 #include <string>
 #include <vector>
 
@@ -19,6 +21,17 @@ struct TraceStep {
 // optional `Trace*`; with none it records nothing and builds no text.
 class Trace final {
 public:
+    Trace() = default;
+    // A trace whose words are in `language`; the figures are the same in every language.
+    explicit Trace(PrintLanguage language)
+        : m_language(language) {}
+
+    PrintLanguage language() const { return m_language; }
+    // The words of a step in the trace's language.
+    std::string say(const char* english, const char* afrikaans) const {
+        return m_language == PrintLanguage::Afrikaans ? afrikaans : english;
+    }
+
     void add(std::string label, std::string formula, double value, std::string field = {}, int decimals = 2);
     // A choice or a fact the calculation went by, with no figure of its own.
     void note(std::string label);
@@ -33,7 +46,12 @@ public:
 
 private:
     std::vector<TraceStep> m_steps;
+    PrintLanguage m_language = PrintLanguage::English;
 };
+
+// Whether a step's formula tells more than its result: a formula that is only the figure itself
+// says nothing the result does not.
+bool showsFormula(const TraceStep& step);
 
 // Runs the recording of steps out of line, so that a calculation without a trace keeps its code as
 // small and fast as it was: at the call site only the `if (trace)` branch remains.

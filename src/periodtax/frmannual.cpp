@@ -152,9 +152,16 @@ void frmAnnual::calculate() {
         endDateRejected();
         return;
     }
+    const AnnualInput given = m_input;
+    const TaxState givenState = m_context.state.tax;
     Trace trace;
     m_result = calculateAnnualTax(m_input, m_context.state.tax, &trace);
-    setWorking(std::move(trace));
+    // A printout in the other language works the same calculation again, on copies.
+    setWorking(std::move(trace), [given, givenState](Trace& again) {
+        AnnualInput input = given;
+        TaxState state = givenState;
+        calculateAnnualTax(input, state, &again);
+    });
     m_site->setAmount(m_result.site);
     m_paye->setAmount(m_result.paye);
     m_total->setAmount(m_result.total);

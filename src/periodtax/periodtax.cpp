@@ -53,18 +53,23 @@ std::string annualiseText(PeriodKind kind, double periodIncome, const PeriodPara
     return fig(periodIncome) + " × 261";
 }
 
-std::string annualiseLabel(PeriodKind kind, const PeriodParameters& p) {
+std::string annualiseLabel(const Trace& trace, PeriodKind kind, const PeriodParameters& p) {
     switch (kind) {
     case PeriodKind::Month:
-        return "Income for a year: 12 months, scaled by the " + fig(p.daysInMonth) + " days of the month over the " +
-               fig(p.daysWorked) + " days worked";
+        return trace.say("Income for a year: 12 months, scaled by the ",
+                         "Inkomste vir 'n jaar: 12 maande, geskaal met die ") +
+               fig(p.daysInMonth) + trace.say(" days of the month over the ", " dae van die maand oor die ") +
+               fig(p.daysWorked) + trace.say(" days worked", " dae gewerk");
     case PeriodKind::Week:
-        return "Income for a year: 52 weeks, scaled by the " + fig(p.normalWeekDays) +
-               " days of a normal work week over the " + fig(p.thisWeekDays) + " days of this one";
+        return trace.say("Income for a year: 52 weeks, scaled by the ",
+                         "Inkomste vir 'n jaar: 52 weke, geskaal met die ") +
+               fig(p.normalWeekDays) +
+               trace.say(" days of a normal work week over the ", " dae van 'n normale werkweek oor die ") +
+               fig(p.thisWeekDays) + trace.say(" days of this one", " dae van hierdie een");
     case PeriodKind::Day:
         break;
     }
-    return "Income for a year: 261 work days";
+    return trace.say("Income for a year: 261 work days", "Inkomste vir 'n jaar: 261 werkdae");
 }
 
 std::string bringBackText(PeriodKind kind, const std::string& annualAmount, const PeriodParameters& p) {
@@ -96,10 +101,16 @@ void tracePeriodIncome(Trace* trace, const PeriodTaxInput& in, const PeriodTaxRe
         return;
     }
     const bool senior = medicalCounts(in.age);
-    trace->note(senior ? "Medical aid counts from age 65" : "Medical aid counts only from age 65: taken as 0");
-    trace->add("Taxable travel allowance: 60 % of the allowance", "0.6 × " + fig(in.travelAllowance),
-               result.taxableTravel, "taxableTravel");
-    trace->add("Income for the period: salary, commissions and taxable travel, less medical aid, pension and R/A",
+    trace->note(senior ? trace->say("Medical aid counts from age 65", "Mediese fonds tel vanaf ouderdom 65")
+                       : trace->say("Medical aid counts only from age 65: taken as 0",
+                                    "Mediese fonds tel eers vanaf ouderdom 65: as 0 geneem"));
+    trace->add(
+        trace->say("Taxable travel allowance: 60 % of the allowance", "Belasbare reistoelae: 60 % van die toelae"),
+        "0.6 × " + fig(in.travelAllowance), result.taxableTravel, "taxableTravel");
+    trace->add(trace->say("Income for the period: salary, commissions and taxable travel, less medical aid, pension "
+                          "and R/A",
+                          "Inkomste vir die tydperk: salaris, kommissie en belasbare reistoelae, min mediese fonds, "
+                          "pensioen en U/T"),
                fig(in.salary) + " + " + fig(in.commissions) + " + " + fig(result.taxableTravel) + " − " +
                    fig(in.medicalAid) + " − " + fig(in.pensionContributions) + " − " + fig(in.raContributions),
                periodIncome);
@@ -238,16 +249,17 @@ PeriodTaxResult calculatePeriodTax(PeriodKind kind, PeriodTaxInput& input, const
     tracePeriodIncome(trace, input, result, periodIncome);
     const double annualIncome = annualisePeriodIncome(kind, periodIncome, params);
     if (trace) {
-        traceCold(
-            [&] { trace->add(annualiseLabel(kind, params), annualiseText(kind, periodIncome, params), annualIncome); });
+        traceCold([&] {
+            trace->add(annualiseLabel(*trace, kind, params), annualiseText(kind, periodIncome, params), annualIncome);
+        });
     }
 
     tax.annualTaxable = annualIncome + input.bonus;
     result.annualTaxable = tax.annualTaxable;
     if (trace) {
         traceCold([=] {
-            trace->add("Income for a year with the bonus", fig(annualIncome) + " + " + fig(input.bonus),
-                       tax.annualTaxable);
+            trace->add(trace->say("Income for a year with the bonus", "Inkomste vir 'n jaar met die bonus"),
+                       fig(annualIncome) + " + " + fig(input.bonus), tax.annualTaxable);
         });
     }
     const double taxWithBonus = annualTaxOf(tax, trace);
@@ -256,8 +268,8 @@ PeriodTaxResult calculatePeriodTax(PeriodKind kind, PeriodTaxInput& input, const
     tax.annualTaxable = tax.annualTaxable - input.bonus;
     if (trace) {
         traceCold([=] {
-            trace->add("Income for a year without the bonus", fig(withBonusIncome) + " − " + fig(input.bonus),
-                       tax.annualTaxable);
+            trace->add(trace->say("Income for a year without the bonus", "Inkomste vir 'n jaar sonder die bonus"),
+                       fig(withBonusIncome) + " − " + fig(input.bonus), tax.annualTaxable);
         });
     }
     const double taxWithoutBonus = annualTaxOf(tax, trace);
@@ -271,13 +283,18 @@ PeriodTaxResult calculatePeriodTax(PeriodKind kind, PeriodTaxInput& input, const
         periodTax = (withBonus - withoutBonus) + backToPeriod;
         if (trace) {
             traceCold([=] {
-                trace->add("Tax with the bonus less the rebate",
-                           "max(" + fig(taxWithBonus) + " − " + fig(rebate) + ", 0)", withBonus);
-                trace->add("Tax without the bonus less the rebate",
-                           "max(" + fig(taxWithoutBonus) + " − " + fig(rebate) + ", 0)", withoutBonus);
-                trace->add("Tax without the bonus, back to the period", bringBackText(kind, fig(withoutBonus), params),
-                           backToPeriod);
-                trace->add("Tax for the period: the bonus's tax in full plus the period's share of the rest",
+                const std::string max = trace->say("max(", "maks(");
+                trace->add(trace->say("Tax with the bonus less the rebate", "Belasting met die bonus min die korting"),
+                           max + fig(taxWithBonus) + " − " + fig(rebate) + ", 0)", withBonus);
+                trace->add(
+                    trace->say("Tax without the bonus less the rebate", "Belasting sonder die bonus min die korting"),
+                    max + fig(taxWithoutBonus) + " − " + fig(rebate) + ", 0)", withoutBonus);
+                trace->add(trace->say("Tax without the bonus, back to the period",
+                                      "Belasting sonder die bonus, terug na die tydperk"),
+                           bringBackText(kind, fig(withoutBonus), params), backToPeriod);
+                trace->add(trace->say("Tax for the period: the bonus's tax in full plus the period's share of the rest",
+                                      "Belasting vir die tydperk: die belasting op die bonus ten volle plus die "
+                                      "tydperk se deel van die res"),
                            "(" + fig(withBonus) + " − " + fig(withoutBonus) + ") + " + fig(backToPeriod), periodTax);
             });
         }
@@ -286,9 +303,13 @@ PeriodTaxResult calculatePeriodTax(PeriodKind kind, PeriodTaxInput& input, const
         periodTax = (taxWithBonus - taxWithoutBonus) + backToPeriod;
         if (trace) {
             traceCold([=] {
-                trace->add("Tax without the bonus less the rebate, back to the period",
+                trace->add(trace->say("Tax without the bonus less the rebate, back to the period",
+                                      "Belasting sonder die bonus min die korting, terug na die tydperk"),
                            bringBackText(kind, fig(taxWithoutBonus) + " − " + fig(rebate), params), backToPeriod);
-                trace->add("Tax for the period: the bonus's tax (before the rebate) in full plus the period's share",
+                trace->add(trace->say("Tax for the period: the bonus's tax (before the rebate) in full plus the "
+                                      "period's share",
+                                      "Belasting vir die tydperk: die belasting op die bonus (voor die korting) ten "
+                                      "volle plus die tydperk se deel"),
                            "(" + fig(taxWithBonus) + " − " + fig(taxWithoutBonus) + ") + " + fig(backToPeriod),
                            periodTax);
             });
@@ -297,8 +318,8 @@ PeriodTaxResult calculatePeriodTax(PeriodKind kind, PeriodTaxInput& input, const
     result.periodTax = floorAtZero(periodTax);
     if (trace) {
         traceCold([=] {
-            trace->add("Tax deduction (never below 0)", "max(" + fig(periodTax) + ", 0)", result.periodTax,
-                       "periodTax");
+            trace->add(trace->say("Tax deduction (never below 0)", "Belastingaftrekking (nooit onder 0 nie)"),
+                       trace->say("max(", "maks(") + fig(periodTax) + ", 0)", result.periodTax, "periodTax");
         });
     }
     return result;
@@ -320,24 +341,30 @@ UifAndSdl calculateUifAndSdl(PeriodKind kind, const PeriodTaxInput& givenInput, 
     levies.sdl = sdlBase * (setup.skillLevy / 100);
     if (trace) {
         traceCold([=] {
-            trace->add("UIF base: salary, bonus and 60 % of the travel allowance",
+            trace->add(trace->say("UIF base: salary, bonus and 60 % of the travel allowance",
+                                  "UIF-basis: salaris, bonus en 60 % van die reistoelae"),
                        fig(input.salary) + " + " + fig(input.bonus) + " + " + fig(input.travelAllowance) + " × 0.6",
                        uifBase);
-            trace->add(kind == PeriodKind::Month  ? "UIF ceiling for a month"
-                       : kind == PeriodKind::Week ? "UIF ceiling for a week: the monthly limit × 12 ÷ 52"
-                                                  : "UIF ceiling for a day: the monthly limit × 12 ÷ 200",
+            trace->add(kind == PeriodKind::Month ? trace->say("UIF ceiling for a month", "UIF-plafon vir 'n maand")
+                       : kind == PeriodKind::Week
+                           ? trace->say("UIF ceiling for a week: the monthly limit × 12 ÷ 52",
+                                        "UIF-plafon vir 'n week: die maandelikse limiet × 12 ÷ 52")
+                           : trace->say("UIF ceiling for a day: the monthly limit × 12 ÷ 200",
+                                        "UIF-plafon vir 'n dag: die maandelikse limiet × 12 ÷ 200"),
                        uifCeilingText(kind, setup.uifLimit), ceiling);
-            trace->add("Amount UIF is levied on: the base up to the ceiling",
+            trace->add(trace->say("Amount UIF is levied on: the base up to the ceiling",
+                                  "Bedrag waarop UIF gehef word: die basis tot by die plafon"),
                        "min(" + fig(uifBase) + ", " + fig(ceiling) + ")", uifAmount);
-            trace->add("UIF employee: " + percent(setup.employeeUIF),
+            trace->add(trace->say("UIF employee: ", "UIF werknemer: ") + percent(setup.employeeUIF),
                        fig(uifAmount) + " × " + fig(setup.employeeUIF) + " ÷ 100", levies.uifEmployee, "uifEmployee");
-            trace->add("UIF employer: " + percent(setup.employerUIF),
+            trace->add(trace->say("UIF employer: ", "UIF werkgewer: ") + percent(setup.employerUIF),
                        fig(uifAmount) + " × " + fig(setup.employerUIF) + " ÷ 100", levies.uifEmployer, "uifEmployer");
-            trace->add("Skills levy base: the UIF base less pension and R/A, plus commissions",
+            trace->add(trace->say("Skills levy base: the UIF base less pension and R/A, plus commissions",
+                                  "Vaardigheidsheffing-basis: die UIF-basis min pensioen en U/T, plus kommissie"),
                        fig(uifBase) + " − (" + fig(input.pensionContributions) + " + " + fig(input.raContributions) +
                            ") + " + fig(input.commissions),
                        sdlBase);
-            trace->add("Skills levy: " + percent(setup.skillLevy),
+            trace->add(trace->say("Skills levy: ", "Vaardigheidsheffing: ") + percent(setup.skillLevy),
                        fig(sdlBase) + " × (" + fig(setup.skillLevy) + " ÷ 100)", levies.sdl, "sdl");
         });
     }

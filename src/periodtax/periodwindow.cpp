@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace quorvel {
 namespace {
@@ -200,16 +201,27 @@ bool PeriodWindow::calculate() {
         showCheckFailure(*failure);
         return false;
     }
+    // The whole calculation in one, so that a printout in the other language can work it again.
+    const auto work = [kind = m_kind, params = parameters(), setup = m_setup](PeriodTaxInput& input, TaxState& state,
+                                                                              Trace& trace) {
+        const PeriodTaxResult tax = calculatePeriodTax(kind, input, params, state, &trace);
+        return std::pair{tax, calculateUifAndSdl(kind, input, setup, &trace)};
+    };
+    const PeriodTaxInput given = m_input;
+    const TaxState givenState = m_context.state.tax;
     Trace trace;
-    const PeriodTaxResult tax = calculatePeriodTax(m_kind, m_input, parameters(), m_context.state.tax, &trace);
+    const auto [tax, levies] = work(m_input, m_context.state.tax, trace);
     m_result.taxableTravel = tax.taxableTravel;
     m_result.periodTax = tax.periodTax;
     showOwnResults();
     m_tax->setAmount(m_result.periodTax);
     m_taxRateChart->showIncome(tax.annualTaxable);
 
-    const UifAndSdl levies = calculateUifAndSdl(m_kind, m_input, m_setup, &trace);
-    setWorking(std::move(trace));
+    setWorking(std::move(trace), [work, given, givenState](Trace& again) {
+        PeriodTaxInput input = given;
+        TaxState state = givenState;
+        work(input, state, again);
+    });
     m_result.uifEmployee = levies.uifEmployee;
     m_result.uifEmployer = levies.uifEmployer;
     m_result.sdl = levies.sdl;

@@ -1,8 +1,10 @@
 #include "printing/printframe.h"
 
+#include "printing/printworking.h"
 #include "widgets/textfield.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -64,6 +66,11 @@ PrintFrame::PrintFrame(const QString& nameLabel, bool languageChoice, QWidget* p
     nameRow->addWidget(m_name, 1, 0, 1, 2);
     layout->addLayout(nameRow);
 
+    m_working = new QCheckBox(includeWorkingCaption(), this);
+    m_working->setObjectName(QStringLiteral("chkWorking"));
+    m_working->setToolTip(QStringLiteral("End the printout with the steps Explain shows"));
+    layout->addWidget(m_working);
+
     auto* buttons = new QGridLayout;
     QPushButton* toPrinter = makeButton(this, QStringLiteral("cmdPD"), QStringLiteral("P&rint directly to printer"));
     QPushButton* toPreview = makeButton(this, QStringLiteral("cmdVR"), QStringLiteral("&View/Export report"));
@@ -87,6 +94,10 @@ QString PrintFrame::name() const {
 
 PrintLanguage PrintFrame::language() const {
     return (m_afrikaans != nullptr && m_afrikaans->isChecked()) ? PrintLanguage::Afrikaans : PrintLanguage::English;
+}
+
+bool PrintFrame::includeWorking() const {
+    return m_working->isChecked();
 }
 
 void PrintFrame::showOver() {

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -14,7 +15,8 @@ class QRadioButton;
 namespace quorvel {
 
 // The cyan frame a calculator shows over its fields to print: the name for the report, the
-// language where offered, and the choice of printer or preview. Hidden until showOver().
+// language where offered, whether to end with the working, and the choice of printer or preview.
+// Hidden until showOver(); the choices stay as the user left them while the window is open.
 class PrintFrame final : public QFrame {
     Q_OBJECT
 public:
@@ -27,6 +29,8 @@ public:
 
     QString name() const;
     PrintLanguage language() const;
+    // Whether the printout ends with the steps of the last calculation.
+    bool includeWorking() const;
     QLineEdit* nameField() const { return m_name; }
 
     // Raises the frame, centres it over its parent, shows it and puts the focus in the name.
@@ -52,6 +56,7 @@ private:
     QLineEdit* m_name = nullptr;
     QRadioButton* m_english = nullptr;
     QRadioButton* m_afrikaans = nullptr;
+    QCheckBox* m_working = nullptr;
     QPointer<QWidget> m_focusBefore;
 };
 

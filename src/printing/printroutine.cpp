@@ -3,6 +3,7 @@
 #include "printing/printframe.h"
 #include "printing/printservice.h"
 #include "shell/sharedstate.h"
+#include "widgets/calculatorwindow.h"
 #include "widgets/hostwindow.h"
 #include "widgets/waitcursor.h"
 
@@ -17,7 +18,12 @@ void printThrough(SharedState& state, PrintService& printing, QWidget* window, P
     {
         // Messages and file dialogs on the way lift the hourglass while they wait for the user.
         const WaitCursor hourglass;
-        printing.printRecord(window, job(), destination);
+        PrintJob built = job();
+        if (const auto* calculator = qobject_cast<const CalculatorWindow*>(window);
+            calculator != nullptr && frame->includeWorking()) {
+            built.working = calculator->printedWorking(built.language);
+        }
+        printing.printRecord(window, built, destination);
     }
     frame->putAway();
     activateHostWindow(window);

@@ -1,21 +1,26 @@
 #pragma once
 
 #include "core/printrecord.h"
+#include "core/trace.h"
 
 #include <QString>
+
+#include <vector>
 
 class QWidget;
 
 namespace quorvel {
 
 // One report a calculator prints: the table its record goes to, the template run over it, the
-// preview window's title and the language of the template's own captions.
+// preview window's title, the language of the template's own captions and the working the printout
+// ends with, empty where it is not asked for.
 struct PrintJob {
     QString table;
     PrintRecord record;
     QString templateFile;
     QString previewTitle;
     PrintLanguage language = PrintLanguage::English;
+    std::vector<TraceStep> working = {};
 };
 
 // What the windows need from printing.

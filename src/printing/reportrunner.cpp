@@ -1,5 +1,6 @@
 #include "printing/reportrunner.h"
 
+#include "printing/printworking.h"
 #include "printing/reportpreview.h"
 #include "printing/reportprinter.h"
 
@@ -61,7 +62,7 @@ ReportRunner::Rendered ReportRunner::render() const {
                                .arg(QDir::toNativeSeparators(m_reportFileName), loaded.report->table(),
                                     QDir::toNativeSeparators(m_database.path()), missing.join(QStringLiteral(", ")))};
     }
-    return {loaded.report->toHtml(*read.record, m_language), QString()};
+    return {withWorking(loaded.report->toHtml(*read.record, m_language), m_working, m_language), QString()};
 }
 
 std::optional<QString> ReportRunner::run(QWidget* parent) {

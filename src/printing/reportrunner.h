@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/printrecord.h"
+#include "core/trace.h"
 #include "printing/printdatabase.h"
 #include "printing/reporttemplate.h"
 
@@ -9,6 +10,8 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QWidget;
 
@@ -40,6 +43,9 @@ public:
     // The language of the template's own captions; the record carries its labels itself.
     void setLanguage(PrintLanguage language) { m_language = language; }
     PrintLanguage language() const { return m_language; }
+    // The steps of a calculation that end the report, after the template's page; none to leave it as it is.
+    void setWorking(std::vector<TraceStep> steps) { m_working = std::move(steps); }
+    const std::vector<TraceStep>& working() const { return m_working; }
 
     // What would stop a run before anything is written: the template cannot be used, it reads
     // another table than `table`, or the destination is unknown.
@@ -76,6 +82,7 @@ private:
     QString m_windowTitle;
     int m_destination = toPreview;
     PrintLanguage m_language = PrintLanguage::English;
+    std::vector<TraceStep> m_working;
     QList<QPointer<ReportPreview>> m_previews;
 };
 

@@ -130,8 +130,9 @@ QPushButton* CalculatorWindow::explainButton() {
     return m_explain;
 }
 
-void CalculatorWindow::setWorking(Trace trace) {
+void CalculatorWindow::setWorking(Trace trace, std::function<void(Trace&)> again) {
     m_working = std::move(trace);
+    m_workAgain = std::move(again);
     m_calculated = true;
     refreshWorking();
 }
@@ -147,6 +148,18 @@ QString CalculatorWindow::workingText() const {
         return QStringLiteral("Nothing has been calculated yet: press Calculate, then Explain.");
     }
     return QString::fromStdString(m_working.text());
+}
+
+std::vector<TraceStep> CalculatorWindow::printedWorking(PrintLanguage language) const {
+    if (!m_calculated) {
+        return {TraceStep{workingText().toStdString(), {}, 0.0, {}, {}}};
+    }
+    if (language == m_working.language() || !m_workAgain) {
+        return m_working.steps();
+    }
+    Trace again(language);
+    m_workAgain(again);
+    return again.steps();
 }
 
 void CalculatorWindow::refreshWorking() {

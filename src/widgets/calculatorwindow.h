@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/printrecord.h"
 #include "core/trace.h"
 
 #include <QKeySequence>
@@ -9,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class QAbstractButton;
 class QHBoxLayout;
@@ -32,6 +34,9 @@ public:
 
     // The working of the last calculation as the Explain window lists it.
     QString workingText() const;
+    // The working as a printout in `language` ends with: the steps the Explain window lists, worked
+    // again with their words in that language where the calculation can say them in it.
+    std::vector<TraceStep> printedWorking(PrintLanguage language) const;
     // Opens, or brings forward, the small window beside the calculator that lists the working.
     void showWorking();
     // A frame shown over the window's fields (print, Setup, R/A): while it shows, the window's own
@@ -56,7 +61,9 @@ protected:
     // after Print, a window with its own command row places it there.
     QPushButton* explainButton();
     // Every Calculate hands over the steps its calculation recorded, or the refusal that stopped it.
-    void setWorking(Trace trace);
+    // `again` works the same calculation once more into the trace it is given, for a printout whose
+    // language differs from the trace's; without it every printout takes the steps as they are.
+    void setWorking(Trace trace, std::function<void(Trace&)> again = {});
     void setWorkingRefused(const std::string& refusal);
 
     void keyPressEvent(QKeyEvent* event) override;
@@ -71,6 +78,7 @@ private:
     QPushButton* m_explain = nullptr;
     bool m_calculated = false;
     Trace m_working;
+    std::function<void(Trace&)> m_workAgain;
     QPointer<QWidget> m_workingWindow;
     // Guarded: the panel may close (and delete itself) before the calculator does.
     QPointer<QPlainTextEdit> m_workingText;

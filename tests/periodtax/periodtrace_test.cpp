@@ -6,8 +6,63 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <set>
+
 namespace quorvel {
 namespace {
+
+// Words of the English working that have no place in the Afrikaans one; words both languages
+// share ("bonus", "plus", "min", "is", "in", "by", "of", "week", "rand", "UIF") are left out.
+bool hasEnglishWord(const std::string& text) {
+    static const std::set<std::string> english = {
+        "the",      "and",       "tax",     "income",      "less",       "with",    "without", "for",     "year",
+        "salary",   "rebate",    "ceiling", "never",       "below",      "from",    "age",     "only",    "days",
+        "period",   "share",     "bonus's", "allowance",   "levy",       "skills",  "amount",  "base",    "employee",
+        "employer", "table",     "above",   "up",          "to",         "month",   "day",     "work",    "taken",
+        "counts",   "medical",   "aid",     "expenses",    "total",      "site",    "paye",    "path",    "travel",
+        "primary",  "secondary", "whole",   "part",        "reaches",    "stays",   "goes",    "exceeds", "within",
+        "back",     "rest",      "full",    "deduction",   "levied",     "on",      "scaled",  "over",    "worked",
+        "normal",   "this",      "one",     "commissions", "annualised", "pension", "a",       "no",      "alone",
+        "also",     "max",       "floor"};
+    std::string word;
+    for (const char c : text + ' ') {
+        if (std::isalpha(static_cast<unsigned char>(c)) || c == '\'') {
+            word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        } else if (!word.empty()) {
+            if (english.contains(word)) {
+                return true;
+            }
+            word.clear();
+        }
+    }
+    return false;
+}
+
+// The Afrikaans working says in its own words what the English one says, figure for figure.
+void expectSameWorkingInAfrikaans(const Trace& english, const Trace& afrikaans) {
+    ASSERT_EQ(afrikaans.language(), PrintLanguage::Afrikaans);
+    ASSERT_EQ(afrikaans.steps().size(), english.steps().size());
+    for (std::size_t i = 0; i < english.steps().size(); ++i) {
+        const TraceStep& en = english.steps()[i];
+        const TraceStep& af = afrikaans.steps()[i];
+        SCOPED_TRACE(en.label + " / " + af.label);
+        EXPECT_EQ(af.value, en.value);
+        EXPECT_EQ(af.valueText, en.valueText);
+        EXPECT_EQ(af.field, en.field);
+        EXPECT_NE(af.label, en.label);
+        EXPECT_FALSE(hasEnglishWord(af.label));
+        EXPECT_FALSE(hasEnglishWord(af.formula));
+        // The arithmetic is the same; only the names of its functions are Afrikaans.
+        std::string formula = af.formula;
+        for (const auto& [from, to] : {std::pair{"maks(", "max("}, std::pair{"vloer(", "floor("}}) {
+            for (std::size_t at = formula.find(from); at != std::string::npos; at = formula.find(from, at)) {
+                formula.replace(at, std::string_view(from).size(), to);
+            }
+        }
+        EXPECT_EQ(formula, en.formula);
+    }
+}
 
 constexpr int aug31 = 39325; // 31/08/2007
 constexpr int mar15 = 39156; // 15/03/2007
@@ -58,6 +113,28 @@ TEST_P(AnnualTrace, ExplainsEveryFigure) {
     EXPECT_EQ(result.paye, plain.paye);
     EXPECT_EQ(result.total, plain.total);
     test::expectTraceExplains(trace, {{"site", result.site}, {"paye", result.paye}, {"total", result.total}});
+}
+
+TEST_P(AnnualTrace, SaysTheSameInAfrikaans) {
+    const AnnualTraceCase& c = GetParam();
+    AnnualInput input;
+    input.age = static_cast<std::int16_t>(c.age);
+    input.salary = c.salary;
+    input.commissions = c.commissions;
+    input.bonus = c.bonus;
+    input.travelAllowance = c.travel;
+    input.medical = c.medical;
+    input.pension = c.pension;
+    input.ra = c.ra;
+    input.endDate = c.endDate;
+    AnnualInput again = input;
+    TaxState tax;
+    TaxState againTax;
+    Trace english;
+    Trace afrikaans(PrintLanguage::Afrikaans);
+    calculateAnnualTax(input, tax, &english);
+    calculateAnnualTax(again, againTax, &afrikaans);
+    expectSameWorkingInAfrikaans(english, afrikaans);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AnnualTrace, testing::ValuesIn(annualTraceCases), test::CaseName{});
@@ -131,6 +208,20 @@ TEST_P(PeriodTrace, ExplainsEveryFigure) {
                                       {"uifEmployee", levies.uifEmployee},
                                       {"uifEmployer", levies.uifEmployer},
                                       {"sdl", levies.sdl}});
+}
+
+TEST_P(PeriodTrace, SaysTheSameInAfrikaans) {
+    const PeriodTraceCase& c = GetParam();
+    Trace english;
+    Trace afrikaans(PrintLanguage::Afrikaans);
+    for (Trace* trace : {&english, &afrikaans}) {
+        PeriodTaxInput input{
+            static_cast<std::int16_t>(c.age), c.salary, c.commissions, c.bonus, c.travel, c.medical, c.pension, c.ra};
+        TaxState tax;
+        calculatePeriodTax(c.kind, input, c.params, tax, trace);
+        calculateUifAndSdl(c.kind, input, deliveredPeriodSetup, trace);
+    }
+    expectSameWorkingInAfrikaans(english, afrikaans);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PeriodTrace, testing::ValuesIn(periodTraceCases), test::CaseName{});

@@ -1,6 +1,7 @@
 #include "periodtax/periodtax.h"
 #include "printing/printdatabase.h"
 #include "printing/printfixture.h"
+#include "printing/printworking.h"
 #include "printing/reportpreview.h"
 #include "printing/reportprinter.h"
 #include "printing/reportrunner.h"
@@ -69,6 +70,8 @@ private Q_SLOTS:
     void printsWithoutPrinterToAChosenPdfFile();
     void printoutsLineUpAndKeepToOneLanguage_data();
     void printoutsLineUpAndKeepToOneLanguage();
+    void endsWithTheWorkingWhenGiven_data();
+    void endsWithTheWorkingWhenGiven();
 };
 
 void ReportRunnerTest::rendersTheAnnualRecordToPdf_data() {
@@ -429,6 +432,48 @@ void ReportRunnerTest::printoutsLineUpAndKeepToOneLanguage() {
         amountEdges.size() <= printout.amountColumns && signEdges.size() <= printout.amountColumns,
         qPrintable(
             QStringLiteral("amounts end at %1 places and signs at %2").arg(amountEdges.size()).arg(signEdges.size())));
+}
+
+void ReportRunnerTest::endsWithTheWorkingWhenGiven_data() {
+    QTest::addColumn<PrintLanguage>("language");
+    QTest::addColumn<QString>("endOfPage");
+    QTest::newRow("English") << PrintLanguage::English << QStringLiteral("(E.& O.E.)");
+    QTest::newRow("Afrikaans") << PrintLanguage::Afrikaans << QStringLiteral("(B.& F.W.)");
+}
+
+void ReportRunnerTest::endsWithTheWorkingWhenGiven() {
+    QFETCH(PrintLanguage, language);
+    QFETCH(QString, endOfPage);
+    AnnualReport report("Thandi Mokoena", language);
+    QVERIFY(report.written);
+    report.runner.setLanguage(language);
+    const ReportRunner::Rendered plain = report.runner.render();
+
+    quorvel::Trace trace;
+    trace.note("Rates <b>& bands</b>");
+    trace.add("Tax table", "20 250 + (150 000 − 112 500) × 25 ÷ 100", 29625);
+    trace.add("Rebate", "7 740", 7740); // a formula that is only its figure is not repeated
+    report.runner.setWorking(trace.steps());
+    const ReportRunner::Rendered rendered = report.runner.render();
+    QVERIFY(rendered.html.startsWith(plain.html.left(plain.html.lastIndexOf(QStringLiteral("</body>")))));
+    QVERIFY(rendered.html.contains(QStringLiteral("Rates &lt;b&gt;&amp; bands&lt;/b&gt;")));
+
+    QVERIFY(!report.runner.renderToPdf(report.pdfPath()));
+    const QString text = quorvel::test::pdfText(report.pdfPath()).simplified();
+    // The working follows the page, under its heading, with each text as it was given.
+    const qsizetype heading = text.indexOf(endOfPage + QLatin1Char(' ') + quorvel::workingHeading(language) +
+                                           QStringLiteral(" Rates <b>& bands</b> "));
+    QVERIFY2(heading > 0, qPrintable(text));
+    const QString working = text.mid(heading);
+    for (const QString& piece :
+         {QStringLiteral("Tax table"), QStringLiteral("20 250 + (150 000 − 112 500) × 25 ÷ 100"),
+          QStringLiteral("= 29 625.00"), QStringLiteral("Rebate"), QStringLiteral("= 7 740.00")}) {
+        QVERIFY2(working.contains(piece), qPrintable(piece + QStringLiteral(" is missing from:\n") + working));
+    }
+    QCOMPARE(working.count(QStringLiteral("7 740")), 1);
+
+    report.runner.setWorking({});
+    QCOMPARE(report.runner.render().html, plain.html);
 }
 
 int runReportRunnerTests(int argc, char** argv) {

@@ -25,7 +25,8 @@ QString RecordingFileChooser::saveFileName(QWidget*, const QString& caption, con
 namespace quorvel::test {
 
 bool RecordingPrintService::printRecord(QWidget*, const PrintJob& job, int destination) {
-    requests.append({job.table, job.record, job.templateFile, job.previewTitle, destination, job.language});
+    requests.append(
+        {job.table, job.record, job.templateFile, job.previewTitle, destination, job.language, job.working});
     return true;
 }
 

@@ -55,6 +55,7 @@ public:
         QString previewTitle;
         int destination;
         PrintLanguage language;
+        std::vector<TraceStep> working;
     };
     bool printRecord(QWidget* parent, const PrintJob& job, int destination) override;
     void setUpPrinter(QWidget* parent) override;
