@@ -168,12 +168,14 @@ struct Scratch {
     std::vector<char> given;
 };
 
-// The row's values over the defaults, then its figures. Cells are read in their order and the
-// first fault fails the row, or with `nameOrder` the fault of the first name alphabetically.
+// The row's values over the defaults into the scratch's values, or the fault that refuses it. Cells
+// are read in their order and the first fault fails the row, or with `nameOrder` the fault of the
+// first name alphabetically.
 //
 // The scratch's hints remember which input each cell position named last time: rows of a batch
 // name their inputs in the same places, so one comparison usually finds it.
-Figures evaluate(const CalcSpec& calculator, const Cell* cells, std::size_t count, bool nameOrder, Scratch& scratch) {
+std::optional<RowError> readValues(const CalcSpec& calculator, const Cell* cells, std::size_t count, bool nameOrder,
+                                   Scratch& scratch) {
     std::vector<std::size_t>& hints = scratch.hints;
     if (hints.size() < count) {
         hints.resize(count, 0);
@@ -226,10 +228,15 @@ Figures evaluate(const CalcSpec& calculator, const Cell* cells, std::size_t coun
         }
         values[index] = *value;
     }
-    if (fault) {
+    return fault;
+}
+
+// The row's values, then its figures.
+Figures evaluate(const CalcSpec& calculator, const Cell* cells, std::size_t count, bool nameOrder, Scratch& scratch) {
+    if (std::optional<RowError> fault = readValues(calculator, cells, count, nameOrder, scratch)) {
         return {{}, std::move(fault)};
     }
-    return calculator.compute(InputValues(calculator.inputs, values));
+    return calculator.compute(InputValues(calculator.inputs, scratch.values));
 }
 
 // ---- streaming
@@ -523,6 +530,15 @@ Figures runRow(const CalcSpec& calculator, const InputRow& row) {
     return evaluate(calculator, row.data(), row.size(), false, scratch);
 }
 
+std::optional<Printout> printRow(const CalcSpec& calculator, const InputRow& row, const std::string& name,
+                                 PrintLanguage language) {
+    Scratch scratch;
+    if (!calculator.printout || readValues(calculator, row.data(), row.size(), false, scratch)) {
+        return std::nullopt;
+    }
+    return calculator.printout(InputValues(calculator.inputs, scratch.values), name, language);
+}
+
 int streamBatch(const CalcSpec& calculator, Format format, ByteSource& input, OutputSink& output,
                 const MessageSink& message, unsigned threads) {
     BatchRun run(calculator, format, output, message, threads);
@@ -569,6 +585,7 @@ const CalcSpec* findCalculator(const std::vector<CalcSpec>& calculators, std::st
 std::string helpText(const std::vector<CalcSpec>& calculators) {
     std::string text = "Usage: quorvel-calc CALCULATOR [--csv] [FILE]\n"
                        "       quorvel-calc CALCULATOR --csv --totals [FILE]\n"
+                       "       quorvel-calc CALCULATOR --csv --pdf FILE [--language LANG] [FILE]\n"
                        "       quorvel-calc CALCULATOR --describe\n"
                        "\n"
                        "Reads one JSON object or an array of them (or with --csv a header row of input names and one\n"
@@ -588,6 +605,12 @@ std::string helpText(const std::vector<CalcSpec>& calculators) {
                        "With --totals the CSV is read as a staff list (an optional \"name\" column beside the inputs)\n"
                        "and only the totals are written: every money column, and for monthly, weekly and daily what\n"
                        "the employer pays over. Refused rows are left out of the totals and named on standard error.\n"
+                       "\n"
+                       "With --pdf FILE the staff list is printed to one PDF, without a display: the calculator's own\n"
+                       "printout for each computed row, each on its own page, then a page of totals (annual, monthly,\n"
+                       "weekly, daily, net-to-gross and gross-to-net). --language LANG is en (the default) or af for\n"
+                       "the printouts of annual, monthly, weekly and daily. Refused rows are left out and named on\n"
+                       "standard error; \"printed N\" and \"refused N\" go to standard output.\n"
                        "\n"
                        "Calculators:\n";
     for (const CalcSpec& calculator : calculators) {

@@ -4,6 +4,7 @@
 #include "cli/rowreader.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,6 +18,11 @@ using InputRow = std::vector<std::pair<std::string, std::string>>;
 // Reads the row against the calculator's inputs (names, numbers, digits, ranges, dates, choices),
 // then computes it; a row that fails gets no figures, only the error.
 Figures runRow(const CalcSpec& calculator, const InputRow& row);
+
+// The row's printout, read as runRow reads it; nothing when the row is refused or the calculator
+// has no printout.
+std::optional<Printout> printRow(const CalcSpec& calculator, const InputRow& row, const std::string& name,
+                                 PrintLanguage language);
 
 enum class Format { Json, Csv };
 

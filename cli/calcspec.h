@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/printrecord.h"
 #include "core/setupvalues.h"
 
 #include <array>
@@ -56,12 +57,25 @@ struct Figures {
     std::optional<RowError> error;
 };
 
+// A row's printout as the calculator's own Print makes it: the print table, the report template
+// that lays it out and the record.
+struct Printout {
+    std::string table;
+    std::string templateFile;
+    PrintRecord record;
+};
+
+// The printout of a row the calculator accepts, for the employee `name`; nothing when it refuses it.
+using PrintoutMaker = std::function<std::optional<Printout>(const InputValues&, const std::string&, PrintLanguage)>;
+
 struct CalcSpec {
     std::string name;
     std::string summary;
     std::vector<InputSpec> inputs;
     std::vector<std::string> outputs;
     std::function<Figures(const InputValues&)> compute;
+    PrintoutMaker printout = {}; // empty where a staff list cannot print the calculator
+    bool printLanguages = false; // whether the printout comes in English and Afrikaans
 };
 
 // Every calculator, its Setup inputs defaulting to `setup`; an `unusable` field's input has no
