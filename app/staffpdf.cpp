@@ -82,6 +82,14 @@ std::optional<std::string> readAll(const std::string& path) {
     return bytes;
 }
 
+// Qt's notes about the environment (no runtime folder, no session) are no business of a script's
+// standard error; what is wrong with the PDF is said below in our own words.
+void keepSerious(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) {
+        std::cerr << message.toStdString() << '\n';
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -119,6 +127,7 @@ int main(int argc, char** argv) {
 
     // No display is needed or looked for, whatever DISPLAY says.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(keepSerious);
     const QGuiApplication application(argc, argv);
     const StaffPdfOutcome outcome =
         writeStaffPdf(list, language == "af" ? PrintLanguage::Afrikaans : PrintLanguage::English,
