@@ -335,14 +335,19 @@ CalcSpec dailyCalculator(const PackageSetup& setup) {
 
 // ---- salary package
 
-// The window's input, period and result after Calculate.
+// The window's input, period and result after Calculate, or why the row is refused.
 struct PackageRun {
     PackageInput input;
-    PackagePeriod period;
+    PackagePeriod period = PackagePeriod::Monthly;
     PackageResult result;
+    std::optional<RowError> error;
 };
 
 PackageRun runPackage(PackageFamily family, const std::string& start, const InputValues& in) {
+    // The window cuts a larger count to two and says so; a batch row must not pass unnoticed.
+    if (in["principalMembers"] > maxPrincipalMembers) {
+        return {{}, {}, {}, RowError{"principalMembers", principalMembersMessage}};
+    }
     PackageInput input;
     input.age = ageOf(in);
     (family == PackageFamily::NetToGross ? input.netRequired : input.packageAmount) = in[start];
@@ -365,7 +370,12 @@ PackageRun runPackage(PackageFamily family, const std::string& start, const Inpu
     PackageResult result = family == PackageFamily::NetToGross
                                ? calculateNetToGross(input, packageSetupOf(in), period, tax)
                                : calculateGrossToNet(input, packageSetupOf(in), period, tax);
-    return {std::move(input), period, std::move(result)};
+    std::optional<RowError> error;
+    if (result.refused) {
+        // The window shows empty results without a word when there is no amount to start from.
+        error = RowError{start, result.message.empty() ? "Nothing to calculate: " + start + " is 0" : result.message};
+    }
+    return {std::move(input), period, std::move(result), std::move(error)};
 }
 
 CalcSpec packageCalculator(PackageFamily family, const PackageSetup& setup) {
@@ -416,16 +426,11 @@ CalcSpec packageCalculator(PackageFamily family, const PackageSetup& setup) {
         calc.outputs.push_back("cashSalary");
     }
     calc.compute = [family, start](const InputValues& in) {
-        // The window cuts a larger count to two and says so; a batch row must not pass unnoticed.
-        if (in["principalMembers"] > maxPrincipalMembers) {
-            return failed("principalMembers", principalMembersMessage);
-        }
         const PackageRun run = runPackage(family, start, in);
-        const PackageResult& r = run.result;
-        if (r.refused) {
-            // The window shows empty results without a word when there is no amount to start from.
-            return failed(start, r.message.empty() ? "Nothing to calculate: " + start + " is 0" : r.message);
+        if (run.error) {
+            return Figures{{}, run.error};
         }
+        const PackageResult& r = run.result;
         std::vector<double> values{r.pension,
                                    r.employerPension,
                                    r.provident,
@@ -450,11 +455,8 @@ CalcSpec packageCalculator(PackageFamily family, const PackageSetup& setup) {
     };
     calc.printout = [family, start](const InputValues& in, const std::string& name,
                                     PrintLanguage) -> std::optional<Printout> {
-        if (in["principalMembers"] > maxPrincipalMembers) {
-            return std::nullopt;
-        }
         const PackageRun run = runPackage(family, start, in);
-        if (run.result.refused) {
+        if (run.error) {
             return std::nullopt;
         }
         return Printout{salPackagePrintTable, salPackageReportFile(family),

@@ -34,7 +34,8 @@ namespace {
 
 const QString caption = QStringLiteral("Staff List");
 const QString csvFilter = QStringLiteral("CSV files (*.csv);;All files (*)");
-constexpr QSize firstSize(1000, 560);
+// Fits the main window's work area on a 1366 x 768 screen.
+constexpr QSize firstSize(960, 560);
 
 // The calculators a list may run, by their command-line names, with what the chooser shows.
 struct Offered {
@@ -106,6 +107,10 @@ frmStaffList::~frmStaffList() {
     delete m_proxy;
 }
 
+QSize frmStaffList::sizeHint() const {
+    return firstSize.expandedTo(minimumSizeHint());
+}
+
 std::vector<cli::CalcSpec> frmStaffList::calculators() {
     // The Setup values the windows use; a row's own value wins over them.
     PackageSetup setup = deliveredPackageSetup;
@@ -140,18 +145,25 @@ void frmStaffList::build() {
     QPushButton* addButton = button(QStringLiteral("A&dd row"), "cmdAddRow", this);
     QPushButton* deleteButton = button(QStringLiteral("De&lete rows"), "cmdDeleteRows", this);
     QPushButton* printButton = button(QStringLiteral("&Print all..."), "cmdPrintAll", this);
-    for (QPushButton* b : {newButton, openButton, saveButton, exportButton, addButton, deleteButton, printButton}) {
+    for (QPushButton* b : {newButton, openButton, saveButton, exportButton, printButton}) {
         bar->addWidget(b);
     }
     bar->addStretch();
+    layout->addLayout(bar);
+
+    // The row commands and the filter under the file commands, so every control fits the window.
+    auto* rows = new QHBoxLayout;
+    rows->addWidget(addButton);
+    rows->addWidget(deleteButton);
+    rows->addStretch();
     auto* filterLabel = new QLabel(QStringLiteral("F&ilter by name:"), this);
     m_filter = new QLineEdit(this);
     m_filter->setObjectName(QStringLiteral("txtFilter"));
     m_filter->setClearButtonEnabled(true);
     filterLabel->setBuddy(m_filter);
-    bar->addWidget(filterLabel);
-    bar->addWidget(m_filter);
-    layout->addLayout(bar);
+    rows->addWidget(filterLabel);
+    rows->addWidget(m_filter);
+    layout->addLayout(rows);
 
     m_proxy = new QSortFilterProxyModel(this);
     m_proxy->setSourceModel(m_model.get());
