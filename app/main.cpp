@@ -35,7 +35,7 @@ int main(int argc, char* argv[]) {
     DatabasePrintService printing(folders.databases + QStringLiteral("/Crysprin.mdb"), folders.resources, messages,
                                   files);
     SettingsStore settings(state, messages);
-    AppContext context{state, messages, printing, settings, folders.resources, folders.databases};
+    AppContext context{state, messages, printing, settings, folders.resources, folders.databases, &files};
     Preferences preferences(Preferences::defaultPath());
     const SystemClock clock;
 

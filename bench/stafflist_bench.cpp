@@ -1,8 +1,11 @@
 // The staff list over payrolls of 10 000 and 100 000 monthly employees: reading and computing the
-// file into the table's model, sorting the view by salary, and one edit with its totals.
+// file into the table's model, sorting the view by salary, and one edit with its totals; and Print
+// all, in printouts per second.
 #include "cli/calcspec.h"
 #include "staff/stafflistmodel.h"
+#include "staff/staffpdf.h"
 
+#include <QGuiApplication>
 #include <QSortFilterProxyModel>
 #include <QTemporaryDir>
 
@@ -80,6 +83,40 @@ void editOneCell(benchmark::State& state) {
 }
 BENCHMARK(editOneCell)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// Print all of a monthly payroll to one PDF: each row's printout through the report template, then
+// the totals page. items_per_second is printouts per second.
+void printAll(benchmark::State& state) {
+    const QTemporaryDir dir;
+    StaffListModel model(monthly());
+    if (!model.load(payroll(dir, state.range(0)), monthly()).isEmpty()) {
+        state.SkipWithError("the payroll did not load");
+    }
+    const QString pdf = dir.filePath(QStringLiteral("staff.pdf"));
+    for (auto _ : state) {
+        const StaffPdfOutcome outcome =
+            writeStaffPdf(model.list(), PrintLanguage::English, QCoreApplication::applicationDirPath(), pdf);
+        if (outcome.status != StaffPdfOutcome::Status::Written) {
+            state.SkipWithError(outcome.error.toStdString().c_str());
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(printAll)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // The printouts are laid out with fonts, which need a GUI application but no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    const QGuiApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -215,13 +215,14 @@ struct Scratch {
     Trace trace; // the row's working, when it is explained
 };
 
-// The row's values over the defaults, then its figures. Cells are read in their order and the
-// first fault fails the row, or with `nameOrder` the fault of the first name alphabetically.
+// The row's values over the defaults into the scratch's values, or the fault that refuses it. Cells
+// are read in their order and the first fault fails the row, or with `nameOrder` the fault of the
+// first name alphabetically.
 //
 // The scratch's hints remember which input each cell position named last time: rows of a batch
 // name their inputs in the same places, so one comparison usually finds it.
-Figures evaluate(const CalcSpec& calculator, const Cell* cells, std::size_t count, bool nameOrder, Scratch& scratch,
-                 Trace* trace) {
+std::optional<RowError> readValues(const CalcSpec& calculator, const Cell* cells, std::size_t count, bool nameOrder,
+                                   Scratch& scratch) {
     std::vector<std::size_t>& hints = scratch.hints;
     if (hints.size() < count) {
         hints.resize(count, 0);
@@ -274,10 +275,16 @@ Figures evaluate(const CalcSpec& calculator, const Cell* cells, std::size_t coun
         }
         values[index] = *value;
     }
-    if (fault) {
+    return fault;
+}
+
+// The row's values, then its figures.
+Figures evaluate(const CalcSpec& calculator, const Cell* cells, std::size_t count, bool nameOrder, Scratch& scratch,
+                 Trace* trace) {
+    if (std::optional<RowError> fault = readValues(calculator, cells, count, nameOrder, scratch)) {
         return {{}, std::move(fault)};
     }
-    return calculator.compute(InputValues(calculator.inputs, values), trace);
+    return calculator.compute(InputValues(calculator.inputs, scratch.values), trace);
 }
 
 // ---- streaming
@@ -619,6 +626,15 @@ std::optional<double> statedValue(const TraceStep& step) {
     return parseNumber(digits);
 }
 
+std::optional<Printout> printRow(const CalcSpec& calculator, const InputRow& row, const std::string& name,
+                                 PrintLanguage language) {
+    Scratch scratch;
+    if (!calculator.printout || readValues(calculator, row.data(), row.size(), false, scratch)) {
+        return std::nullopt;
+    }
+    return calculator.printout(InputValues(calculator.inputs, scratch.values), name, language);
+}
+
 int streamBatch(const CalcSpec& calculator, Format format, ByteSource& input, OutputSink& output,
                 const MessageSink& message, unsigned threads, const Explain& explain) {
     BatchRun run(calculator, format, output, message, threads, explain);
@@ -671,6 +687,7 @@ std::string helpText(const std::vector<CalcSpec>& calculators) {
         "Usage: quorvel-calc CALCULATOR [--explain] [FILE]\n"
         "       quorvel-calc CALCULATOR --csv [--explain STEPS] [FILE]\n"
         "       quorvel-calc CALCULATOR --csv --totals [FILE]\n"
+        "       quorvel-calc CALCULATOR --csv --pdf FILE [--language LANG] [FILE]\n"
         "       quorvel-calc CALCULATOR --describe\n"
         "\n"
         "Reads one JSON object or an array of them (or with --csv a header row of input names and one\n"
@@ -697,6 +714,12 @@ std::string helpText(const std::vector<CalcSpec>& calculators) {
         "With --totals the CSV is read as a staff list (an optional \"name\" column beside the inputs)\n"
         "and only the totals are written: every money column, and for monthly, weekly and daily what\n"
         "the employer pays over. Refused rows are left out of the totals and named on standard error.\n"
+        "\n"
+        "With --pdf FILE the staff list is printed to one PDF, without a display: the calculator's own\n"
+        "printout for each computed row, each on its own page, then a page of totals (annual, monthly,\n"
+        "weekly, daily, net-to-gross and gross-to-net). --language LANG is en (the default) or af for\n"
+        "the printouts of annual, monthly, weekly and daily. Refused rows are left out and named on\n"
+        "standard error; \"printed N\" and \"refused N\" go to standard output.\n"
         "\n"
         "Calculators:\n";
     for (const CalcSpec& calculator : calculators) {

@@ -23,6 +23,11 @@ Figures runRow(const CalcSpec& calculator, const InputRow& row, Trace* trace = n
 // The figure a step states, as its text shows it; none for a step that states no figure.
 std::optional<double> statedValue(const TraceStep& step);
 
+// The row's printout, read as runRow reads it; nothing when the row is refused or the calculator
+// has no printout.
+std::optional<Printout> printRow(const CalcSpec& calculator, const InputRow& row, const std::string& name,
+                                 PrintLanguage language);
+
 enum class Format { Json, Csv };
 
 // Where the figures go. A failed write is kept, and every later write fails too.

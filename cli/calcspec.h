@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/printrecord.h"
 #include "core/setupvalues.h"
 #include "core/trace.h"
 
@@ -57,6 +58,17 @@ struct Figures {
     std::optional<RowError> error;
 };
 
+// A row's printout as the calculator's own Print makes it: the print table, the report template
+// that lays it out and the record.
+struct Printout {
+    std::string table;
+    std::string templateFile;
+    PrintRecord record;
+};
+
+// The printout of a row the calculator accepts, for the employee `name`; nothing when it refuses it.
+using PrintoutMaker = std::function<std::optional<Printout>(const InputValues&, const std::string&, PrintLanguage)>;
+
 struct CalcSpec {
     std::string name;
     std::string summary;
@@ -64,6 +76,8 @@ struct CalcSpec {
     std::vector<std::string> outputs;
     // Fills `trace`, when given, with the working of the row; a refused row leaves it meaningless.
     std::function<Figures(const InputValues&, Trace*)> compute;
+    PrintoutMaker printout = {}; // empty where a staff list cannot print the calculator
+    bool printLanguages = false; // whether the printout comes in English and Afrikaans
 };
 
 // Every calculator, its Setup inputs defaulting to `setup`; an `unusable` field's input has no

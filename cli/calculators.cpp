@@ -7,6 +7,7 @@
 #include "package/grossnet.h"
 #include "package/netgross.h"
 #include "package/package.h"
+#include "package/packageprint.h"
 #include "periodtax/annualtax.h"
 #include "periodtax/periodtax.h"
 #include "vehicle/carallowance.h"
@@ -114,6 +115,33 @@ PackageSetup packageSetupOf(const InputValues& in) {
 
 // ---- annual
 
+// The window's input and result, as calculated and printed, or why the row is refused.
+struct AnnualRun {
+    AnnualInput input;
+    AnnualResult result;
+    std::optional<RowError> error;
+};
+
+AnnualRun runAnnual(const InputValues& in, Trace* trace = nullptr) {
+    AnnualInput input{ageOf(in),
+                      in["salary"],
+                      in["commissions"],
+                      in["bonus"],
+                      in["travelAllowance"],
+                      in["medical"],
+                      in["pension"],
+                      in["ra"],
+                      static_cast<int>(in["startDate"]),
+                      static_cast<int>(in["endDate"])};
+    // The end date field takes no day before the start date.
+    if (input.endDate < input.startDate) {
+        return {input, {}, RowError{"endDate", monthlyEndDateRejected(formatDayNumber(input.startDate)).text}};
+    }
+    TaxState tax;
+    const AnnualResult result = calculateAnnualTax(input, tax, trace);
+    return {input, result, std::nullopt};
+}
+
 CalcSpec annualCalculator() {
     CalcSpec calc{"annual", "tax on a year's or part-year's remuneration, split into SITE and PAYE", {}, {}, {}};
     calc.inputs = {age(),
@@ -128,24 +156,21 @@ CalcSpec annualCalculator() {
                    date("endDate", taxYearLastDay)};
     calc.outputs = {"site", "paye", "total"};
     calc.compute = [](const InputValues& in, Trace* trace) {
-        AnnualInput input{ageOf(in),
-                          in["salary"],
-                          in["commissions"],
-                          in["bonus"],
-                          in["travelAllowance"],
-                          in["medical"],
-                          in["pension"],
-                          in["ra"],
-                          static_cast<int>(in["startDate"]),
-                          static_cast<int>(in["endDate"])};
-        // The end date field takes no day before the start date.
-        if (input.endDate < input.startDate) {
-            return failed("endDate", monthlyEndDateRejected(formatDayNumber(input.startDate)).text);
+        const AnnualRun run = runAnnual(in, trace);
+        if (run.error) {
+            return Figures{{}, run.error};
         }
-        TaxState tax;
-        const AnnualResult result = calculateAnnualTax(input, tax, trace);
-        return Figures{{result.site, result.paye, result.total}, std::nullopt};
+        return Figures{{run.result.site, run.result.paye, run.result.total}, std::nullopt};
     };
+    calc.printout = [](const InputValues& in, const std::string& name,
+                       PrintLanguage language) -> std::optional<Printout> {
+        const AnnualRun run = runAnnual(in);
+        if (run.error) {
+            return std::nullopt;
+        }
+        return Printout{annualPrintTable, annualReportFile, annualPrintRecord(run.input, run.result, name, language)};
+    };
+    calc.printLanguages = true;
     return calc;
 }
 
@@ -162,28 +187,6 @@ std::string inputForFocus(const std::string& focus) {
     return "thisWeekDays";
 }
 
-Figures periodFigures(PeriodKind kind, PeriodTaxInput input, const PeriodParameters& params, const PeriodSetup& setup,
-                      Trace* trace) {
-    TaxState tax;
-    const PeriodTaxResult result = calculatePeriodTax(kind, input, params, tax, trace);
-    const UifAndSdl levies = calculateUifAndSdl(kind, input, setup, trace);
-    // The contributions go to the printout as their result fields show them.
-    std::vector<double> values{result.taxableTravel, result.periodTax, shownAmount(levies.uifEmployee),
-                               shownAmount(levies.uifEmployer), shownAmount(levies.sdl)};
-    if (kind == PeriodKind::Month) {
-        values.insert(values.begin() + 1, taxableTravelShown(result.taxableTravel));
-    }
-    return {std::move(values), std::nullopt};
-}
-
-std::vector<std::string> periodOutputs(PeriodKind kind) {
-    std::vector<std::string> outputs{"taxableTravel", "periodTax", "uifEmployee", "uifEmployer", "sdl"};
-    if (kind == PeriodKind::Month) {
-        outputs.insert(outputs.begin() + 1, "taxableTravelShown");
-    }
-    return outputs;
-}
-
 PeriodTaxInput periodInputOf(const InputValues& in) {
     return {ageOf(in),
             in["salary"],
@@ -193,6 +196,47 @@ PeriodTaxInput periodInputOf(const InputValues& in) {
             in["medicalAid"],
             in["pensionContributions"],
             in["raContributions"]};
+}
+
+// The window's input and result after Calculate: the tax, then UIF and the levy on the bounded input.
+struct PeriodRun {
+    PeriodTaxInput input;
+    PeriodTaxResult result;
+};
+
+PeriodRun runPeriod(PeriodKind kind, const InputValues& in, const PeriodParameters& params, Trace* trace = nullptr) {
+    PeriodRun run{periodInputOf(in), {}};
+    TaxState tax;
+    run.result = calculatePeriodTax(kind, run.input, params, tax, trace);
+    const UifAndSdl levies = calculateUifAndSdl(kind, run.input, periodSetupOf(in), trace);
+    run.result.uifEmployee = levies.uifEmployee;
+    run.result.uifEmployer = levies.uifEmployer;
+    run.result.sdl = levies.sdl;
+    return run;
+}
+
+Figures periodFigures(PeriodKind kind, const PeriodRun& run) {
+    const PeriodTaxResult& result = run.result;
+    // The contributions go to the printout as their result fields show them.
+    std::vector<double> values{result.taxableTravel, result.periodTax, shownAmount(result.uifEmployee),
+                               shownAmount(result.uifEmployer), shownAmount(result.sdl)};
+    if (kind == PeriodKind::Month) {
+        values.insert(values.begin() + 1, taxableTravelShown(result.taxableTravel));
+    }
+    return {std::move(values), std::nullopt};
+}
+
+Printout periodPrintout(PeriodKind kind, PrintRecord record) {
+    const PeriodReport report = periodReport(kind);
+    return {report.table, report.templateFile, std::move(record)};
+}
+
+std::vector<std::string> periodOutputs(PeriodKind kind) {
+    std::vector<std::string> outputs{"taxableTravel", "periodTax", "uifEmployee", "uifEmployer", "sdl"};
+    if (kind == PeriodKind::Month) {
+        outputs.insert(outputs.begin() + 1, "taxableTravelShown");
+    }
+    return outputs;
 }
 
 std::vector<InputSpec> periodAmounts(bool decimalPay) {
@@ -222,10 +266,27 @@ CalcSpec monthlyCalculator(const PackageSetup& setup) {
         if (const std::optional<CheckMessage> failure = monthlyDateCheck(start, end)) {
             return failed(inputForFocus(failure->focus), failure->text);
         }
-        return periodFigures(PeriodKind::Month, periodInputOf(in), monthParameters(start, end), periodSetupOf(in),
-                             trace);
+        return periodFigures(PeriodKind::Month, runPeriod(PeriodKind::Month, in, monthParameters(start, end), trace));
     };
+    calc.printout = [](const InputValues& in, const std::string& name,
+                       PrintLanguage language) -> std::optional<Printout> {
+        const int start = static_cast<int>(in["startDate"]);
+        const int end = static_cast<int>(in["endDate"]);
+        if (monthlyDateCheck(start, end)) {
+            return std::nullopt;
+        }
+        const PeriodRun run = runPeriod(PeriodKind::Month, in, monthParameters(start, end));
+        return periodPrintout(PeriodKind::Month, monthlyPrintRecord(run.input, run.result, start, end, name, language));
+    };
+    calc.printLanguages = true;
     return calc;
+}
+
+PeriodParameters weekParametersOf(const InputValues& in) {
+    PeriodParameters params;
+    params.normalWeekDays = static_cast<int>(in["normalWeekDays"]);
+    params.thisWeekDays = static_cast<int>(in["thisWeekDays"]);
+    return params;
 }
 
 CalcSpec weeklyCalculator(const PackageSetup& setup) {
@@ -236,14 +297,22 @@ CalcSpec weeklyCalculator(const PackageSetup& setup) {
     addPeriodSetup(calc.inputs, setup);
     calc.outputs = periodOutputs(PeriodKind::Week);
     calc.compute = [](const InputValues& in, Trace* trace) {
-        PeriodParameters params;
-        params.normalWeekDays = static_cast<int>(in["normalWeekDays"]);
-        params.thisWeekDays = static_cast<int>(in["thisWeekDays"]);
+        const PeriodParameters params = weekParametersOf(in);
         if (const std::optional<CheckMessage> failure = weeklyDayCheck(params.normalWeekDays, params.thisWeekDays)) {
             return failed(inputForFocus(failure->focus), failure->text);
         }
-        return periodFigures(PeriodKind::Week, periodInputOf(in), params, periodSetupOf(in), trace);
+        return periodFigures(PeriodKind::Week, runPeriod(PeriodKind::Week, in, params, trace));
     };
+    calc.printout = [](const InputValues& in, const std::string& name,
+                       PrintLanguage language) -> std::optional<Printout> {
+        const PeriodParameters params = weekParametersOf(in);
+        if (weeklyDayCheck(params.normalWeekDays, params.thisWeekDays)) {
+            return std::nullopt;
+        }
+        const PeriodRun run = runPeriod(PeriodKind::Week, in, params);
+        return periodPrintout(PeriodKind::Week, weeklyPrintRecord(run.input, run.result, params, name, language));
+    };
+    calc.printLanguages = true;
     return calc;
 }
 
@@ -253,12 +322,62 @@ CalcSpec dailyCalculator(const PackageSetup& setup) {
     addPeriodSetup(calc.inputs, setup);
     calc.outputs = periodOutputs(PeriodKind::Day);
     calc.compute = [](const InputValues& in, Trace* trace) {
-        return periodFigures(PeriodKind::Day, periodInputOf(in), PeriodParameters{}, periodSetupOf(in), trace);
+        return periodFigures(PeriodKind::Day, runPeriod(PeriodKind::Day, in, PeriodParameters{}, trace));
     };
+    calc.printout = [](const InputValues& in, const std::string& name,
+                       PrintLanguage language) -> std::optional<Printout> {
+        const PeriodRun run = runPeriod(PeriodKind::Day, in, PeriodParameters{});
+        return periodPrintout(PeriodKind::Day, dailyPrintRecord(run.input, run.result, name, language));
+    };
+    calc.printLanguages = true;
     return calc;
 }
 
 // ---- salary package
+
+// The window's input, period and result after Calculate, or why the row is refused.
+struct PackageRun {
+    PackageInput input;
+    PackagePeriod period = PackagePeriod::Monthly;
+    PackageResult result;
+    std::optional<RowError> error;
+};
+
+PackageRun runPackage(PackageFamily family, const std::string& start, const InputValues& in,
+                      Trace* trace = nullptr) {
+    // The window cuts a larger count to two and says so; a batch row must not pass unnoticed.
+    if (in["principalMembers"] > maxPrincipalMembers) {
+        return {{}, {}, {}, RowError{"principalMembers", principalMembersMessage}};
+    }
+    PackageInput input;
+    input.age = ageOf(in);
+    (family == PackageFamily::NetToGross ? input.netRequired : input.packageAmount) = in[start];
+    input.carValue = in["carValue"];
+    input.carCost = in["carCost"];
+    input.travelAllowance = in["travelAllowance"];
+    input.medicalAidOwn = in["medicalAidOwn"];
+    input.principalMembers = static_cast<std::int16_t>(in["principalMembers"]);
+    input.additionalBeneficiaries = static_cast<std::int16_t>(in["additionalBeneficiaries"]);
+    input.employerMedical = in["employerMedical"];
+    input.otherFringeBenefits = in["otherFringeBenefits"];
+    input.raRequested = in["raRequested"];
+    input.raDirective = in["raDirective"] == 1.0 ? RaDirective::Yes : RaDirective::No;
+    input.medicalDeductions = in["medicalDeductions"];
+    for (int row = 0; row < otherExpenseRows; ++row) {
+        input.otherExpenses[static_cast<std::size_t>(row)].amount = in["otherExpenses" + std::to_string(row)];
+    }
+    const PackagePeriod period = in["period"] == 0.0 ? PackagePeriod::Annual : PackagePeriod::Monthly;
+    TaxState tax;
+    PackageResult result = family == PackageFamily::NetToGross
+                               ? calculateNetToGross(input, packageSetupOf(in), period, tax, trace)
+                               : calculateGrossToNet(input, packageSetupOf(in), period, tax, trace);
+    std::optional<RowError> error;
+    if (result.refused) {
+        // The window shows empty results without a word when there is no amount to start from.
+        error = RowError{start, result.message.empty() ? "Nothing to calculate: " + start + " is 0" : result.message};
+    }
+    return {std::move(input), period, std::move(result), std::move(error)};
+}
 
 CalcSpec packageCalculator(PackageFamily family, const PackageSetup& setup) {
     const bool netToGross = family == PackageFamily::NetToGross;
@@ -308,36 +427,11 @@ CalcSpec packageCalculator(PackageFamily family, const PackageSetup& setup) {
         calc.outputs.push_back("cashSalary");
     }
     calc.compute = [family, start](const InputValues& in, Trace* trace) {
-        // The window cuts a larger count to two and says so; a batch row must not pass unnoticed.
-        if (in["principalMembers"] > maxPrincipalMembers) {
-            return failed("principalMembers", principalMembersMessage);
+        const PackageRun run = runPackage(family, start, in, trace);
+        if (run.error) {
+            return Figures{{}, run.error};
         }
-        PackageInput input;
-        input.age = ageOf(in);
-        (family == PackageFamily::NetToGross ? input.netRequired : input.packageAmount) = in[start];
-        input.carValue = in["carValue"];
-        input.carCost = in["carCost"];
-        input.travelAllowance = in["travelAllowance"];
-        input.medicalAidOwn = in["medicalAidOwn"];
-        input.principalMembers = static_cast<std::int16_t>(in["principalMembers"]);
-        input.additionalBeneficiaries = static_cast<std::int16_t>(in["additionalBeneficiaries"]);
-        input.employerMedical = in["employerMedical"];
-        input.otherFringeBenefits = in["otherFringeBenefits"];
-        input.raRequested = in["raRequested"];
-        input.raDirective = in["raDirective"] == 1.0 ? RaDirective::Yes : RaDirective::No;
-        input.medicalDeductions = in["medicalDeductions"];
-        for (int row = 0; row < otherExpenseRows; ++row) {
-            input.otherExpenses[static_cast<std::size_t>(row)].amount = in["otherExpenses" + std::to_string(row)];
-        }
-        const PackagePeriod period = in["period"] == 0.0 ? PackagePeriod::Annual : PackagePeriod::Monthly;
-        TaxState tax;
-        const PackageResult r = family == PackageFamily::NetToGross
-                                    ? calculateNetToGross(input, packageSetupOf(in), period, tax, trace)
-                                    : calculateGrossToNet(input, packageSetupOf(in), period, tax, trace);
-        if (r.refused) {
-            // The window shows empty results without a word when there is no amount to start from.
-            return failed(start, r.message.empty() ? "Nothing to calculate: " + start + " is 0" : r.message);
-        }
+        const PackageResult& r = run.result;
         std::vector<double> values{r.pension,
                                    r.employerPension,
                                    r.provident,
@@ -359,6 +453,15 @@ CalcSpec packageCalculator(PackageFamily family, const PackageSetup& setup) {
             values.push_back(r.cashSalary);
         }
         return Figures{std::move(values), std::nullopt};
+    };
+    calc.printout = [family, start](const InputValues& in, const std::string& name,
+                                    PrintLanguage) -> std::optional<Printout> {
+        const PackageRun run = runPackage(family, start, in);
+        if (run.error) {
+            return std::nullopt;
+        }
+        return Printout{salPackagePrintTable, salPackageReportFile(family),
+                        salPackagePrintRecord(family, run.period, run.input, run.result, name)};
     };
     return calc;
 }

@@ -14,9 +14,11 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <spawn.h>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -244,6 +246,62 @@ int printText(const std::string& text) {
     return 0;
 }
 
+// The report templates: beside a program run from its build folder, else the installed data.
+std::filesystem::path reportsFolder() {
+    const std::filesystem::path folder = programFolder();
+    std::error_code error;
+    return std::filesystem::exists(folder / "Annual.rpt", error) ? folder : folder / "../share/quorvel";
+}
+
+// The program that draws the PDF: beside this one in the build folder, else where it is installed.
+std::optional<std::filesystem::path> pdfHelper() {
+    const std::filesystem::path folder = programFolder();
+    for (const std::filesystem::path& candidate :
+         {folder / "quorvel-staff-pdf", folder / QV_LIBEXEC_FROM_BIN / "quorvel-staff-pdf"}) {
+        if (::access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
+// Hands the staff list to the PDF program, with the arguments as a list and no shell, and gives
+// back its exit status.
+int writePdf(const std::string& calculator, const std::string& file, const std::string& pdf,
+             const std::string& language, const std::filesystem::path& settings) {
+    const std::optional<std::filesystem::path> helper = pdfHelper();
+    if (!helper) {
+        printError("quorvel-calc: cannot write a PDF: quorvel-staff-pdf is not installed beside quorvel-calc or in " +
+                   (programFolder() / QV_LIBEXEC_FROM_BIN).lexically_normal().string());
+        return unreadable;
+    }
+    std::vector<std::string> args{helper->string(),          "--settings", settings.string(), "--reports",
+                                  reportsFolder().string(),  "--language", language,          calculator,
+                                  file.empty() ? "-" : file, pdf};
+    std::vector<char*> argv;
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (const int error = ::posix_spawn(&child, argv.front(), nullptr, nullptr, argv.data(), environ); error != 0) {
+        printError("quorvel-calc: cannot start " + helper->string() + ": " + std::strerror(error));
+        return unreadable;
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) {
+            printError(std::string("quorvel-calc: lost the PDF program: ") + std::strerror(errno));
+            return unreadable;
+        }
+    }
+    if (!WIFEXITED(status)) {
+        printError("quorvel-calc: the PDF program stopped before it finished");
+        return unreadable;
+    }
+    return WEXITSTATUS(status);
+}
+
 // The whole list read as the staff list window reads it, its totals on standard output and each
 // refused row on standard error; the rows themselves are not written.
 int printTotals(const CalcSpec& calculator, int fd, const std::string& shownFile) {
@@ -267,14 +325,9 @@ int printTotals(const CalcSpec& calculator, int fd, const std::string& shownFile
         return unreadable;
     }
     int status = 0;
-    for (std::size_t row = 0; row < list.size(); ++row) {
-        if (const auto& error = list.rows()[row].figures.error) {
-            const std::string& name = list.rows()[row].name;
-            printError("quorvel-calc " + calculator.name + ": row " + std::to_string(row + 1) +
-                       (name.empty() ? "" : " (" + shownText(name) + ")") +
-                       (error->field.empty() ? "" : ", " + error->field) + ": " + error->message);
-            status = 1;
-        }
+    for (const std::string& line : refusedRowMessages(list)) {
+        printError(line);
+        status = 1;
     }
     const int written = printText(totalsText(list));
     return written != 0 ? written : status;
@@ -308,6 +361,8 @@ int main(int argc, char** argv) {
     bool totals = false;
     bool explain = false;
     std::optional<std::string> stepsFile;
+    std::optional<std::string> pdf;
+    std::optional<std::string> language;
     std::string file;
     for (auto arg = args.begin() + 1; arg != args.end(); ++arg) {
         if (*arg == "--describe") {
@@ -328,6 +383,9 @@ int main(int argc, char** argv) {
             } else if (format == Format::Csv && arg + 1 != args.end() && !(arg + 1)->starts_with("--")) {
                 stepsFile = *++arg;
             }
+        } else if ((*arg == "--pdf" || *arg == "--language") && arg + 1 != args.end()) {
+            std::optional<std::string>& value = *arg == "--pdf" ? pdf : language;
+            value = *++arg;
         } else if (arg->starts_with("--") || !file.empty()) {
             return usage(calculators, "unexpected argument \"" + shownText(*arg) + "\"");
         } else {
@@ -337,11 +395,33 @@ int main(int argc, char** argv) {
     if (explain && totals) {
         return usage(calculators, "--explain does not go with --totals: the totals have no working of their own");
     }
+    if (explain && pdf) {
+        return usage(calculators, "--explain does not go with --pdf: the printouts carry no working");
+    }
     if (explain && format == Format::Json && stepsFile) {
         return usage(calculators, "--explain takes no file without --csv: the steps go in each row");
     }
     if (explain && format == Format::Csv && (!stepsFile || stepsFile->empty() || *stepsFile == "-")) {
         return usage(calculators, "--explain with --csv names the file for the steps: --explain FILE");
+    }
+    if (language && !pdf) {
+        return usage(calculators, "--language chooses the language of --pdf");
+    }
+    if (pdf) {
+        if (format != Format::Csv || totals) {
+            return usage(calculators, "--pdf prints a staff list: give --csv, without --totals");
+        }
+        if (!calculator->printout) {
+            return usage(calculators, "the " + calculator->name + " calculator has no printout for a staff list");
+        }
+        if (language && *language != "en" && (*language != "af" || !calculator->printLanguages)) {
+            return usage(calculators, calculator->printLanguages
+                                          ? "--language takes en or af"
+                                          : "the " + calculator->name + " printout is in English only");
+        }
+        if (pdf->empty()) {
+            return usage(calculators, "--pdf needs a file name");
+        }
     }
     if (!setup.problem.empty()) {
         printError("quorvel-calc: using the delivered Setup values: " + setup.problem);
@@ -356,6 +436,10 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (pdf) {
+        const int status = writePdf(calculator->name, file, *pdf, language.value_or("en"), settingsFile());
+        return reliesOnUnusable ? std::max(status, 1) : status;
+    }
     int fd = STDIN_FILENO;
     if (!file.empty() && file != "-") {
         fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);

@@ -74,6 +74,19 @@ std::string centsText(std::int64_t amount) {
     return (amount < 0 ? "-" : "") + std::to_string(whole) + (part < 10 ? ".0" : ".") + std::to_string(part);
 }
 
+std::vector<std::string> refusedRowMessages(const StaffList& list) {
+    std::vector<std::string> lines;
+    for (std::size_t row = 0; row < list.size(); ++row) {
+        if (const auto& error = list.rows()[row].figures.error) {
+            const std::string& name = list.rows()[row].name;
+            lines.push_back("quorvel-calc " + list.calculator().name + ": row " + std::to_string(row + 1) +
+                            (name.empty() ? "" : " (" + shownText(name) + ")") +
+                            (error->field.empty() ? "" : ", " + error->field) + ": " + error->message);
+        }
+    }
+    return lines;
+}
+
 std::string totalsText(const StaffList& list) {
     const StaffTotals totals = list.totals();
     const CalcSpec& calc = list.calculator();
@@ -99,13 +112,25 @@ StaffList::StaffList(CalcSpec calculator)
     : m_calculator(std::move(calculator))
     , m_fileInputs(m_calculator.inputs.size(), false) {}
 
-void StaffList::compute(StaffRow& row) const {
+InputRow StaffList::inputRow(const StaffRow& row) const {
     InputRow cells;
     cells.reserve(row.texts.size());
     for (std::size_t i = 0; i < row.texts.size(); ++i) {
         cells.emplace_back(m_calculator.inputs[i].name, row.texts[i]);
     }
-    row.figures = runRow(m_calculator, cells);
+    return cells;
+}
+
+void StaffList::compute(StaffRow& row) const {
+    row.figures = runRow(m_calculator, inputRow(row));
+}
+
+std::optional<Printout> StaffList::printout(std::size_t row, PrintLanguage language) const {
+    const StaffRow& staff = m_rows.at(row);
+    if (staff.figures.error) {
+        return std::nullopt;
+    }
+    return printRow(m_calculator, inputRow(staff), staff.name, language);
 }
 
 std::optional<StaffLoadError> StaffList::loadCsv(std::string_view bytes, const std::string& fileName) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/batch.h"
 #include "cli/calcspec.h"
 
 #include <cstdint>
@@ -61,6 +62,10 @@ public:
     // The inputs with every output and the reason a row is refused.
     std::string resultsCsv() const;
 
+    // A row's printout in `language`, as the calculator's own Print makes it; nothing for a refused row
+    // or a calculator without one.
+    std::optional<Printout> printout(std::size_t row, PrintLanguage language) const;
+
     StaffTotals totals() const;
     // Whether an input is an amount of money, summed with the outputs.
     bool moneyInput(std::size_t input) const;
@@ -68,6 +73,7 @@ public:
     bool period() const;
 
 private:
+    InputRow inputRow(const StaffRow& row) const;
     void compute(StaffRow& row) const;
     std::vector<bool> savedInputs() const;
 
@@ -75,6 +81,9 @@ private:
     std::vector<StaffRow> m_rows;
     std::vector<bool> m_fileInputs; // the inputs the loaded file named
 };
+
+// A line for each refused row: "quorvel-calc CALC: row N (name), field: message".
+std::vector<std::string> refusedRowMessages(const StaffList& list);
 
 // Amounts in cents as "1234.56", "-0.05".
 std::string centsText(std::int64_t cents);

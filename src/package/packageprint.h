@@ -7,6 +7,9 @@
 
 namespace quorvel {
 
+// The print table both package calculators write.
+inline constexpr char salPackagePrintTable[] = "SalPackage";
+
 // The SalPackage record, field by field in the order it is written, from the figures as shown; an
 // amount written as text is bounded first as boundedInput (core/inputlimits.h) says.
 PrintRecord salPackagePrintRecord(PackageFamily family, PackagePeriod period, const PackageInput& input,

@@ -513,7 +513,7 @@ void PackageWindow::startPrint() {
 
 void PackageWindow::print(int destination) {
     printThrough(m_context.state, m_context.printing, this, m_printFrame, destination, PrintLanguage::English, [this] {
-        return PrintJob{QStringLiteral("SalPackage"),
+        return PrintJob{QString::fromLatin1(salPackagePrintTable),
                         salPackagePrintRecord(m_family, m_period, m_input, m_result, m_taxpayerName.toStdString()),
                         QString::fromStdString(salPackageReportFile(m_family)),
                         QString::fromStdString(salPackagePreviewTitle(m_family, m_period))};

@@ -35,6 +35,10 @@ struct AnnualResult {
 // place (core/inputlimits.h), moves both dates into the tax year and an end before the start to it.
 AnnualResult calculateAnnualTax(AnnualInput& input, TaxState& tax, Trace* trace = nullptr);
 
+// The print table the annual calculator writes and the report template that prints it.
+inline constexpr char annualPrintTable[] = "IRP5Ann";
+inline constexpr char annualReportFile[] = "Annual.rpt";
+
 // The IRP5Ann record, field by field in the order it is written.
 PrintRecord annualPrintRecord(const AnnualInput& input, const AnnualResult& result, const std::string& employeeName,
                               PrintLanguage language);

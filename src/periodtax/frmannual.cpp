@@ -192,9 +192,9 @@ void frmAnnual::endDateRejected() {
 
 void frmAnnual::print(int destination) {
     printThrough(m_context.state, m_context.printing, this, m_printFrame, destination, std::nullopt, [this] {
-        return PrintJob{QStringLiteral("IRP5Ann"),
+        return PrintJob{QString::fromLatin1(annualPrintTable),
                         annualPrintRecord(m_input, m_result, m_employeeName.toStdString(), m_printFrame->language()),
-                        QStringLiteral("Annual.rpt"),
+                        QString::fromLatin1(annualReportFile),
                         QStringLiteral("Annual - To export printout click on the suitcase button or goto Help"),
                         m_printFrame->language()};
     });

@@ -5,6 +5,7 @@
 namespace quorvel {
 
 struct SharedState;
+class FileChooser;
 class MessageSink;
 class PrintService;
 class SettingsStore;
@@ -15,8 +16,9 @@ struct AppContext {
     MessageSink& messages;
     PrintService& printing;
     SettingsStore& settings;
-    QString appFolder;           // where report templates and help lie, without a trailing separator
-    QString databaseFolder = {}; // where the two databases are used; the same as appFolder when empty
+    QString appFolder;            // where report templates and help lie, without a trailing separator
+    QString databaseFolder = {};  // where the two databases are used; the same as appFolder when empty
+    FileChooser* files = nullptr; // the "save as" dialogs; the standard dialog when none is given
 };
 
 } // namespace quorvel

@@ -4,18 +4,23 @@
 #include "shell/appcontext.h"
 #include "shell/settingsstore.h"
 #include "staff/stafflistmodel.h"
+#include "staff/staffpdf.h"
+#include "widgets/filechooser.h"
 #include "widgets/messagesink.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QTableView>
@@ -29,7 +34,8 @@ namespace {
 
 const QString caption = QStringLiteral("Staff List");
 const QString csvFilter = QStringLiteral("CSV files (*.csv);;All files (*)");
-constexpr QSize firstSize(1000, 560);
+// Fits the main window's work area on a 1366 x 768 screen.
+constexpr QSize firstSize(960, 560);
 
 // The calculators a list may run, by their command-line names, with what the chooser shows.
 struct Offered {
@@ -52,6 +58,17 @@ StaffListDialogs standardDialogs() {
     };
     dialogs.saveFile = [](QWidget* parent, const QString& title, const QString& suggested) {
         return QFileDialog::getSaveFileName(parent, title, suggested, csvFilter);
+    };
+    dialogs.printLanguage = [](QWidget* parent) -> std::optional<PrintLanguage> {
+        const QStringList languages{QStringLiteral("English"), QStringLiteral("Afrikaans")};
+        bool chosen = false;
+        const QString language =
+            QInputDialog::getItem(parent, QStringLiteral("Print all"), QStringLiteral("Language of the printouts:"),
+                                  languages, 0, false, &chosen);
+        if (!chosen) {
+            return std::nullopt;
+        }
+        return language == languages.front() ? PrintLanguage::English : PrintLanguage::Afrikaans;
     };
     dialogs.unsaved = [](QWidget* parent, const QString& text) {
         const auto answer = QMessageBox::question(
@@ -90,6 +107,10 @@ frmStaffList::~frmStaffList() {
     delete m_proxy;
 }
 
+QSize frmStaffList::sizeHint() const {
+    return firstSize.expandedTo(minimumSizeHint());
+}
+
 std::vector<cli::CalcSpec> frmStaffList::calculators() {
     // The Setup values the windows use; a row's own value wins over them.
     PackageSetup setup = deliveredPackageSetup;
@@ -123,18 +144,26 @@ void frmStaffList::build() {
     QPushButton* exportButton = button(QStringLiteral("Export &results..."), "cmdExport", this);
     QPushButton* addButton = button(QStringLiteral("A&dd row"), "cmdAddRow", this);
     QPushButton* deleteButton = button(QStringLiteral("De&lete rows"), "cmdDeleteRows", this);
-    for (QPushButton* b : {newButton, openButton, saveButton, exportButton, addButton, deleteButton}) {
+    QPushButton* printButton = button(QStringLiteral("&Print all..."), "cmdPrintAll", this);
+    for (QPushButton* b : {newButton, openButton, saveButton, exportButton, printButton}) {
         bar->addWidget(b);
     }
     bar->addStretch();
+    layout->addLayout(bar);
+
+    // The row commands and the filter under the file commands, so every control fits the window.
+    auto* rows = new QHBoxLayout;
+    rows->addWidget(addButton);
+    rows->addWidget(deleteButton);
+    rows->addStretch();
     auto* filterLabel = new QLabel(QStringLiteral("F&ilter by name:"), this);
     m_filter = new QLineEdit(this);
     m_filter->setObjectName(QStringLiteral("txtFilter"));
     m_filter->setClearButtonEnabled(true);
     filterLabel->setBuddy(m_filter);
-    bar->addWidget(filterLabel);
-    bar->addWidget(m_filter);
-    layout->addLayout(bar);
+    rows->addWidget(filterLabel);
+    rows->addWidget(m_filter);
+    layout->addLayout(rows);
 
     m_proxy = new QSortFilterProxyModel(this);
     m_proxy->setSourceModel(m_model.get());
@@ -173,6 +202,7 @@ void frmStaffList::build() {
     connect(exportButton, &QPushButton::clicked, this, &frmStaffList::exportResults);
     connect(addButton, &QPushButton::clicked, this, &frmStaffList::addRow);
     connect(deleteButton, &QPushButton::clicked, this, &frmStaffList::deleteRows);
+    connect(printButton, &QPushButton::clicked, this, &frmStaffList::printAll);
     connect(m_filter, &QLineEdit::textChanged, m_proxy, &QSortFilterProxyModel::setFilterFixedString);
     connect(m_model.get(), &StaffListModel::changed, this, &frmStaffList::showTotals);
 }
@@ -261,6 +291,85 @@ void frmStaffList::exportResults() {
     if (const QString error = m_model->exportResults(path); !error.isEmpty()) {
         showError(error);
     }
+}
+
+QString frmStaffList::askPdfFile() {
+    const QString listPath = m_model->path();
+    const QString suggested = !m_lastPdf.isEmpty() ? m_lastPdf
+                              : listPath.isEmpty()
+                                  ? QStringLiteral("staff.pdf")
+                                  : QFileInfo(listPath).absolutePath() + QLatin1Char('/') +
+                                        QFileInfo(listPath).completeBaseName() + QStringLiteral(".pdf");
+    const QString caption = QStringLiteral("Print all to a PDF file");
+    const QStringList filters{QStringLiteral("PDF document (*.pdf)")};
+    QString chosen;
+    if (m_context.files != nullptr) {
+        chosen = m_context.files->saveFileName(this, caption, suggested, filters);
+    } else {
+        DialogFileChooser dialog;
+        chosen = dialog.saveFileName(this, caption, suggested, filters);
+    }
+    if (!chosen.isEmpty() && QFileInfo(chosen).suffix().isEmpty()) {
+        chosen += QStringLiteral(".pdf");
+    }
+    return chosen;
+}
+
+void frmStaffList::printAll() {
+    const cli::StaffList& list = m_model->list();
+    const cli::StaffTotals totals = list.totals();
+    if (totals.valid == 0) {
+        showError(QStringLiteral("There is no computed row to print: add an employee or correct the refused rows."));
+        return;
+    }
+    PrintLanguage language = PrintLanguage::English;
+    if (list.calculator().printLanguages) {
+        const std::optional<PrintLanguage> chosen = m_dialogs.printLanguage(this);
+        if (!chosen) {
+            return;
+        }
+        language = *chosen;
+    }
+    const QString path = askPdfFile();
+    if (path.isEmpty()) {
+        return;
+    }
+    m_lastPdf = path;
+    QProgressDialog progress(QStringLiteral("Printing every employee to %1...").arg(QFileInfo(path).fileName()),
+                             QStringLiteral("Cancel"), 0, static_cast<int>(totals.valid), this);
+    progress.setWindowTitle(caption);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    progress.setValue(0);
+    const StaffPdfOutcome outcome =
+        writeStaffPdf(list, language, m_context.appFolder, path, [&progress](std::size_t done, std::size_t) {
+            progress.setValue(static_cast<int>(done));
+            return !progress.wasCanceled();
+        });
+    progress.reset();
+    switch (outcome.status) {
+    case StaffPdfOutcome::Status::Written: {
+        QString text = (outcome.printed == 1 ? QStringLiteral("1 printout")
+                                             : QStringLiteral("%1 printouts").arg(outcome.printed)) +
+                       QStringLiteral(" and a page of totals were written to %1.").arg(QDir::toNativeSeparators(path));
+        if (outcome.refused == 1) {
+            text += QStringLiteral(" 1 refused row was left out.");
+        } else if (outcome.refused > 1) {
+            text += QStringLiteral(" %1 refused rows were left out.").arg(outcome.refused);
+        }
+        m_context.messages.show(this, MessageSink::Icon::Information, caption, text);
+        break;
+    }
+    case StaffPdfOutcome::Status::Cancelled:
+        m_context.messages.show(this, MessageSink::Icon::Information, caption,
+                                QStringLiteral("Print all was cancelled; no file was written."));
+        break;
+    case StaffPdfOutcome::Status::Failed:
+        showError(outcome.error);
+        break;
+    }
+    activateWindow();
+    m_table->setFocus();
 }
 
 void frmStaffList::addRow() {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/printrecord.h"
+
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -28,6 +31,8 @@ struct StaffListDialogs {
     std::function<QString(QWidget*, const QString& caption)> openFile;
     std::function<QString(QWidget*, const QString& caption, const QString& suggested)> saveFile;
     std::function<Unsaved(QWidget*, const QString& text)> unsaved;
+    // The language of the printouts; nothing when the user cancelled.
+    std::function<std::optional<PrintLanguage>(QWidget*)> printLanguage;
 };
 
 // A whole payroll run: one calculator's employees from a CSV file, each row computed, with the
@@ -47,6 +52,9 @@ public:
     // Opens `path` as the current calculator's list; false, with a message shown, when it cannot.
     bool openFile(const QString& path);
 
+    // Room for the table, whatever its empty layout would ask: the main window opens it at this size.
+    QSize sizeHint() const override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -57,11 +65,14 @@ private:
     void open();
     bool save();
     void exportResults();
+    void printAll();
     void addRow();
     void deleteRows();
     void showTotals();
     // Whether unsaved edits may go: saved or discarded as the user says.
     bool mayDiscard();
+    // Where "Print all" writes, asked through the program's file chooser; empty when cancelled.
+    QString askPdfFile();
     std::vector<cli::CalcSpec> calculators();
     void showError(const QString& text);
 
@@ -76,6 +87,7 @@ private:
     QLabel* m_totals = nullptr;
     QLabel* m_payOver = nullptr;
     int m_shownCalculator = 0;
+    QString m_lastPdf;
 };
 
 } // namespace quorvel

@@ -41,12 +41,13 @@ for file in bin/quorvel bin/quorvel-calc share/quorvel/Annual.rpt share/quorvel/
     share/applications/quorvel.desktop share/icons/hicolor/scalable/apps/quorvel.svg \
     share/icons/hicolor/48x48/apps/quorvel.png share/icons/hicolor/256x256/apps/quorvel.png \
     share/man/man1/quorvel.1.gz share/man/man1/quorvel-calc.1.gz \
-    share/bash-completion/completions/quorvel-calc share/doc/quorvel/copyright share/doc/quorvel/changelog.gz; do
+    share/bash-completion/completions/quorvel-calc share/doc/quorvel/copyright share/doc/quorvel/changelog.gz \
+    libexec/quorvel/quorvel-staff-pdf; do
     [ -f "$usr/$file" ] || fail "not in the package: /usr/$file"
 done
 ls "$usr"/share/metainfo/*.metainfo.xml >/dev/null 2>&1 || fail "no catalogue entry in /usr/share/metainfo"
-for binary in quorvel quorvel-calc; do
-    file "$usr/bin/$binary" | grep -q ", stripped" || fail "$binary is not stripped"
+for binary in bin/quorvel bin/quorvel-calc libexec/quorvel/quorvel-staff-pdf; do
+    file "$usr/$binary" | grep -q ", stripped" || fail "$binary is not stripped"
 done
 
 # The delivered databases are those the SQL makes, not copies a run from the build folder wrote to.
@@ -66,6 +67,11 @@ as_user() { HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.l
 
 figures=$(echo '{"age":40,"salary":100000}' | as_user "$usr/bin/quorvel-calc" annual)
 [ "$figures" = '{"site":3060,"paye":7200,"total":10260}' ] || fail "the unpacked quorvel-calc gave: $figures"
+
+# A staff list's PDF from the unpacked command line, with no display.
+as_user env -u DISPLAY -u WAYLAND_DISPLAY "$usr/bin/quorvel-calc" monthly --csv "$usr/share/quorvel/help/staff-sample.csv" \
+    --pdf "$work/staff.pdf" >/dev/null || fail "the unpacked quorvel-calc --pdf failed"
+pdftotext "$work/staff.pdf" - | grep -qF "Payroll totals" || fail "the unpacked --pdf lacks the totals page"
 
 as_user env QT_QPA_PLATFORM=offscreen "$usr/bin/quorvel" >"$work/program.log" 2>&1 &
 program=$!
@@ -117,6 +123,7 @@ expect_completion "--csv" monthly --c
 expect_completion "age,salary" monthly --csv "<<<" age,sal
 expect_completion "fbccFuelBy" company-car "<<<" fbccF
 expect_completion "" monthly --describe ""
+expect_completion "af" monthly --csv --language a
 
 desktop-file-validate "$usr/share/applications/quorvel.desktop" || fail "desktop-file-validate"
 # The catalogue entry, checked together with the desktop entry and icons it names.

@@ -12,7 +12,7 @@ program=""
 cmake --install "$build_dir" --prefix "$work/prefix" >/dev/null
 for file in bin/quorvel bin/quorvel-calc share/quorvel/Annual.rpt share/quorvel/Crysprin.mdb \
     share/quorvel/Settings.mdb share/quorvel/help/index.html share/applications/quorvel.desktop \
-    share/icons/hicolor/64x64/apps/quorvel.png; do
+    share/icons/hicolor/64x64/apps/quorvel.png libexec/quorvel/quorvel-staff-pdf; do
     [ -e "$work/prefix/$file" ] || { echo "not installed: $file"; exit 1; }
 done
 
@@ -25,6 +25,12 @@ kill -0 "$program" 2>/dev/null || { echo "the installed program did not stay up:
 
 figures=$(echo '{"age":40,"salary":100000}' | "$work/prefix/bin/quorvel-calc" annual)
 [ "$figures" = '{"site":3060,"paye":7200,"total":10260}' ] || { echo "quorvel-calc gave: $figures"; exit 1; }
+
+# The installed command line finds its PDF program and the installed templates, with no display.
+HOME="$work/home" env -u DISPLAY -u WAYLAND_DISPLAY "$work/prefix/bin/quorvel-calc" monthly --csv \
+    "$work/prefix/share/quorvel/help/staff-sample.csv" --pdf "$work/staff.pdf" >/dev/null ||
+    { echo "the installed quorvel-calc --pdf failed"; exit 1; }
+[ "$(pdftotext "$work/staff.pdf" - | grep -c 'Monthly Check')" -eq 6 ] || { echo "the installed --pdf lacks printouts"; exit 1; }
 
 QT_QPA_PLATFORM=offscreen "$installed_print" "$work/prefix/bin" "$work/annual.pdf"
 text=$(pdftotext -layout "$work/annual.pdf" -)

@@ -1,3 +1,4 @@
+#include "printing/printfixture.h"
 #include "shell/calculators.h"
 #include "shell/clock.h"
 #include "shell/helpwindow.h"
@@ -21,6 +22,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 using namespace quorvel;
 
@@ -45,6 +47,8 @@ class StaffListWindowTest final : public QObject {
     QList<QString> m_asked;
     StaffListDialogs::Unsaved m_answer = StaffListDialogs::Unsaved::Cancel;
     QString m_savePath;
+    std::optional<PrintLanguage> m_language;
+    int m_languageAsked = 0;
 
     std::unique_ptr<frmStaffList> makeWindow() {
         auto window = std::make_unique<frmStaffList>(m_context->context);
@@ -57,6 +61,10 @@ class StaffListWindowTest final : public QObject {
         StaffListDialogs d;
         d.openFile = [](QWidget*, const QString&) { return QStringLiteral(QV_SAMPLE_LIST); };
         d.saveFile = [this](QWidget*, const QString&, const QString&) { return m_savePath; };
+        d.printLanguage = [this](QWidget*) {
+            ++m_languageAsked;
+            return m_language;
+        };
         d.unsaved = [this](QWidget*, const QString& text) {
             m_asked << text;
             return m_answer;
@@ -74,6 +82,59 @@ private Q_SLOTS:
         m_context = std::make_unique<test::TestContext>(m_dir.path());
         m_asked.clear();
         m_savePath = m_dir.filePath(QStringLiteral("saved.csv"));
+        m_language = PrintLanguage::Afrikaans;
+        m_languageAsked = 0;
+    }
+
+    // Print all: the language, then the file through the program's chooser, then one PDF of every
+    // computed row in that language; the window has the focus back when it is done.
+    void printAllWritesEveryEmployeeToOnePdf() {
+        test::RecordingFileChooser chooser;
+        m_context->context.files = &chooser;
+        const auto window = makeWindow();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QVERIFY(window->openFile(QStringLiteral(QV_SAMPLE_LIST)));
+        auto* table = window->findChild<QTableView*>(QStringLiteral("tblStaff"));
+        // Thandi is refused: her end date comes before her start date.
+        QVERIFY(table->model()->setData(table->model()->index(0, window->model().inputColumn(8)),
+                                        QStringLiteral("10/03/2007")));
+        QVERIFY(table->model()->setData(table->model()->index(0, window->model().inputColumn(9)),
+                                        QStringLiteral("05/03/2007")));
+        QVERIFY(window->model().list().rows()[0].figures.error);
+        auto* print = window->findChild<QPushButton*>(QStringLiteral("cmdPrintAll"));
+        QVERIFY(print);
+
+        m_language = std::nullopt; // the language is asked and the user cancels: no file asked for
+        QTest::mouseClick(print, Qt::LeftButton);
+        QCOMPARE(m_languageAsked, 1);
+        QVERIFY(chooser.questions.isEmpty());
+
+        m_language = PrintLanguage::Afrikaans;
+        chooser.answer = m_dir.filePath(QStringLiteral("payroll")); // ".pdf" is added
+        QTest::mouseClick(print, Qt::LeftButton);
+        QCOMPARE(chooser.questions.size(), 1);
+        QCOMPARE(chooser.questions.first().filters, QStringList{QStringLiteral("PDF document (*.pdf)")});
+        const QString text = test::pdfText(m_dir.filePath(QStringLiteral("payroll.pdf")));
+        QCOMPARE(text.count(QStringLiteral("Maandelikse Inkomste")), 5);
+        QVERIFY(!text.contains(QStringLiteral("Thandi Mokoena")));
+        QVERIFY(text.contains(QStringLiteral("Betaalstaat totale")));
+        QCOMPARE(m_context->messages.messages.size(), 1);
+        QCOMPARE(m_context->messages.messages.first().text,
+                 QStringLiteral("5 printouts and a page of totals were written to %1. 1 refused row was left out.")
+                     .arg(m_dir.filePath(QStringLiteral("payroll.pdf"))));
+        QTRY_VERIFY(table->hasFocus());
+
+        // A gross-to-net list prints in English without asking.
+        m_answer = StaffListDialogs::Unsaved::Discard;
+        QVERIFY(window->chooseCalculator(QStringLiteral("gross-to-net")));
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdNew")), Qt::LeftButton);
+        QVERIFY(table->model()->setData(table->model()->index(0, window->model().inputColumn(2)),
+                                        QStringLiteral("300000")));
+        chooser.answer = m_dir.filePath(QStringLiteral("package.pdf"));
+        QTest::mouseClick(print, Qt::LeftButton);
+        QCOMPARE(m_languageAsked, 2);
+        QVERIFY(test::pdfText(chooser.answer).contains(QStringLiteral("Stelvar Salary Package Calculation")));
     }
 
     void opensTheSampleAndShowsWhatIsPaidOver() {

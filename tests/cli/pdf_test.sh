@@ -1,0 +1,39 @@
+#!/bin/sh
+# quorvel-calc --pdf: a staff list's printouts in one PDF, written with no display at all.
+calc="$1"
+sample="$2"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+
+{ cat "$sample"; echo 'Refused Rossouw,40,12.5,0,0,0,0,0,0'; } >"$work/list.csv"
+out=$("$calc" monthly --csv "$work/list.csv" --pdf "$work/staff.pdf" 2>"$work/err")
+[ $? -eq 1 ] || fail "a list with a refused row must exit 1: $(cat "$work/err")"
+grep -q 'row 7 (Refused Rossouw), salary: must be a whole number' "$work/err" || fail "no refused row: $(cat "$work/err")"
+[ "$out" = "$(printf 'printed 6\nrefused 1')" ] || fail "unexpected counts: $out"
+text=$(pdftotext "$work/staff.pdf" -) || fail "no readable PDF"
+[ "$(echo "$text" | grep -c 'Monthly Check')" -eq 6 ] || fail "not one printout per computed row: $text"
+for expected in "Thandi Mokoena" "Sipho Nkosi" "Payroll totals" "Total paid over" "39 614.73"; do
+    echo "$text" | grep -qF "$expected" || fail "the PDF lacks \"$expected\": $text"
+done
+echo "$text" | grep -q 'Refused Rossouw' && fail "a refused row was printed"
+
+"$calc" monthly --csv "$sample" --pdf "$work/af.pdf" --language af >/dev/null || fail "the Afrikaans PDF exits non-zero"
+pdftotext "$work/af.pdf" - | grep -q 'Maandelikse Inkomste' || fail "the Afrikaans PDF is not in Afrikaans"
+"$calc" gross-to-net --csv --pdf "$work/p.pdf" "$work/none.csv" 2>/dev/null
+[ $? -eq 2 ] || fail "an unreadable list must exit 2"
+[ -e "$work/p.pdf" ] && fail "an unreadable list left a PDF"
+
+# Refused before anything is written: each exits 2 with no file.
+printf 'name,wage\nA,1\n' >"$work/bad.csv"
+for args in "monthly --csv $work/bad.csv --pdf $work/x.pdf" "monthly --csv $sample --pdf $work/no/x.pdf" \
+    "gross-to-net --csv $sample --pdf $work/x.pdf --language af" "car-allowance --csv $sample --pdf $work/x.pdf" \
+    "monthly --pdf $work/x.pdf $sample" "monthly --csv $sample --language af"; do
+    # shellcheck disable=SC2086
+    err=$("$calc" $args 2>&1 >/dev/null)
+    [ $? -eq 2 ] || fail "$args must exit 2: $err"
+    [ -n "$err" ] || fail "$args says nothing"
+    [ -e "$work/x.pdf" ] || [ -e "$work/no/x.pdf" ] && fail "$args left a file"
+done
+exit 0

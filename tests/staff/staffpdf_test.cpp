@@ -1,0 +1,215 @@
+#include "cli/calcspec.h"
+#include "cli/stafflist.h"
+#include "core/rounding.h"
+#include "printing/printdatabase.h"
+#include "printing/printfixture.h"
+#include "printing/reporttemplate.h"
+#include "staff/stafflistmodel.h"
+#include "staff/staffpdf.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <string>
+
+using namespace quorvel;
+
+namespace {
+
+cli::StaffList listOf(const std::string& calculator, const std::string& csv) {
+    const std::vector<cli::CalcSpec> all = cli::allCalculators(deliveredPackageSetup);
+    cli::StaffList list(
+        *std::find_if(all.begin(), all.end(), [&](const cli::CalcSpec& c) { return c.name == calculator; }));
+    const auto error = list.loadCsv(csv, "test.csv");
+    if (error) {
+        qWarning("%s", error->message.c_str());
+    }
+    return list;
+}
+
+double output(const cli::StaffList& list, std::size_t row, const std::string& name) {
+    const auto& outputs = list.calculator().outputs;
+    const auto at = std::find(outputs.begin(), outputs.end(), name) - outputs.begin();
+    return list.rows().at(row).figures.values.at(static_cast<std::size_t>(at));
+}
+
+std::optional<double> amountField(const PrintRecord& record, const std::string& name) {
+    for (const PrintField& field : record) {
+        if (field.name == name && std::holds_alternative<double>(field.value)) {
+            return std::get<double>(field.value);
+        }
+    }
+    return std::nullopt;
+}
+
+QString sampleWithRefusedRow() {
+    QFile sample(QStringLiteral(QV_SAMPLE_LIST));
+    sample.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(sample.readAll()) + QStringLiteral("Refused Rossouw,40,12.5,0,0,0,0,0,0\n");
+}
+
+} // namespace
+
+class StaffPdfTest final : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+private Q_SLOTS:
+    // Each calculator's printout carries the row's own figures and name, in the chosen language,
+    // and reads the same from memory as after a trip through the print database.
+    void printoutsMatchTheRowAndTheDatabase_data() {
+        QTest::addColumn<QString>("calculator");
+        QTest::addColumn<QString>("csv");
+        QTest::addColumn<QString>("taxField");
+        QTest::addColumn<QString>("taxOutput");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("title");
+        const auto add = [](const char* name, const char* calc, const char* csv, const char* field, const char* out,
+                            PrintLanguage language, const char* title) {
+            QTest::newRow(name) << QString::fromLatin1(calc) << QString::fromLatin1(csv) << QString::fromLatin1(field)
+                                << QString::fromLatin1(out) << static_cast<int>(language) << QString::fromUtf8(title);
+        };
+        add("annual", "annual", "name,age,salary,commissions,medical,startDate\nAnna,70,180000,5000,900,01/06/2007\n",
+            "PAYENum", "paye", PrintLanguage::English, "Annual Check");
+        add("monthly af", "monthly",
+            "name,age,salary,travelAllowance,startDate,endDate\nBen,40,21000,3000,01/03/2007,15/03/2007\n", "TotalNum",
+            "periodTax", PrintLanguage::Afrikaans, "Maandelikse Inkomste");
+        add("weekly", "weekly", "name,age,salary,bonus,normalWeekDays,thisWeekDays\nCara,30,4500.5,800,5,3\n",
+            "TotalNum", "periodTax", PrintLanguage::English, "Weekly Check");
+        add("weekly af", "weekly", "name,age,salary,normalWeekDays,thisWeekDays\nCara,30,4500.5,5,3\n", "TotalNum",
+            "periodTax", PrintLanguage::Afrikaans, "Weeklikse Inkomste");
+        add("daily", "daily", "name,age,salary,commissions\nDan,66,900.25,100\n", "TotalNum", "periodTax",
+            PrintLanguage::English, "Daily Check");
+        add("net to gross", "net-to-gross",
+            "name,age,period,netRequired,carValue,carCost,otherExpenses0\nEve,45,monthly,15000,180000,200000,350\n",
+            "TaxDeduct", "tax", PrintLanguage::English, "Quorvel Salary Package Calculation : Monthly");
+        add("gross to net", "gross-to-net", "name,age,period,packageAmount\nFay,35,annual,400000\n", "TaxDeduct", "tax",
+            PrintLanguage::English, "Stelvar Salary Package Calculation : Annual");
+    }
+
+    void printoutsMatchTheRowAndTheDatabase() {
+        QFETCH(QString, calculator);
+        QFETCH(QString, csv);
+        QFETCH(QString, taxField);
+        QFETCH(QString, taxOutput);
+        QFETCH(int, language);
+        QFETCH(QString, title);
+        const auto printLanguage = static_cast<PrintLanguage>(language);
+        const cli::StaffList list = listOf(calculator.toStdString(), csv.toStdString());
+        QCOMPARE(list.size(), std::size_t{1});
+        QVERIFY(!list.rows()[0].figures.error);
+        const std::optional<cli::Printout> printout = list.printout(0, printLanguage);
+        QVERIFY(printout);
+        const std::optional<double> tax = amountField(printout->record, taxField.toStdString());
+        QVERIFY(tax);
+        QCOMPARE(shownAmount(*tax), shownAmount(output(list, 0, taxOutput.toStdString())));
+
+        const test::PrintFixture fixture;
+        QVERIFY(fixture.isValid());
+        const ReportTemplate::Loaded loaded =
+            ReportTemplate::load(QDir(fixture.folder()).filePath(QString::fromStdString(printout->templateFile)));
+        QVERIFY2(loaded.report, qPrintable(loaded.error));
+        const PrintDatabase database(fixture.databasePath());
+        const QString table = QString::fromStdString(printout->table);
+        const std::optional<QString> written = database.writeRecord(table, printout->record);
+        QVERIFY2(!written, qPrintable(written.value_or(QString())));
+        const PrintTableRead read = database.readRecord(table);
+        QVERIFY2(read.record, qPrintable(read.error));
+        const QString fromMemory = loaded.report->toHtml(printSqlRecord(printout->record), printLanguage);
+        QCOMPARE(fromMemory, loaded.report->toHtml(*read.record, printLanguage));
+        QVERIFY2(fromMemory.contains(title.toHtmlEscaped()), qPrintable(fromMemory));
+        QVERIFY(fromMemory.contains(QString::fromStdString(list.rows()[0].name)));
+    }
+
+    // One page per computed row with the employee's name and tax, refused rows left out, then the totals.
+    void pdfHasAPagePerEmployeeAndTheTotals() {
+        const cli::StaffList list = listOf("monthly", sampleWithRefusedRow().toStdString());
+        QCOMPARE(list.totals().refused, std::size_t{1});
+        const test::PrintFixture fixture;
+        const QString pdf = m_dir.filePath(QStringLiteral("staff.pdf"));
+        std::size_t calls = 0;
+        const StaffPdfOutcome outcome = writeStaffPdf(list, PrintLanguage::English, fixture.folder(), pdf,
+                                                      [&calls](std::size_t done, std::size_t total) {
+                                                          ++calls;
+                                                          return done <= total;
+                                                      });
+        QVERIFY2(outcome.status == StaffPdfOutcome::Status::Written, qPrintable(outcome.error));
+        QCOMPARE(outcome.printed, std::size_t{6});
+        QCOMPARE(outcome.refused, std::size_t{1});
+        QCOMPARE(calls, std::size_t{6});
+
+        QStringList pages = test::pdfText(pdf).split(QLatin1Char('\f'));
+        pages.removeAll(QString());
+        QCOMPARE(pages.size(), 7);
+        std::size_t page = 0;
+        for (std::size_t row = 0; row < list.size(); ++row) {
+            const cli::StaffRow& staff = list.rows()[row];
+            if (staff.figures.error) {
+                continue;
+            }
+            const QString& text = pages.at(static_cast<qsizetype>(page++));
+            QVERIFY2(text.contains(QStringLiteral("Monthly Check")), qPrintable(text));
+            QVERIFY2(text.contains(QString::fromStdString(staff.name)), qPrintable(text));
+            const std::string tax = formatAmount(output(list, row, "periodTax"), 2);
+            QVERIFY2(text.contains(QString::fromStdString(tax)), qPrintable(text + QString::fromStdString(tax)));
+        }
+        const QString all = pages.join(QLatin1Char('\n'));
+        QVERIFY(!all.contains(QStringLiteral("Refused Rossouw")));
+        const QString& totals = pages.last();
+        QVERIFY2(totals.contains(QStringLiteral("Payroll totals")), qPrintable(totals));
+        QVERIFY2(totals.contains(QStringLiteral("Total paid over")), qPrintable(totals));
+        QVERIFY2(totals.contains(moneyText(list.totals().payOverCents())), qPrintable(totals));
+        QVERIFY2(totals.contains(QStringLiteral("refused rows left out: 1")), qPrintable(totals));
+    }
+
+    // A cancel or a failure leaves no file, not even a temporary one, and an existing file as it was.
+    void cancelOrFailureLeavesNoFile_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<bool>("templates");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("cancelled") << QStringLiteral("out.pdf") << false << true << true << QString();
+        QTest::newRow("cancelled over a file") << QStringLiteral("out.pdf") << true << true << true << QString();
+        QTest::newRow("no template") << QStringLiteral("out.pdf") << true << false << false
+                                     << QStringLiteral("Monthly.rpt\" cannot be found");
+        QTest::newRow("no folder") << QStringLiteral("missing/out.pdf") << false << true << false
+                                   << QStringLiteral("its folder does not exist");
+    }
+
+    void cancelOrFailureLeavesNoFile() {
+        QFETCH(QString, target);
+        QFETCH(bool, existing);
+        QFETCH(bool, templates);
+        QFETCH(bool, cancel);
+        QFETCH(QString, error);
+        const QTemporaryDir dir;
+        const QString pdf = QDir(dir.path()).filePath(target);
+        if (existing) {
+            QFile file(pdf);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("an earlier print");
+        }
+        const test::PrintFixture fixture;
+        const cli::StaffList list = listOf("monthly", sampleWithRefusedRow().toStdString());
+        const StaffPdfOutcome outcome =
+            writeStaffPdf(list, PrintLanguage::English, templates ? fixture.folder() : dir.path(), pdf,
+                          [](std::size_t done, std::size_t) { return done < 2; });
+        QCOMPARE(outcome.status, cancel ? StaffPdfOutcome::Status::Cancelled : StaffPdfOutcome::Status::Failed);
+        QVERIFY2(outcome.error.contains(error), qPrintable(outcome.error));
+        const QStringList left = QDir(dir.path()).entryList(QDir::Files);
+        QCOMPARE(left, existing ? QStringList{QStringLiteral("out.pdf")} : QStringList{});
+        if (existing) {
+            QFile file(pdf);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray("an earlier print"));
+        }
+    }
+};
+
+QTEST_MAIN(StaffPdfTest)
+#include "staffpdf_test.moc"
