@@ -1,8 +1,11 @@
 #pragma once
 
 #include "core/printrecord.h"
+#include "printing/reportchart.h"
 
 #include <QString>
+
+#include <optional>
 
 class QWidget;
 
@@ -16,6 +19,7 @@ struct PrintJob {
     QString templateFile;
     QString previewTitle;
     PrintLanguage language = PrintLanguage::English;
+    std::optional<ReportChart> chart = std::nullopt; // drawn at the end of the page, with its figures under it
 };
 
 // What the windows need from printing.

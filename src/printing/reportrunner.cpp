@@ -1,5 +1,6 @@
 #include "printing/reportrunner.h"
 
+#include "printing/reportdocument.h"
 #include "printing/reportpreview.h"
 #include "printing/reportprinter.h"
 
@@ -61,7 +62,8 @@ ReportRunner::Rendered ReportRunner::render() const {
                                .arg(QDir::toNativeSeparators(m_reportFileName), loaded.report->table(),
                                     QDir::toNativeSeparators(m_database.path()), missing.join(QStringLiteral(", ")))};
     }
-    return {loaded.report->toHtml(*read.record, m_language), QString()};
+    const QString html = loaded.report->toHtml(*read.record, m_language);
+    return {m_chart ? withReportChart(html, *m_chart) : html, QString()};
 }
 
 std::optional<QString> ReportRunner::run(QWidget* parent) {

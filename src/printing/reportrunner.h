@@ -2,6 +2,7 @@
 
 #include "core/printrecord.h"
 #include "printing/printdatabase.h"
+#include "printing/reportchart.h"
 #include "printing/reporttemplate.h"
 
 #include <QList>
@@ -40,6 +41,8 @@ public:
     // The language of the template's own captions; the record carries its labels itself.
     void setLanguage(PrintLanguage language) { m_language = language; }
     PrintLanguage language() const { return m_language; }
+    // The chart the report ends with, if any.
+    void setChart(std::optional<ReportChart> chart) { m_chart = std::move(chart); }
 
     // What would stop a run before anything is written: the template cannot be used, it reads
     // another table than `table`, or the destination is unknown.
@@ -76,6 +79,7 @@ private:
     QString m_windowTitle;
     int m_destination = toPreview;
     PrintLanguage m_language = PrintLanguage::English;
+    std::optional<ReportChart> m_chart;
     QList<QPointer<ReportPreview>> m_previews;
 };
 
