@@ -8,11 +8,20 @@
 #include <QPieSeries>
 #include <QPieSlice>
 
+#include <array>
+
 namespace quorvel {
 namespace {
 
 // Below this share a slice's own label would crowd its neighbours; the legend and the table carry it.
 constexpr double smallestLabelledShare = 4.0;
+
+// Neighbouring parts in clearly different colours: a theme colours a pie's slices in shades of one.
+const std::array<QColor, 14> partColours{QColor(0x1f, 0x77, 0xb4), QColor(0xff, 0x7f, 0x0e), QColor(0x2c, 0xa0, 0x2c),
+                                         QColor(0xd6, 0x27, 0x28), QColor(0x94, 0x67, 0xbd), QColor(0x8c, 0x56, 0x4b),
+                                         QColor(0xe3, 0x77, 0xc2), QColor(0x7f, 0x7f, 0x7f), QColor(0xbc, 0xbd, 0x22),
+                                         QColor(0x17, 0xbe, 0xcf), QColor(0xae, 0xc7, 0xe8), QColor(0xff, 0xbb, 0x78),
+                                         QColor(0x98, 0xdf, 0x8a), QColor(0xff, 0x98, 0x96)};
 
 QString amountText(double amount) {
     return QStringLiteral("R ") + QString::fromStdString(formatAmount(amount));
@@ -49,6 +58,8 @@ void drawCostChart(QChart& chart, const CostChartFigures& figures) {
             const QString share = shareText(part.amount, figures.totalCost);
             QPieSlice* slice = series->append(share, part.amount);
             slice->setLabelVisible(sharePercent(part.amount, figures.totalCost) >= smallestLabelledShare);
+            slice->setColor(partColours[static_cast<std::size_t>(legend.size()) % partColours.size()]);
+            slice->setBorderColor(Qt::white);
             legend.append(part.caption + QStringLiteral("  ") + amountText(part.amount) + QStringLiteral("  (") +
                           share + QLatin1Char(')'));
         }

@@ -83,6 +83,10 @@ void drawRateChart(QChart& chart, const RateChartFigures& figures, PrintLanguage
     const double income = std::max(figures.annualTaxable.value_or(0.0), 0.0);
     const double highest = std::max(smallestRange, income * 1.25);
     chart.setTitle(words.title);
+    // Room right of the axis for half of its last label, which is centred on the axis' end.
+    QMargins margins = chart.margins();
+    margins.setRight(std::max(margins.right(), 28));
+    chart.setMargins(margins);
 
     QLineSeries* average = newLine(chart, words.average, QPen(QColor(0x1f, 0x77, 0xb4), 2));
     QLineSeries* marginal = newLine(chart, words.marginal, QPen(QColor(0xd6, 0x5f, 0x00), 2));

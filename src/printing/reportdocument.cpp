@@ -6,6 +6,7 @@
 #include <QChart>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
+#include <QLegend>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QTextBlock>
@@ -21,16 +22,18 @@ namespace {
 const QString chartScheme = QStringLiteral("quorvel-chart:");
 constexpr int chartObjectType = QTextFormat::UserObject + 1;
 // In pixels of a 96 dpi screen, as the HTML's own sizes: most of the width of the page.
-constexpr int chartWidth = 640;
-constexpr int chartHeight = 380;
+constexpr int chartWidth = 680;
+constexpr int chartHeight = 330;
 constexpr qreal htmlDpi = 96.0;
 
 QString cellsHtml(const QStringList& cells, const QString& tag) {
     QString html = QStringLiteral("<tr>");
     for (qsizetype column = 0; column < cells.size(); ++column) {
-        html += QStringLiteral("<%1 align=\"%2\">%3</%1>")
-                    .arg(tag, column == 0 ? QStringLiteral("left") : QStringLiteral("right"),
-                         cells[column].toHtmlEscaped());
+        // Figures keep a clear gap from the column before them.
+        html += QStringLiteral("<%1 align=\"%2\" style=\"padding-left: %3px;\">%4</%1>")
+                    .arg(tag, column == 0 ? QStringLiteral("left") : QStringLiteral("right"))
+                    .arg(column == 0 ? 0 : 12)
+                    .arg(cells[column].toHtmlEscaped());
     }
     return html + QStringLiteral("</tr>");
 }
@@ -60,12 +63,23 @@ void paintChart(QPainter& painter, const QRectF& target, const ReportChart& repo
     auto* chart = new QChart;
     scene.addItem(chart); // the scene owns it
     setChartLook(*chart);
-    chart->setGeometry(QRectF(QPointF(0, 0), size));
     drawReportChart(*chart, report);
-    chart->layout()->activate();
+    // Laid out once drawn, for the final texts. The chart keeps a share of its width for the plot,
+    // so where the legend is cut short the chart is laid out larger and drawn smaller.
+    QSizeF laidOut = size;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        chart->setGeometry(QRectF(QPointF(0, 0), laidOut));
+        chart->layout()->activate();
+        const qreal wanted = chart->legend()->effectiveSizeHint(Qt::PreferredSize).width();
+        const qreal given = chart->legend()->geometry().width();
+        if (!chart->legend()->isVisible() || given <= 0.0 || given >= wanted) {
+            break;
+        }
+        laidOut *= wanted / given * 1.02;
+    }
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    scene.render(&painter, target, QRectF(QPointF(0, 0), size), Qt::IgnoreAspectRatio);
+    scene.render(&painter, target, QRectF(QPointF(0, 0), laidOut), Qt::IgnoreAspectRatio);
     painter.restore();
 }
 
