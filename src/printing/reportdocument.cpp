@@ -13,8 +13,11 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextObjectInterface>
+#include <QTextTable>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace quorvel {
 namespace {
@@ -23,7 +26,7 @@ const QString chartScheme = QStringLiteral("quorvel-chart:");
 constexpr int chartObjectType = QTextFormat::UserObject + 1;
 // In pixels of a 96 dpi screen, as the HTML's own sizes: most of the width of the page.
 constexpr int chartWidth = 680;
-constexpr int chartHeight = 330;
+constexpr int chartHeight = 300;
 constexpr qreal htmlDpi = 96.0;
 
 QString cellsHtml(const QStringList& cells, const QString& tag) {
@@ -128,6 +131,31 @@ QList<int> placeholderPositions(const QTextDocument& document) {
     return positions;
 }
 
+// The bottom of the first table after `block`: the chart's figures.
+std::optional<qreal> figuresBottom(const QTextDocument& document, const QTextBlock& block) {
+    for (QTextBlock next = block.next(); next.isValid(); next = next.next()) {
+        if (QTextTable* table = QTextCursor(next).currentTable()) {
+            return document.documentLayout()->frameBoundingRect(table).bottom();
+        }
+    }
+    return std::nullopt;
+}
+
+void keepChartsWithTheirFigures(QTextDocument& document, const QList<int>& charts) {
+    const qreal pageHeight = document.pageSize().height();
+    // First to last, as a break moves everything after it.
+    for (auto position = charts.crbegin(); position != charts.crend(); ++position) {
+        const QTextBlock block = document.findBlock(*position);
+        const qreal top = document.documentLayout()->blockBoundingRect(block).top();
+        const std::optional<qreal> bottom = figuresBottom(document, block);
+        if (bottom && std::floor(top / pageHeight) != std::floor((*bottom - 1.0) / pageHeight)) {
+            QTextBlockFormat format = block.blockFormat();
+            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            QTextCursor(block).setBlockFormat(format);
+        }
+    }
+}
+
 } // namespace
 
 QString withReportChart(const QString& html, const ReportChart& chart) {
@@ -137,12 +165,16 @@ QString withReportChart(const QString& html, const ReportChart& chart) {
     return combined;
 }
 
-std::unique_ptr<QTextDocument> newReportDocument(const QString& html, QPaintDevice* device, ChartPictures pictures) {
+std::unique_ptr<QTextDocument> newReportDocument(const QString& html, QPaintDevice* device, ChartPictures pictures,
+                                                 const QSizeF& pageSize) {
     auto document = std::make_unique<QTextDocument>();
     // Laying out on the printer itself keeps fonts true to size.
     document->documentLayout()->setPaintDevice(device);
     document->setHtml(html);
     const QList<int> placeholders = placeholderPositions(*document);
+    if (pageSize.isValid()) {
+        document->setPageSize(pageSize);
+    }
     if (placeholders.isEmpty()) {
         return document;
     }
@@ -160,6 +192,9 @@ std::unique_ptr<QTextDocument> newReportDocument(const QString& html, QPaintDevi
         } else {
             cursor.removeSelectedText();
         }
+    }
+    if (pictures == ChartPictures::Drawn && pageSize.isValid()) {
+        keepChartsWithTheirFigures(*document, placeholders);
     }
     return document;
 }

@@ -2,6 +2,7 @@
 
 #include "printing/reportchart.h"
 
+#include <QSizeF>
 #include <QString>
 
 #include <memory>
@@ -21,8 +22,10 @@ enum class ChartPictures {
 };
 
 // The one document every report is printed, previewed and written from, laid out on `device`
-// (a printer; null for the screen) with its charts drawn or left out.
+// (a printer; null for the screen) with its charts drawn or left out. Given a page size it is
+// paginated, and a chart that would leave its figures on the next page starts that page.
 std::unique_ptr<QTextDocument> newReportDocument(const QString& html, QPaintDevice* device,
-                                                 ChartPictures pictures = ChartPictures::Drawn);
+                                                 ChartPictures pictures = ChartPictures::Drawn,
+                                                 const QSizeF& pageSize = QSizeF());
 
 } // namespace quorvel

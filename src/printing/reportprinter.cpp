@@ -27,10 +27,10 @@ void setUpReportPage(QPrinter& printer) {
 }
 
 void printReportHtml(const QString& html, QPrinter& printer) {
-    const std::unique_ptr<QTextDocument> document = newReportDocument(html, &printer);
     // A set page size tells Qt the document is already paginated, so it adds neither margins nor
     // page numbers of its own.
-    document->setPageSize(printer.pageRect(QPrinter::DevicePixel).size());
+    const std::unique_ptr<QTextDocument> document =
+        newReportDocument(html, &printer, ChartPictures::Drawn, printer.pageRect(QPrinter::DevicePixel).size());
     document->print(&printer);
 }
 
