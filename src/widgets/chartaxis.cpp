@@ -10,14 +10,16 @@
 namespace quorvel {
 namespace {
 
+// A step of whole rand, so no two labels read the same.
 double roundStep(double rough) {
     const double power = std::pow(10.0, std::floor(std::log10(rough)));
     for (const double multiple : {1.0, 2.0, 2.5, 5.0}) {
-        if (multiple * power >= rough) {
-            return multiple * power;
+        const double step = multiple * power;
+        if (step >= rough && step == std::floor(step)) {
+            return step;
         }
     }
-    return 10.0 * power;
+    return std::max(10.0 * power, 1.0);
 }
 
 } // namespace
