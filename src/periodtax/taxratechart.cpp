@@ -68,6 +68,14 @@ QString incomeText(double income) {
     return QStringLiteral("R ") + QString::fromStdString(formatAmount(income));
 }
 
+// As many steps as the income axis has room for labels as wide as its widest, at the window's
+// width and the page's: about 70 characters of labels in all.
+int incomeSteps(double highest) {
+    constexpr qsizetype roomInCharacters = 70;
+    const qsizetype widest = incomeText(highest).size() - 3; // the widest label has no decimals
+    return static_cast<int>(std::max<qsizetype>(roomInCharacters / widest - 1, 2));
+}
+
 QLineSeries* newLine(QChart& chart, const QString& name, const QPen& pen) {
     auto* series = new QLineSeries;
     series->setName(name);
@@ -97,7 +105,7 @@ void drawRateChart(QChart& chart, const RateChartFigures& figures, PrintLanguage
     chart.addSeries(incomePoints);
     chart.legend()->markers(incomePoints).first()->setVisible(false);
 
-    QCategoryAxis* incomes = newRandAxis(highest, 6);
+    QCategoryAxis* incomes = newRandAxis(highest, incomeSteps(highest));
     incomes->setTitleText(words.incomeAxis);
     auto* rates = new QValueAxis;
     rates->setTitleText(words.rateAxis);
