@@ -145,6 +145,11 @@ void PrintChartTest::printoutCarriesItsChart_data() {
     QTest::newRow("net to gross monthly") << "frmQuorvelMon" << netToGross << false << netToGrossPackage << Expected{};
     QTest::newRow("gross to net annual") << "frmStelvarAnn" << grossToNet << false << grossToNetPackage << Expected{};
     QTest::newRow("gross to net monthly") << "frmStelvarMon" << grossToNet << false << grossToNetPackage << Expected{};
+    // A refused calculation has no parts to draw: the page has its fields and no picture.
+    QTest::newRow("refused package") << "frmQuorvelAnn"
+                                     << netToGross + Inputs{{QStringLiteral("numTravAll"), QStringLiteral("130000")}}
+                                     << false << Expected{QStringLiteral("Net annual salary required R 120 000.00")}
+                                     << Expected{QStringLiteral("Where the total cost"), QStringLiteral("Part Amount")};
 
     QTest::newRow("car comparison") << "frmCarComparison"
                                     << Inputs{{QStringLiteral("numTaxInc"), QStringLiteral("200000")},
@@ -201,7 +206,10 @@ void PrintChartTest::printoutCarriesItsChart() {
         QTest::mouseClick(window->findChild<QRadioButton*>(QStringLiteral("Option2")), Qt::LeftButton);
     }
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdPD")), Qt::LeftButton);
-    QCOMPARE(program.messages.messages.size(), 0);
+    for (const auto& message : std::as_const(program.messages.messages)) {
+        QVERIFY2(message.title != DatabasePrintService::errorTitle(), qPrintable(message.text));
+    }
+    QVERIFY(QFile::exists(pdf));
 
     const QStringList lines = pageLines(pdf);
     const QString text = lines.join(QLatin1Char('\n'));
