@@ -1,11 +1,10 @@
 #pragma once
 
 #include "package/costparts.h"
+#include "printing/reportchart.h"
 #include "widgets/chartwindow.h"
 
 #include <vector>
-
-class QPieSeries;
 
 namespace quorvel {
 
@@ -18,10 +17,12 @@ public:
 
     void showParts(const std::vector<CostPart>& parts, double totalCost);
     void clear();
-
-private:
-    QPieSeries* m_series = nullptr;
 };
+
+CostChartFigures costChartFigures(const std::vector<CostPart>& parts, double totalCost);
+// Draws the donut into an empty chart; nothing when there are no parts.
+void drawCostChart(QChart& chart, const CostChartFigures& figures);
+ChartTable costChartTable(const CostChartFigures& figures);
 
 // The share as the chart labels it: one decimal and a percent sign.
 QString shareText(double amount, double total);

@@ -513,10 +513,15 @@ void PackageWindow::startPrint() {
 
 void PackageWindow::print(int destination) {
     printThrough(m_context.state, m_context.printing, this, m_printFrame, destination, PrintLanguage::English, [this] {
-        return PrintJob{QString::fromLatin1(salPackagePrintTable),
-                        salPackagePrintRecord(m_family, m_period, m_input, m_result, m_taxpayerName.toStdString()),
-                        QString::fromStdString(salPackageReportFile(m_family)),
-                        QString::fromStdString(salPackagePreviewTitle(m_family, m_period))};
+        PrintJob job{QString::fromLatin1(salPackagePrintTable),
+                     salPackagePrintRecord(m_family, m_period, m_input, m_result, m_taxpayerName.toStdString()),
+                     QString::fromStdString(salPackageReportFile(m_family)),
+                     QString::fromStdString(salPackagePreviewTitle(m_family, m_period))};
+        const std::vector<CostPart> parts = costToCompanyParts(m_family, m_input, m_result);
+        if (!parts.empty()) {
+            job.chart = ReportChart{costChartFigures(parts, m_result.totalCost)};
+        }
+        return job;
     });
     printFinished();
 }

@@ -192,11 +192,13 @@ void frmAnnual::endDateRejected() {
 
 void frmAnnual::print(int destination) {
     printThrough(m_context.state, m_context.printing, this, m_printFrame, destination, std::nullopt, [this] {
-        return PrintJob{QString::fromLatin1(annualPrintTable),
-                        annualPrintRecord(m_input, m_result, m_employeeName.toStdString(), m_printFrame->language()),
-                        QString::fromLatin1(annualReportFile),
-                        QStringLiteral("Annual - To export printout click on the suitcase button or goto Help"),
-                        m_printFrame->language()};
+        const PrintLanguage language = m_printFrame->language();
+        PrintJob job{QString::fromLatin1(annualPrintTable),
+                     annualPrintRecord(m_input, m_result, m_employeeName.toStdString(), language),
+                     QString::fromLatin1(annualReportFile),
+                     QStringLiteral("Annual - To export printout click on the suitcase button or goto Help"), language};
+        job.chart = ReportChart{RateChartFigures{m_result.annualTaxable}, language};
+        return job;
     });
 }
 

@@ -1,10 +1,7 @@
 #pragma once
 
+#include "printing/reportchart.h"
 #include "widgets/chartwindow.h"
-
-class QLineSeries;
-class QScatterSeries;
-class QValueAxis;
 
 namespace quorvel {
 
@@ -17,16 +14,10 @@ public:
 
     void showIncome(double annualTaxable);
     void clearIncome();
-
-private:
-    void drawTable(double highest);
-
-    QLineSeries* m_average = nullptr;
-    QLineSeries* m_marginal = nullptr;
-    QLineSeries* m_incomeLine = nullptr;
-    QScatterSeries* m_incomePoints = nullptr;
-    QValueAxis* m_incomes = nullptr;
-    QValueAxis* m_rates = nullptr;
 };
+
+// Draws the table's rates, and the income where there is one, into an empty chart in `language`.
+void drawRateChart(QChart& chart, const RateChartFigures& figures, PrintLanguage language);
+ChartTable rateChartTable(const RateChartFigures& figures, PrintLanguage language);
 
 } // namespace quorvel

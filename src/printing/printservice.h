@@ -2,9 +2,11 @@
 
 #include "core/printrecord.h"
 #include "core/trace.h"
+#include "printing/reportchart.h"
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 class QWidget;
@@ -21,6 +23,7 @@ struct PrintJob {
     QString previewTitle;
     PrintLanguage language = PrintLanguage::English;
     std::vector<TraceStep> working = {};
+    std::optional<ReportChart> chart = std::nullopt; // drawn at the end of the page, with its figures under it
 };
 
 // What the windows need from printing.

@@ -1,5 +1,6 @@
 #include "printing/reportpreview.h"
 
+#include "printing/reportdocument.h"
 #include "printing/reportprinter.h"
 #include "widgets/filechooser.h"
 #include "widgets/messagesink.h"
@@ -25,10 +26,10 @@ const QString odtFilter = QStringLiteral("OpenDocument text (*.odt)");
 const QString htmlFilter = QStringLiteral("Web page (*.html *.htm)");
 
 std::optional<QString> writeDocument(const QString& html, const QString& path, const QByteArray& format) {
-    QTextDocument document;
-    document.setHtml(html);
+    // Neither format can hold a chart's vector picture; the table of its figures goes instead.
+    const std::unique_ptr<QTextDocument> document = newReportDocument(html, nullptr, ChartPictures::LeftOut);
     QTextDocumentWriter writer(path, format);
-    if (!writer.write(&document)) {
+    if (!writer.write(document.get())) {
         return QStringLiteral("The file \"%1\" could not be written.").arg(QDir::toNativeSeparators(path));
     }
     return std::nullopt;

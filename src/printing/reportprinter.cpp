@@ -1,9 +1,9 @@
 #include "printing/reportprinter.h"
 
+#include "printing/reportdocument.h"
 #include "widgets/filechooser.h"
 #include "widgets/waitcursor.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QFileInfo>
 #include <QMarginsF>
@@ -27,13 +27,11 @@ void setUpReportPage(QPrinter& printer) {
 }
 
 void printReportHtml(const QString& html, QPrinter& printer) {
-    QTextDocument document;
-    // Laying out on the printer itself keeps fonts true to size; a set page size tells Qt the
-    // document is already paginated, so it adds neither margins nor page numbers of its own.
-    document.documentLayout()->setPaintDevice(&printer);
-    document.setHtml(html);
-    document.setPageSize(printer.pageRect(QPrinter::DevicePixel).size());
-    document.print(&printer);
+    // A set page size tells Qt the document is already paginated, so it adds neither margins nor
+    // page numbers of its own.
+    const std::unique_ptr<QTextDocument> document =
+        newReportDocument(html, &printer, ChartPictures::Drawn, printer.pageRect(QPrinter::DevicePixel).size());
+    document->print(&printer);
 }
 
 std::optional<QString> writeReportPdf(const QString& html, const QString& pdfPath, const QPageLayout& page) {

@@ -1,6 +1,7 @@
 #include "printing/reportrunner.h"
 
 #include "printing/printworking.h"
+#include "printing/reportdocument.h"
 #include "printing/reportpreview.h"
 #include "printing/reportprinter.h"
 
@@ -62,7 +63,9 @@ ReportRunner::Rendered ReportRunner::render() const {
                                .arg(QDir::toNativeSeparators(m_reportFileName), loaded.report->table(),
                                     QDir::toNativeSeparators(m_database.path()), missing.join(QStringLiteral(", ")))};
     }
-    return {withWorking(loaded.report->toHtml(*read.record, m_language), m_working, m_language), QString()};
+    const QString page = loaded.report->toHtml(*read.record, m_language);
+    // The chart belongs to the page; the working, when asked for, comes after it.
+    return {withWorking(m_chart ? withReportChart(page, *m_chart) : page, m_working, m_language), QString()};
 }
 
 std::optional<QString> ReportRunner::run(QWidget* parent) {

@@ -3,6 +3,7 @@
 #include "core/printrecord.h"
 #include "core/trace.h"
 #include "printing/printdatabase.h"
+#include "printing/reportchart.h"
 #include "printing/reporttemplate.h"
 
 #include <QList>
@@ -46,6 +47,8 @@ public:
     // The steps of a calculation that end the report, after the template's page; none to leave it as it is.
     void setWorking(std::vector<TraceStep> steps) { m_working = std::move(steps); }
     const std::vector<TraceStep>& working() const { return m_working; }
+    // The chart the report ends with, if any.
+    void setChart(std::optional<ReportChart> chart) { m_chart = std::move(chart); }
 
     // What would stop a run before anything is written: the template cannot be used, it reads
     // another table than `table`, or the destination is unknown.
@@ -83,6 +86,7 @@ private:
     int m_destination = toPreview;
     PrintLanguage m_language = PrintLanguage::English;
     std::vector<TraceStep> m_working;
+    std::optional<ReportChart> m_chart;
     QList<QPointer<ReportPreview>> m_previews;
 };
 

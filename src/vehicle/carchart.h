@@ -1,10 +1,8 @@
 #pragma once
 
+#include "printing/reportchart.h"
 #include "vehicle/carcomparison.h"
 #include "widgets/chartwindow.h"
-
-class QBarCategoryAxis;
-class QValueAxis;
 
 namespace quorvel {
 
@@ -16,10 +14,10 @@ public:
     explicit CarChart(QWidget* owner);
 
     void showOptions(const std::array<CarOptionTax, 3>& options);
-
-private:
-    QBarCategoryAxis* m_categories = nullptr;
-    QValueAxis* m_amounts = nullptr;
 };
+
+CarChartFigures carChartFigures(const std::array<CarOptionTax, 3>& options);
+void drawCarChart(QChart& chart, const CarChartFigures& figures);
+ChartTable carChartTable(const CarChartFigures& figures);
 
 } // namespace quorvel

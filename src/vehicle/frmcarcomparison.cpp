@@ -274,9 +274,11 @@ void frmCarComparison::showFigure(WholeNumberField* field, double value) {
 void frmCarComparison::print(int destination) {
     printThrough(m_context.state, m_context.printing, this, m_printFrame, destination, PrintLanguage::English, [this] {
         const VehicleReport report = carComparisonReport();
-        return PrintJob{QString::fromLatin1(report.table),
-                        carComparisonPrintRecord(vehicle(), m_values, m_employeeName.toStdString()),
-                        QString::fromLatin1(report.templateFile), QString::fromLatin1(report.previewTitle)};
+        PrintJob job{QString::fromLatin1(report.table),
+                     carComparisonPrintRecord(vehicle(), m_values, m_employeeName.toStdString()),
+                     QString::fromLatin1(report.templateFile), QString::fromLatin1(report.previewTitle)};
+        job.chart = ReportChart{carChartFigures(carOptionTaxes(m_values))};
+        return job;
     });
 }
 

@@ -1,5 +1,6 @@
 #include "widgets/chartwindow.h"
 
+#include <QAbstractAxis>
 #include <QChart>
 #include <QChartView>
 #include <QHeaderView>
@@ -12,6 +13,13 @@
 
 namespace quorvel {
 
+void setChartLook(QChart& chart) {
+    chart.setMargins(QMargins(4, 4, 4, 4));
+    chart.setBackgroundRoundness(0);
+    // Neighbouring parts in clearly different colours, not shades of one.
+    chart.setTheme(QChart::ChartThemeQt);
+}
+
 ChartWindow::ChartWindow(QWidget* owner, const QString& objectName, const QStringList& columns,
                          const QString& tableName)
     : QWidget(owner, Qt::Tool)
@@ -22,10 +30,7 @@ ChartWindow::ChartWindow(QWidget* owner, const QString& objectName, const QStrin
     m_view->setObjectName(objectName + QStringLiteral("View"));
     m_view->setRenderHint(QPainter::Antialiasing);
     m_view->setFocusPolicy(Qt::NoFocus);
-    m_view->chart()->setMargins(QMargins(4, 4, 4, 4));
-    m_view->chart()->setBackgroundRoundness(0);
-    // Neighbouring parts in clearly different colours, not shades of one.
-    m_view->chart()->setTheme(QChart::ChartThemeQt);
+    setChartLook(*m_view->chart());
     m_caption->setObjectName(objectName + QStringLiteral("Caption"));
     m_caption->setBuddy(m_table);
 
@@ -72,6 +77,17 @@ void ChartWindow::setRows(const QList<QStringList>& rows, const QString& caption
 void ChartWindow::clearRows(const QString& emptyNote) {
     m_table->setRowCount(0);
     m_caption->setText(emptyNote);
+}
+
+QChart& ChartWindow::emptiedChart() {
+    QChart& chart = *m_view->chart();
+    chart.removeAllSeries();
+    for (QAbstractAxis* axis : chart.axes()) {
+        chart.removeAxis(axis);
+        delete axis;
+    }
+    chart.setTitle(QString());
+    return chart;
 }
 
 int ChartWindow::rowCount() const {

@@ -10,6 +10,10 @@ class QTableWidget;
 
 namespace quorvel {
 
+// The look every chart shares, on screen and on paper; set before the chart is drawn, as the
+// theme colours the series it finds.
+void setChartLook(QChart& chart);
+
 // A small window of its own beside a calculator: a chart over a table of the chart's figures. The
 // table is the chart's text alternative: it takes the keyboard focus and a screen reader reads it.
 // A separate window, so the calculator keeps the size that fits a small screen.
@@ -29,6 +33,10 @@ public:
 
     // Shows the window beside `owner`, kept on the owner's screen, and brings it forward.
     void showBeside(const QWidget* owner);
+
+protected:
+    // The chart with its series, axes and title taken away, to be drawn afresh.
+    QChart& emptiedChart();
 
 private:
     QChartView* m_view = nullptr;

@@ -5,6 +5,7 @@ int runPrintDatabaseTests(int argc, char** argv);
 int runReportRunnerTests(int argc, char** argv);
 int runPrintServiceTests(int argc, char** argv);
 int runPrintFrameTests(int argc, char** argv);
+int runReportChartTests(int argc, char** argv);
 
 int main(int argc, char** argv) {
     const QApplication application(argc, argv);
@@ -14,5 +15,6 @@ int main(int argc, char** argv) {
     failures += runReportRunnerTests(argc, argv);
     failures += runPrintServiceTests(argc, argv);
     failures += runPrintFrameTests(argc, argv);
+    failures += runReportChartTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }
