@@ -12,7 +12,7 @@
 #include "cli/setupfile.h"
 #include "cli/stafflist.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <cerrno>
 #include <cstdio>
@@ -128,7 +128,10 @@ int main(int argc, char** argv) {
     // No display is needed or looked for, whatever DISPLAY says.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(keepSerious);
-    const QGuiApplication application(argc, argv);
+    // Charts are drawn by graphics widgets, which need the widgets' application. Only the program's
+    // name goes to it: none of our arguments is a toolkit option.
+    int toolkitArgc = 1;
+    QApplication application(toolkitArgc, argv);
     const StaffPdfOutcome outcome =
         writeStaffPdf(list, language == "af" ? PrintLanguage::Afrikaans : PrintLanguage::English,
                       QString::fromStdString(arguments->options.at("reports")), QString::fromStdString(pdfPath));

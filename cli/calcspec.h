@@ -3,6 +3,7 @@
 #include "core/printrecord.h"
 #include "core/setupvalues.h"
 #include "core/trace.h"
+#include "package/costparts.h"
 
 #include <array>
 #include <functional>
@@ -64,6 +65,11 @@ struct Printout {
     std::string table;
     std::string templateFile;
     PrintRecord record;
+    // The chart the calculator's own printout ends with: where the cost to company goes (the
+    // packages), or the tax table with the taxable income marked (annual). None for the others.
+    std::vector<CostPart> costParts = {};
+    double totalCost = 0.0;
+    std::optional<double> taxableIncome = std::nullopt;
 };
 
 // The printout of a row the calculator accepts, for the employee `name`; nothing when it refuses it.

@@ -168,7 +168,9 @@ CalcSpec annualCalculator() {
         if (run.error) {
             return std::nullopt;
         }
-        return Printout{annualPrintTable, annualReportFile, annualPrintRecord(run.input, run.result, name, language)};
+        Printout printout{annualPrintTable, annualReportFile, annualPrintRecord(run.input, run.result, name, language)};
+        printout.taxableIncome = run.result.annualTaxable;
+        return printout;
     };
     calc.printLanguages = true;
     return calc;
@@ -343,8 +345,7 @@ struct PackageRun {
     std::optional<RowError> error;
 };
 
-PackageRun runPackage(PackageFamily family, const std::string& start, const InputValues& in,
-                      Trace* trace = nullptr) {
+PackageRun runPackage(PackageFamily family, const std::string& start, const InputValues& in, Trace* trace = nullptr) {
     // The window cuts a larger count to two and says so; a batch row must not pass unnoticed.
     if (in["principalMembers"] > maxPrincipalMembers) {
         return {{}, {}, {}, RowError{"principalMembers", principalMembersMessage}};
@@ -460,8 +461,11 @@ CalcSpec packageCalculator(PackageFamily family, const PackageSetup& setup) {
         if (run.error) {
             return std::nullopt;
         }
-        return Printout{salPackagePrintTable, salPackageReportFile(family),
-                        salPackagePrintRecord(family, run.period, run.input, run.result, name)};
+        Printout printout{salPackagePrintTable, salPackageReportFile(family),
+                          salPackagePrintRecord(family, run.period, run.input, run.result, name)};
+        printout.costParts = costToCompanyParts(family, run.input, run.result);
+        printout.totalCost = run.result.totalCost;
+        return printout;
     };
     return calc;
 }

@@ -1,5 +1,7 @@
 #include "staff/staffpdf.h"
 
+#include "package/costchart.h"
+#include "printing/reportdocument.h"
 #include "printing/reportprinter.h"
 #include "printing/reporttemplate.h"
 #include "staff/stafflistmodel.h"
@@ -24,6 +26,17 @@ QString shown(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 
+// The printout with the chart the calculator's own Print puts at the end of its page.
+QString withPrintoutChart(const QString& page, const cli::Printout& printout, PrintLanguage language) {
+    if (printout.taxableIncome) {
+        return withReportChart(page, ReportChart{RateChartFigures{*printout.taxableIncome}, language});
+    }
+    if (!printout.costParts.empty()) {
+        return withReportChart(page, ReportChart{costChartFigures(printout.costParts, printout.totalCost)});
+    }
+    return page;
+}
+
 // Pages go one after another onto one PDF writer, each document laid out on the writer itself so
 // fonts keep their size, as a single printout is laid out on the printer.
 class PdfPages final {
@@ -38,12 +51,9 @@ public:
     bool end() { return m_painter.end(); }
 
     void add(const QString& html) {
-        QTextDocument document;
-        document.documentLayout()->setPaintDevice(&m_writer);
-        document.setHtml(html);
         const QSizeF page = m_writer.pageLayout().paintRectPixels(m_writer.resolution()).size();
-        document.setPageSize(page);
-        for (int index = 0; index < document.pageCount(); ++index) {
+        const std::unique_ptr<QTextDocument> document = newReportDocument(html, &m_writer, ChartPictures::Drawn, page);
+        for (int index = 0; index < document->pageCount(); ++index) {
             if (m_pages++ > 0) {
                 m_writer.newPage();
             }
@@ -53,7 +63,7 @@ public:
             QAbstractTextDocumentLayout::PaintContext context;
             context.clip = area;
             context.palette.setColor(QPalette::Text, Qt::black);
-            document.documentLayout()->draw(&m_painter, context);
+            document->documentLayout()->draw(&m_painter, context);
             m_painter.restore();
         }
     }
@@ -205,7 +215,7 @@ StaffPdfOutcome writeStaffPdf(const cli::StaffList& list, PrintLanguage language
             if (report == nullptr) {
                 return outcome;
             }
-            pages.add(report->toHtml(record, language));
+            pages.add(withPrintoutChart(report->toHtml(record, language), *printout, language));
             ++outcome.printed;
             if (progress && !progress(outcome.printed, totals.valid)) {
                 outcome.status = StaffPdfOutcome::Status::Cancelled;

@@ -21,6 +21,16 @@ echo "$text" | grep -q 'Refused Rossouw' && fail "a refused row was printed"
 
 "$calc" monthly --csv "$sample" --pdf "$work/af.pdf" --language af >/dev/null || fail "the Afrikaans PDF exits non-zero"
 pdftotext "$work/af.pdf" - | grep -q 'Maandelikse Inkomste' || fail "the Afrikaans PDF is not in Afrikaans"
+# The printouts that carry a chart carry it here too, drawn without a display.
+printf 'name,period,packageAmount\nFay,annual,400000\n' >"$work/package.csv"
+"$calc" gross-to-net --csv "$work/package.csv" --pdf "$work/package.pdf" >/dev/null || fail "the package PDF exits non-zero"
+pdftotext "$work/package.pdf" - | grep -q 'Where the total cost to company of R 405 399.44 goes' ||
+    fail "the package printout lacks its chart"
+printf 'name,salary\nAnna,180000\n' >"$work/annual.csv"
+"$calc" annual --csv "$work/annual.csv" --pdf "$work/annual.pdf" --language af >/dev/null ||
+    fail "the annual PDF exits non-zero"
+pdftotext "$work/annual.pdf" - | grep -q 'Gemiddelde koers' || fail "the Afrikaans annual printout lacks its chart"
+
 "$calc" gross-to-net --csv --pdf "$work/p.pdf" "$work/none.csv" 2>/dev/null
 [ $? -eq 2 ] || fail "an unreadable list must exit 2"
 [ -e "$work/p.pdf" ] && fail "an unreadable list left a PDF"

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -164,6 +165,61 @@ private Q_SLOTS:
         QVERIFY2(totals.contains(QStringLiteral("Total paid over")), qPrintable(totals));
         QVERIFY2(totals.contains(moneyText(list.totals().payOverCents())), qPrintable(totals));
         QVERIFY2(totals.contains(QStringLiteral("refused rows left out: 1")), qPrintable(totals));
+    }
+
+    // Printed together, each printout ends with the chart its calculator's own Print draws, in the
+    // print's language, with the row's own figures; a calculator without one prints none.
+    void printoutsCarryTheirCalculatorsChart_data() {
+        QTest::addColumn<QString>("calculator");
+        QTest::addColumn<QString>("csv");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<QString>("outputCaption");
+        const auto add = [](const char* name, const char* calc, const char* csv, PrintLanguage language,
+                            const QStringList& expected, const char* output, const char* caption) {
+            QTest::newRow(name) << QString::fromLatin1(calc) << QString::fromLatin1(csv) << static_cast<int>(language)
+                                << expected << QString::fromLatin1(output) << QString::fromLatin1(caption);
+        };
+        add("annual af", "annual", "name,age,salary\nAnna,40,180000\n", PrintLanguage::Afrikaans,
+            {QStringLiteral("Gemiddelde koers"), QStringLiteral("Marginale koers")}, "", "");
+        add("gross to net", "gross-to-net", "name,age,period,packageAmount\nFay,35,annual,400000\n",
+            PrintLanguage::English, {QStringLiteral("Total cost to company")}, "takeHome", "Take-home pay");
+        add("net to gross", "net-to-gross", "name,age,period,netRequired\nEve,45,monthly,15000\n",
+            PrintLanguage::English, {QStringLiteral("Total cost to company")}, "tax", "Tax");
+        add("monthly has none", "monthly", "name,age,salary\nBen,40,21000\n", PrintLanguage::English, {}, "", "");
+    }
+
+    void printoutsCarryTheirCalculatorsChart() {
+        QFETCH(QString, calculator);
+        QFETCH(QString, csv);
+        QFETCH(int, language);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, part);
+        QFETCH(QString, outputCaption);
+        const cli::StaffList list = listOf(calculator.toStdString(), csv.toStdString());
+        const test::PrintFixture fixture;
+        const QString pdf = m_dir.filePath(calculator + QStringLiteral("-chart.pdf"));
+        const StaffPdfOutcome outcome =
+            writeStaffPdf(list, static_cast<PrintLanguage>(language), fixture.folder(), pdf);
+        QVERIFY2(outcome.status == StaffPdfOutcome::Status::Written, qPrintable(outcome.error));
+        QStringList pages = test::pdfText(pdf).split(QLatin1Char('\f'));
+        pages.removeLast(); // the totals
+        const QString printout = pages.join(QLatin1Char('\n'));
+        for (const QString& label : expected) {
+            QVERIFY2(printout.contains(label), qPrintable(label + QStringLiteral(" in ") + printout));
+        }
+        if (expected.isEmpty()) {
+            QVERIFY(!printout.contains(QStringLiteral("Average rate")));
+            QVERIFY(!printout.contains(QStringLiteral("Total cost to company ")));
+        }
+        if (!part.isEmpty()) {
+            // The chart's table line for the part: its caption, then the row's own amount.
+            const QString amount = QString::fromStdString(formatAmount(output(list, 0, part.toStdString()), 2));
+            const QRegularExpression line(QRegularExpression::escape(outputCaption) + QStringLiteral("\\s+R\\s+") +
+                                          QRegularExpression::escape(amount) + QStringLiteral("\\s+[0-9.]+ ?%"));
+            QVERIFY2(printout.contains(line), qPrintable(line.pattern() + QStringLiteral(" in ") + printout));
+        }
     }
 
     // A cancel or a failure leaves no file, not even a temporary one, and an existing file as it was.
