@@ -46,7 +46,7 @@ std::filesystem::path settingsFile() {
             dataHome && *dataHome ? std::filesystem::path(dataHome) : std::filesystem::path(home) / ".local/share";
         candidates.push_back(base / "Quorvel/Quorvel2008/Settings.mdb");
     }
-    candidates.push_back(folder / "../share/quorvel/Settings.mdb");
+    candidates.push_back(folder / QV_DATA_FROM_BIN / "Settings.mdb");
     for (const auto& candidate : candidates) {
         std::error_code error;
         if (std::filesystem::exists(candidate, error)) {
@@ -250,7 +250,7 @@ int printText(const std::string& text) {
 std::filesystem::path reportsFolder() {
     const std::filesystem::path folder = programFolder();
     std::error_code error;
-    return std::filesystem::exists(folder / "Annual.rpt", error) ? folder : folder / "../share/quorvel";
+    return std::filesystem::exists(folder / "Annual.rpt", error) ? folder : folder / QV_DATA_FROM_BIN;
 }
 
 // The program that draws the PDF: beside this one in the build folder, else where it is installed.
@@ -384,6 +384,10 @@ int main(int argc, char** argv) {
                 stepsFile = *++arg;
             }
         } else if ((*arg == "--pdf" || *arg == "--language") && arg + 1 != args.end()) {
+            // An option right after it means its value was left out, not a file named "--…".
+            if ((arg + 1)->starts_with("--")) {
+                return usage(calculators, *arg + " needs a value before " + shownText(*(arg + 1)));
+            }
             std::optional<std::string>& value = *arg == "--pdf" ? pdf : language;
             value = *++arg;
         } else if (arg->starts_with("--") || !file.empty()) {
@@ -462,6 +466,9 @@ int main(int argc, char** argv) {
     if (stepsFile) {
         if (sameFile(fd, *stepsFile)) {
             return usage(calculators, "--explain " + shownText(*stepsFile) + " would overwrite the input");
+        }
+        if (sameFile(STDOUT_FILENO, *stepsFile)) {
+            return usage(calculators, "--explain " + shownText(*stepsFile) + " would overwrite the figures");
         }
         steps.emplace(*stepsFile);
         if (!steps->failure().empty()) {

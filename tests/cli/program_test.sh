@@ -66,4 +66,16 @@ for misuse in "--csv --explain" "--csv --explain -" "--explain=$work/x" "--csv -
     echo "$err" | grep -q 'Usage:' || fail "$misuse: no usage: $err"
 done
 [ -e "$work/x" ] && fail "a refused --explain wrote its file"
+# Steps named as the very file the figures go to would leave only the steps.
+printf 'salary\n1\n' >"$work/in.csv"
+err=$("$calc" monthly --csv --explain "$work/figures.csv" "$work/in.csv" 2>&1 >"$work/figures.csv")
+[ $? -eq 2 ] || fail "steps over the figures must exit 2: $err"
+echo "$err" | grep -q 'would overwrite the figures' || fail "steps over the figures: $err"
+# An option where a value belongs is a forgotten value, not a file named "--…".
+for misuse in "--csv --pdf --totals" "--csv --pdf $work/x.pdf --language --csv"; do
+    # shellcheck disable=SC2086
+    err=$("$calc" monthly $misuse </dev/null 2>&1 >/dev/null)
+    [ $? -eq 2 ] || fail "$misuse must exit 2"
+    echo "$err" | grep -q 'needs a value' || fail "$misuse: $err"
+done
 exit 0
