@@ -1,7 +1,6 @@
 #include "shell/mdiform1.h"
 
 #include "printing/printservice.h"
-#include "shell/sharedstate.h"
 #include "shell/appcontext.h"
 #include "shell/clock.h"
 #include "shell/frmabout.h"
@@ -200,6 +199,11 @@ void MDIForm1::placeAtFirstRun() {
 }
 
 void MDIForm1::closeEvent(QCloseEvent* event) {
+    // A staff list with unsaved edits asks first; its Cancel keeps the program running.
+    if (QMdiSubWindow* staff = findSubWindow(QStringLiteral("frmStaffList")); staff != nullptr && !staff->close()) {
+        event->ignore();
+        return;
+    }
     m_preferences.setMainWindowGeometry(saveGeometry());
     QMainWindow::closeEvent(event);
 }

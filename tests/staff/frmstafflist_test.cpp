@@ -243,6 +243,29 @@ private Q_SLOTS:
         actions.at(1)->trigger();
         QTRY_VERIFY(!main.findCalculator(QStringLiteral("frmStaffList")));
     }
+
+    // Exit asks about unsaved edits too: Cancel keeps the program and the list, Discard lets it go.
+    void exitAsksFirst() {
+        Preferences preferences(m_dir.filePath(QStringLiteral("exit.ini")));
+        FixedClock clock;
+        MDIForm1 main(m_context->context, preferences, clock, calculatorEntries());
+        main.show();
+        main.findChild<QAction*>(QStringLiteral("mnuStaffList"))->trigger();
+        auto* window = qobject_cast<frmStaffList*>(main.findCalculator(QStringLiteral("frmStaffList")));
+        QVERIFY(window);
+        window->setDialogs(dialogs());
+        QVERIFY(window->model().insertRows(0, 1));
+        QAction* exit = main.findChild<QAction*>(QStringLiteral("mnuExit"));
+        m_answer = StaffListDialogs::Unsaved::Cancel;
+        exit->trigger();
+        QCOMPARE(m_asked.size(), 1);
+        QVERIFY(main.isVisible());
+        QVERIFY(main.findCalculator(QStringLiteral("frmStaffList")));
+        m_answer = StaffListDialogs::Unsaved::Discard;
+        exit->trigger();
+        QCOMPARE(m_asked.size(), 2);
+        QVERIFY(!main.isVisible());
+    }
 };
 
 QTEST_MAIN(StaffListWindowTest)
