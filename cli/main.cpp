@@ -207,6 +207,14 @@ bool sameFile(int fd, const std::string& path) {
            open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
+// True when both paths name one existing file.
+bool samePath(const std::string& first, const std::string& second) {
+    struct stat one {};
+    struct stat other {};
+    return ::stat(first.c_str(), &one) == 0 && ::stat(second.c_str(), &other) == 0 && one.st_dev == other.st_dev &&
+           one.st_ino == other.st_ino;
+}
+
 void printError(const std::string& line) {
     std::string text = line + '\n';
     std::size_t done = 0;
@@ -344,7 +352,9 @@ int main(int argc, char** argv) {
     if (args.empty()) {
         return usage(calculators, "no calculator named");
     }
-    if (args.front() == "--help" || args.front() == "-h") {
+    // Help asked for anywhere, as in "quorvel-calc monthly --help", is help, not a wrong argument.
+    if (std::find_if(args.begin(), args.end(), [](const std::string& arg) { return arg == "--help" || arg == "-h"; }) !=
+        args.end()) {
         return printText(helpText(calculators));
     }
     const CalcSpec* calculator = findCalculator(calculators, args.front());
@@ -441,6 +451,9 @@ int main(int argc, char** argv) {
     }
 
     if (pdf) {
+        if (!file.empty() && file != "-" && samePath(file, *pdf)) {
+            return usage(calculators, "--pdf " + shownText(*pdf) + " would overwrite the input");
+        }
         const int status = writePdf(calculator->name, file, *pdf, language.value_or("en"), settingsFile());
         return reliesOnUnusable ? std::max(status, 1) : status;
     }

@@ -35,6 +35,12 @@ pdftotext "$work/annual.pdf" - | grep -q 'Gemiddelde koers' || fail "the Afrikaa
 [ $? -eq 2 ] || fail "an unreadable list must exit 2"
 [ -e "$work/p.pdf" ] && fail "an unreadable list left a PDF"
 
+# The PDF named as the list itself would destroy the list.
+cp "$sample" "$work/same.csv"
+"$calc" monthly --csv --pdf "$work/same.csv" "$work/same.csv" >/dev/null 2>&1
+[ $? -eq 2 ] || fail "a PDF over its own list must exit 2"
+cmp -s "$sample" "$work/same.csv" || fail "the list was overwritten by its PDF"
+
 # Refused before anything is written: each exits 2 with no file.
 printf 'name,wage\nA,1\n' >"$work/bad.csv"
 for args in "monthly --csv $work/bad.csv --pdf $work/x.pdf" "monthly --csv $sample --pdf $work/no/x.pdf" \

@@ -78,4 +78,5 @@ for misuse in "--csv --pdf --totals" "--csv --pdf $work/x.pdf --language --csv";
     [ $? -eq 2 ] || fail "$misuse must exit 2"
     echo "$err" | grep -q 'needs a value' || fail "$misuse: $err"
 done
+"$calc" monthly --help | grep -q '^Usage:' || fail "help after the calculator's name is not help"
 exit 0
