@@ -165,7 +165,9 @@ void frmAnnual::calculate() {
     m_site->setAmount(m_result.site);
     m_paye->setAmount(m_result.paye);
     m_total->setAmount(m_result.total);
-    m_taxRateChart->showIncome(m_result.annualTaxable);
+    if (calculatedSinceOpened()) {
+        m_taxRateChart->showIncome(m_result.annualTaxable);
+    }
 }
 
 void frmAnnual::startDateFocused() {
@@ -197,7 +199,10 @@ void frmAnnual::print(int destination) {
                      annualPrintRecord(m_input, m_result, m_employeeName.toStdString(), language),
                      QString::fromLatin1(annualReportFile),
                      QStringLiteral("Annual - To export printout click on the suitcase button or goto Help"), language};
-        job.chart = ReportChart{RateChartFigures{m_result.annualTaxable}, language};
+        // The income is marked once there is one the user calculated, as in the chart's window.
+        const std::optional<double> income =
+            calculatedSinceOpened() ? std::optional<double>(m_result.annualTaxable) : std::nullopt;
+        job.chart = ReportChart{RateChartFigures{income}, language};
         return job;
     });
 }

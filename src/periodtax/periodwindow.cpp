@@ -215,13 +215,14 @@ bool PeriodWindow::calculate() {
     m_result.periodTax = tax.periodTax;
     showOwnResults();
     m_tax->setAmount(m_result.periodTax);
-    m_taxRateChart->showIncome(tax.annualTaxable);
-
     setWorking(std::move(trace), [work, given, givenState](Trace& again) {
         PeriodTaxInput input = given;
         TaxState state = givenState;
         work(input, state, again);
     });
+    if (calculatedSinceOpened()) {
+        m_taxRateChart->showIncome(tax.annualTaxable);
+    }
     m_result.uifEmployee = levies.uifEmployee;
     m_result.uifEmployer = levies.uifEmployer;
     m_result.sdl = levies.sdl;

@@ -133,14 +133,16 @@ QPushButton* CalculatorWindow::explainButton() {
 void CalculatorWindow::setWorking(Trace trace, std::function<void(Trace&)> again) {
     m_working = std::move(trace);
     m_workAgain = std::move(again);
-    m_calculated = true;
+    m_calculated = m_calculated || isVisible();
     refreshWorking();
 }
 
 void CalculatorWindow::setWorkingRefused(const std::string& refusal) {
     Trace trace;
     trace.note("Not calculated: " + refusal);
-    setWorking(std::move(trace));
+    // The refusals exist in English only; an Afrikaans printout says in its own words that they stopped it.
+    setWorking(std::move(trace),
+               [refusal](Trace& again) { again.note(again.say("Not calculated: ", "Nie bereken nie: ") + refusal); });
 }
 
 QString CalculatorWindow::workingText() const {
@@ -152,7 +154,9 @@ QString CalculatorWindow::workingText() const {
 
 std::vector<TraceStep> CalculatorWindow::printedWorking(PrintLanguage language) const {
     if (!m_calculated) {
-        return {TraceStep{workingText().toStdString(), {}, 0.0, {}, {}}};
+        const std::string nothing =
+            language == PrintLanguage::Afrikaans ? "Nog niks is bereken nie." : workingText().toStdString();
+        return {TraceStep{nothing, {}, 0.0, {}, {}}};
     }
     if (language == m_working.language() || !m_workAgain) {
         return m_working.steps();

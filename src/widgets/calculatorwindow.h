@@ -34,6 +34,9 @@ public:
 
     // The working of the last calculation as the Explain window lists it.
     QString workingText() const;
+    // Whether the user has had a calculation since the window opened; the one a window makes while
+    // it is built only fills its fields with zeros and explains nothing.
+    bool calculatedSinceOpened() const { return m_calculated; }
     // The working as a printout in `language` ends with: the steps the Explain window lists, worked
     // again with their words in that language where the calculation can say them in it.
     std::vector<TraceStep> printedWorking(PrintLanguage language) const;

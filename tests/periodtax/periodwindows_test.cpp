@@ -134,9 +134,11 @@ private Q_SLOTS:
         QCOMPARE(m_context->messages.messages.size(), 0);
     }
 
-    // The month's taxable income twelve times is what the rate chart marks.
+    // The month's taxable income twelve times is what the rate chart marks; the zeros the window
+    // opens with mark nothing.
     void monthlyRateChartMarksTheAnnualisedIncome() {
         open<frmMonthly>();
+        QCOMPARE(m_window->taxRateChart()->rowCount(), 0);
         type("silgEdit9", QStringLiteral("40"));
         type("silgEdit10", QStringLiteral("10000"));
         press("cmdCalculate");

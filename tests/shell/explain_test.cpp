@@ -1,10 +1,10 @@
-#include "shell/settingsstore.h"
 #include "package/frmquorvelmon.h"
 #include "periodtax/frmannual.h"
 #include "periodtax/frmdaily.h"
 #include "periodtax/frmmonthly.h"
 #include "periodtax/frmweekly.h"
 #include "periodtax/periodtax.h"
+#include "shell/settingsstore.h"
 #include "support/testsupport.h"
 #include "support/windowharness.h"
 #include "vehicle/frmcarall1.h"
@@ -61,36 +61,41 @@ private Q_SLOTS:
     void init() { newContext(); }
     void cleanup() { finish(); }
 
-    // Most calculators calculate as they open, and explain that; net to gross waits for Calculate.
+    // The zeros a calculator fills its fields with as it opens are no working of the user's: Explain
+    // says nothing has been calculated until Calculate, then explains it.
     void everyCalculatorExplainsWhatItShows_data() {
         QTest::addColumn<Opener>("open");
-        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("opening");
         QTest::addColumn<QString>("firstLine");
-        const QString explain = QStringLiteral("E&xplain");
-        QTest::newRow("annual") << Opener(&ExplainTest::openWindow<frmAnnual>) << explain
+        const QString nothingYet = QStringLiteral("Nothing has been calculated yet: press Calculate, then Explain.");
+        QTest::newRow("annual") << Opener(&ExplainTest::openWindow<frmAnnual>) << nothingYet
                                 << "Rebate below age 65: primary only: 7 740.00";
-        QTest::newRow("monthly") << Opener(&ExplainTest::openWindow<frmMonthly>) << explain
+        QTest::newRow("monthly") << Opener(&ExplainTest::openWindow<frmMonthly>) << nothingYet
                                  << "Medical aid counts only from age 65: taken as 0";
-        QTest::newRow("weekly") << Opener(&ExplainTest::openWindow<frmWeekly>) << explain
+        QTest::newRow("weekly") << Opener(&ExplainTest::openWindow<frmWeekly>) << nothingYet
                                 << "Medical aid counts only from age 65: taken as 0";
-        QTest::newRow("daily") << Opener(&ExplainTest::openWindow<frmDaily>) << explain
+        QTest::newRow("daily") << Opener(&ExplainTest::openWindow<frmDaily>) << nothingYet
                                << "Medical aid counts only from age 65: taken as 0";
-        QTest::newRow("net to gross") << Opener(&ExplainTest::openWindow<frmQuorvelMon>) << explain
-                                      << "Nothing has been calculated yet: press Calculate, then Explain.";
-        QTest::newRow("car allowance") << Opener(&ExplainTest::openWindow<frmCarAll1>) << explain
+        QTest::newRow("net to gross") << Opener(&ExplainTest::openWindow<frmQuorvelMon>) << nothingYet
+                                      << "Nothing to calculate: the net salary required is 0";
+        QTest::newRow("car allowance") << Opener(&ExplainTest::openWindow<frmCarAll1>) << nothingYet
                                        << "Days from 01/03/2007 to 29/02/2008: 366";
-        QTest::newRow("company car") << Opener(&ExplainTest::openWindow<frmCompCar>) << explain
+        QTest::newRow("company car") << Opener(&ExplainTest::openWindow<frmCompCar>) << nothingYet
                                      << "The car: 2.5 % of the value a month: 0 × 0.025 = 0.00";
-        QTest::newRow("car comparison") << Opener(&ExplainTest::openWindow<frmCarComparison>) << "E&xplain"
+        // The car comparison works out its comparison each time it comes forward, and says what it lacks.
+        QTest::newRow("car comparison") << Opener(&ExplainTest::openWindow<frmCarComparison>)
+                                        << "Nothing to compare: the present taxable income is 0"
                                         << "Nothing to compare: the present taxable income is 0";
-        QTest::newRow("company house") << Opener(&ExplainTest::openWindow<frmCompHouse>) << explain
+        QTest::newRow("company house") << Opener(&ExplainTest::openWindow<frmCompHouse>) << nothingYet
                                        << "Rate: the base rate: 0.15";
     }
 
     void everyCalculatorExplainsWhatItShows() {
         QFETCH(Opener, open);
         open(*this);
-        QTEST(child<QPushButton>("cmdExplain")->text(), "caption");
+        QCOMPARE(child<QPushButton>("cmdExplain")->text(), QStringLiteral("E&xplain"));
+        QTEST(working().trimmed(), "opening");
+        click("cmdCalculate");
         QTEST(working().split(QLatin1Char('\n')).front(), "firstLine");
         auto* panel = m_window->findChild<QWidget*>(QStringLiteral("frmWorking"));
         QVERIFY(panel->isWindow());
