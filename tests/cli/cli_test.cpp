@@ -1,6 +1,7 @@
 #include "cli/batch.h"
 #include "cli/numbertext.h"
 #include "cli/setupfile.h"
+#include "cli/stafflist.h"
 
 #include "core/rounding.h"
 #include "core/taxtable.h"
@@ -19,12 +20,15 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <unistd.h>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace quorvel::cli {
@@ -671,6 +675,46 @@ TEST_F(SetupFile, BadValueLeavesItsInputWithoutADefault) {
     EXPECT_NE(describeText(netToGross).find("pensionCont             (unusable)"), std::string::npos)
         << describeText(netToGross);
     EXPECT_EQ(runBatch(netToGross, Format::Json, R"({"period":"annual","netRequired":120000})").exitStatus, 1);
+}
+
+TEST_F(SetupFile, PrintoutOfARowThatReliesOnAnUnusableValueIsRefused) {
+    create("CREATE TABLE Setup (PensionCont REAL, EmployerPenCont REAL, EmployeeUIF REAL, EmployerUIF REAL, "
+           "SkillLevy REAL, ProvCont REAL, EmployerProvCont REAL, UIFLimit REAL);"
+           "INSERT INTO Setup VALUES (250, 10, 'abc', 1.5, 1, 0, 0, 1500);");
+    const SetupSource source = readSetupFile(file());
+    const std::vector<CalcSpec> withFile = allCalculators(source.setup, source.unusable);
+    struct Case {
+        const char* calc;
+        InputRow row; // gives every other input the printout needs
+    };
+    const std::vector<Case> cases{{"monthly", {{"salary", "12000"}}},
+                                  {"weekly", {{"salary", "3000"}}},
+                                  {"daily", {{"salary", "600"}}},
+                                  {"gross-to-net", {{"packageAmount", "20000"}, {"pensionCont", "7.5"}}},
+                                  {"net-to-gross", {{"netRequired", "15000"}, {"pensionCont", "7.5"}}}};
+    const auto hasNaN = [](const Printout& printout) {
+        return std::any_of(printout.record.begin(), printout.record.end(), [](const PrintField& field) {
+            const double* amount = std::get_if<double>(&field.value);
+            return amount != nullptr && std::isnan(*amount);
+        });
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.calc);
+        const CalcSpec& calc = *findCalculator(withFile, c.calc);
+        EXPECT_FALSE(printRow(calc, c.row, "A", PrintLanguage::English)) << "employeeUIF left out";
+
+        InputRow given = c.row;
+        given.emplace_back("employeeUIF", "1");
+        const std::optional<Printout> printout = printRow(calc, given, "B", PrintLanguage::English);
+        ASSERT_TRUE(printout);
+        EXPECT_FALSE(hasNaN(*printout));
+    }
+
+    // The staff list prints only the row that gives the value itself.
+    StaffList list(*findCalculator(withFile, "monthly"));
+    ASSERT_FALSE(list.loadCsv("name,salary,employeeUIF\nA,12000,\nB,12000,1\n", "list.csv"));
+    EXPECT_FALSE(list.printout(0, PrintLanguage::English));
+    EXPECT_TRUE(list.printout(1, PrintLanguage::English));
 }
 
 } // namespace
