@@ -316,6 +316,16 @@ TEST(Batch, NumbersReadBackExactly) {
     EXPECT_FALSE(parseNumber(""));
 }
 
+TEST(Batch, StatedValueIsTheFigureAsShown) {
+    const struct {
+        const char* text;
+        std::optional<double> value;
+    } cases[] = {{"1 234 567.89", 1234567.89}, {"-2 500.50", -2500.5}, {"0", 0.0}, {"", std::nullopt}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(statedValue(TraceStep{"step", {}, 0.0, c.text, {}}), c.value) << c.text;
+    }
+}
+
 TEST(Describe, ListsEveryInputWithItsDefaultAndEveryOutput) {
     const std::string text = describeText(calculator("monthly"));
     for (const char* expected :
@@ -374,15 +384,20 @@ std::vector<std::vector<std::string>> csvRecords(const std::string& text) {
     return records;
 }
 
-// The figure a step's text states, read as a clerk reads it: digits grouped by spaces.
-std::optional<double> statedFigure(const TraceStep& step) {
-    std::string digits;
-    for (const char c : step.valueText) {
-        if (c != ' ') {
-            digits += c;
-        }
+// The figure a step states, as JSON or CSV carry it, against the step's value rather than its text,
+// so a misreading of the text shows: on the grid of the decimals the text has, and within half a unit
+// of them of the value (either way at an exact half). None for a step without a figure.
+void expectStatedFigure(std::optional<double> stated, const TraceStep& step) {
+    if (step.valueText.empty()) {
+        EXPECT_FALSE(stated) << step.label;
+        return;
     }
-    return digits.empty() ? std::nullopt : std::optional<double>(std::stod(digits));
+    ASSERT_TRUE(stated) << step.label << ": " << step.valueText;
+    const std::size_t point = step.valueText.find('.');
+    const int decimals = point == std::string::npos ? 0 : static_cast<int>(step.valueText.size() - point - 1);
+    const double unit = std::pow(10.0, -decimals);
+    EXPECT_NEAR(*stated, step.value, unit / 2 * (1 + 1e-9)) << step.label << ": " << step.valueText;
+    EXPECT_NEAR(*stated / unit, std::round(*stated / unit), 1e-6) << step.label << ": " << step.valueText;
 }
 
 void expectStepsInJson(const QJsonArray& steps, const Trace& trace) {
@@ -395,11 +410,8 @@ void expectStepsInJson(const QJsonArray& steps, const Trace& trace) {
         EXPECT_EQ(shown.value(QStringLiteral("formula")).toString().toStdString(), step.formula);
         EXPECT_EQ(shown.value(QStringLiteral("field")).toString().toStdString(), step.field);
         const QJsonValue value = shown.value(QStringLiteral("value"));
-        if (const std::optional<double> stated = statedFigure(step)) {
-            EXPECT_EQ(value.toDouble(), *stated) << step.label;
-        } else {
-            EXPECT_TRUE(value.isNull()) << step.label;
-        }
+        expectStatedFigure(value.isDouble() ? std::optional<double>(value.toDouble()) : std::nullopt, step);
+        EXPECT_TRUE(value.isDouble() || value.isNull()) << step.label;
     }
 }
 
@@ -411,10 +423,13 @@ std::size_t expectStepsInCsv(const std::vector<std::vector<std::string>>& lines,
             ADD_FAILURE() << "row " << row << " ends early, before " << step.label;
             return first;
         }
-        const std::optional<double> stated = statedFigure(step);
-        const std::vector<std::string> expected{std::to_string(row), step.label, step.formula,
-                                                stated ? numberText(*stated) : "", step.field};
-        EXPECT_EQ(lines[first], expected);
+        const std::vector<std::string>& line = lines[first];
+        if (line.size() != 5) {
+            ADD_FAILURE() << "row " << row << ", " << step.label << ": " << line.size() << " cells";
+            return first + 1;
+        }
+        EXPECT_EQ(line, (std::vector<std::string>{std::to_string(row), step.label, step.formula, line[3], step.field}));
+        expectStatedFigure(line[3].empty() ? std::nullopt : std::optional<double>(std::stod(line[3])), step);
         ++first;
     }
     return first;
