@@ -200,14 +200,16 @@ PeriodTaxInput periodInputOf(const InputValues& in) {
             in["raContributions"]};
 }
 
-// The window's input and result after Calculate: the tax, then UIF and the levy on the bounded input.
+// The window's input and result after Calculate: the tax, then UIF and the levy on the bounded input;
+// or why the row is refused.
 struct PeriodRun {
     PeriodTaxInput input;
     PeriodTaxResult result;
+    std::optional<RowError> error;
 };
 
 PeriodRun runPeriod(PeriodKind kind, const InputValues& in, const PeriodParameters& params, Trace* trace = nullptr) {
-    PeriodRun run{periodInputOf(in), {}};
+    PeriodRun run{periodInputOf(in), {}, std::nullopt};
     TaxState tax;
     run.result = calculatePeriodTax(kind, run.input, params, tax, trace);
     const UifAndSdl levies = calculateUifAndSdl(kind, run.input, periodSetupOf(in), trace);
@@ -217,7 +219,47 @@ PeriodRun runPeriod(PeriodKind kind, const InputValues& in, const PeriodParamete
     return run;
 }
 
+PeriodRun refusedPeriod(const CheckMessage& failure) {
+    return {{}, {}, RowError{inputForFocus(failure.focus), failure.text}};
+}
+
+// A month's dates as the window's fields take them.
+struct MonthDates {
+    int start = 0;
+    int end = 0;
+};
+
+MonthDates monthDatesOf(const InputValues& in) {
+    return {static_cast<int>(in["startDate"]), static_cast<int>(in["endDate"])};
+}
+
+PeriodRun runMonth(const InputValues& in, Trace* trace = nullptr) {
+    const MonthDates dates = monthDatesOf(in);
+    if (const std::optional<CheckMessage> failure = monthlyDateCheck(dates.start, dates.end)) {
+        return refusedPeriod(*failure);
+    }
+    return runPeriod(PeriodKind::Month, in, monthParameters(dates.start, dates.end), trace);
+}
+
+PeriodParameters weekParametersOf(const InputValues& in) {
+    PeriodParameters params;
+    params.normalWeekDays = static_cast<int>(in["normalWeekDays"]);
+    params.thisWeekDays = static_cast<int>(in["thisWeekDays"]);
+    return params;
+}
+
+PeriodRun runWeek(const InputValues& in, Trace* trace = nullptr) {
+    const PeriodParameters params = weekParametersOf(in);
+    if (const std::optional<CheckMessage> failure = weeklyDayCheck(params.normalWeekDays, params.thisWeekDays)) {
+        return refusedPeriod(*failure);
+    }
+    return runPeriod(PeriodKind::Week, in, params, trace);
+}
+
 Figures periodFigures(PeriodKind kind, const PeriodRun& run) {
+    if (run.error) {
+        return {{}, run.error};
+    }
     const PeriodTaxResult& result = run.result;
     // The contributions go to the printout as their result fields show them.
     std::vector<double> values{result.taxableTravel, result.periodTax, shownAmount(result.uifEmployee),
@@ -263,32 +305,20 @@ CalcSpec monthlyCalculator(const PackageSetup& setup) {
     addPeriodSetup(calc.inputs, setup);
     calc.outputs = periodOutputs(PeriodKind::Month);
     calc.compute = [](const InputValues& in, Trace* trace) {
-        const int start = static_cast<int>(in["startDate"]);
-        const int end = static_cast<int>(in["endDate"]);
-        if (const std::optional<CheckMessage> failure = monthlyDateCheck(start, end)) {
-            return failed(inputForFocus(failure->focus), failure->text);
-        }
-        return periodFigures(PeriodKind::Month, runPeriod(PeriodKind::Month, in, monthParameters(start, end), trace));
+        return periodFigures(PeriodKind::Month, runMonth(in, trace));
     };
     calc.printout = [](const InputValues& in, const std::string& name,
                        PrintLanguage language) -> std::optional<Printout> {
-        const int start = static_cast<int>(in["startDate"]);
-        const int end = static_cast<int>(in["endDate"]);
-        if (monthlyDateCheck(start, end)) {
+        const PeriodRun run = runMonth(in);
+        if (run.error) {
             return std::nullopt;
         }
-        const PeriodRun run = runPeriod(PeriodKind::Month, in, monthParameters(start, end));
-        return periodPrintout(PeriodKind::Month, monthlyPrintRecord(run.input, run.result, start, end, name, language));
+        const MonthDates dates = monthDatesOf(in);
+        return periodPrintout(PeriodKind::Month,
+                              monthlyPrintRecord(run.input, run.result, dates.start, dates.end, name, language));
     };
     calc.printLanguages = true;
     return calc;
-}
-
-PeriodParameters weekParametersOf(const InputValues& in) {
-    PeriodParameters params;
-    params.normalWeekDays = static_cast<int>(in["normalWeekDays"]);
-    params.thisWeekDays = static_cast<int>(in["thisWeekDays"]);
-    return params;
 }
 
 CalcSpec weeklyCalculator(const PackageSetup& setup) {
@@ -299,20 +329,16 @@ CalcSpec weeklyCalculator(const PackageSetup& setup) {
     addPeriodSetup(calc.inputs, setup);
     calc.outputs = periodOutputs(PeriodKind::Week);
     calc.compute = [](const InputValues& in, Trace* trace) {
-        const PeriodParameters params = weekParametersOf(in);
-        if (const std::optional<CheckMessage> failure = weeklyDayCheck(params.normalWeekDays, params.thisWeekDays)) {
-            return failed(inputForFocus(failure->focus), failure->text);
-        }
-        return periodFigures(PeriodKind::Week, runPeriod(PeriodKind::Week, in, params, trace));
+        return periodFigures(PeriodKind::Week, runWeek(in, trace));
     };
     calc.printout = [](const InputValues& in, const std::string& name,
                        PrintLanguage language) -> std::optional<Printout> {
-        const PeriodParameters params = weekParametersOf(in);
-        if (weeklyDayCheck(params.normalWeekDays, params.thisWeekDays)) {
+        const PeriodRun run = runWeek(in);
+        if (run.error) {
             return std::nullopt;
         }
-        const PeriodRun run = runPeriod(PeriodKind::Week, in, params);
-        return periodPrintout(PeriodKind::Week, weeklyPrintRecord(run.input, run.result, params, name, language));
+        return periodPrintout(PeriodKind::Week,
+                              weeklyPrintRecord(run.input, run.result, weekParametersOf(in), name, language));
     };
     calc.printLanguages = true;
     return calc;
@@ -672,14 +698,27 @@ void withoutDefaults(CalcSpec& calc, const std::array<bool, setupFieldCount>& un
     if (required.empty()) {
         return;
     }
-    calc.compute = [compute = std::move(calc.compute), required](const InputValues& in, Trace* trace) {
+    const auto missing = [required](const InputValues& in) -> std::optional<RowError> {
         for (const std::string& name : required) {
             if (std::isnan(in[name])) {
-                return failed(name, "not given, and the settings file's value cannot be used");
+                return RowError{name, "not given, and the settings file's value cannot be used"};
             }
+        }
+        return std::nullopt;
+    };
+    calc.compute = [compute = std::move(calc.compute), missing](const InputValues& in, Trace* trace) {
+        if (std::optional<RowError> error = missing(in)) {
+            return Figures{{}, std::move(error)};
         }
         return compute(in, trace);
     };
+    if (calc.printout) {
+        calc.printout = [printout = std::move(calc.printout),
+                         missing](const InputValues& in, const std::string& name,
+                                  PrintLanguage language) -> std::optional<Printout> {
+            return missing(in) ? std::nullopt : printout(in, name, language);
+        };
+    }
 }
 
 } // namespace

@@ -8,7 +8,9 @@
 #include "cli/batch.h"
 
 #include "core/setupvalues.h"
+#include "core/trace.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -195,7 +197,9 @@ std::string exampleBlock(const Example& example, const CalcSpec& calculator, std
     html += "<table border=\"1\" cellpadding=\"3\" cellspacing=\"0\" class=\"working\">\n";
     html += "<tr><th>Step</th><th>Working</th><th>Result</th></tr>\n";
     for (const TraceStep& step : trace.steps()) {
-        html += "<tr>" + cell(step.label) + cell(step.formula) + cell(step.valueText) + "</tr>\n";
+        // As Explain writes a step: a formula only where it tells more than the result.
+        html += "<tr>" + cell(step.label) + cell(showsFormula(step) ? step.formula : std::string()) +
+                cell(step.valueText) + "</tr>\n";
     }
     html += "</table>\n";
     html += endMarker;
@@ -215,6 +219,26 @@ std::string withBlock(const std::string& page, const std::string& block) {
     }
     const std::size_t body = page.rfind("</body>");
     return body == std::string::npos ? page + block : page.substr(0, body) + block + page.substr(body);
+}
+
+// Writes the page beside itself and renames it over the old one, so a failed write leaves the old
+// page whole; the reason when it fails.
+std::string replaced(const std::string& path, const std::string& text) {
+    const std::filesystem::path temporary = path + ".new";
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    std::error_code error;
+    if (out.fail()) {
+        std::filesystem::remove(temporary, error);
+        return "the new page cannot be written";
+    }
+    std::filesystem::rename(temporary, path, error);
+    if (error) {
+        std::filesystem::remove(temporary, error);
+        return "the new page cannot take the old one's place";
+    }
+    return {};
 }
 
 } // namespace
@@ -245,9 +269,8 @@ int main(int argc, char** argv) {
         if (updated == page.str()) {
             continue;
         }
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        if (!(out << updated) || !out.flush()) {
-            std::cerr << path << ": cannot be written\n";
+        if (const std::string failure = replaced(path, updated); !failure.empty()) {
+            std::cerr << path << ": cannot be written: " << failure << '\n';
             status = 1;
         }
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "package/costparts.h"
-#include "printing/reportchart.h"
+#include "printing/chartdrawing.h"
 #include "widgets/chartwindow.h"
 
 #include <vector>
@@ -20,11 +20,5 @@ public:
 };
 
 CostChartFigures costChartFigures(const std::vector<CostPart>& parts, double totalCost);
-// Draws the donut into an empty chart; nothing when there are no parts.
-void drawCostChart(QChart& chart, const CostChartFigures& figures);
-ChartTable costChartTable(const CostChartFigures& figures);
-
-// The share as the chart labels it: one decimal and a percent sign.
-QString shareText(double amount, double total);
 
 } // namespace quorvel

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printing/reportchart.h"
+#include "printing/chartdrawing.h"
 #include "widgets/chartwindow.h"
 
 namespace quorvel {
@@ -15,9 +15,5 @@ public:
     void showIncome(double annualTaxable);
     void clearIncome();
 };
-
-// Draws the table's rates, and the income where there is one, into an empty chart in `language`.
-void drawRateChart(QChart& chart, const RateChartFigures& figures, PrintLanguage language);
-ChartTable rateChartTable(const RateChartFigures& figures, PrintLanguage language);
 
 } // namespace quorvel

@@ -1,8 +1,6 @@
 #include "printing/reportchart.h"
 
-#include "package/costchart.h"
-#include "periodtax/taxratechart.h"
-#include "vehicle/carchart.h"
+#include "printing/chartdrawing.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

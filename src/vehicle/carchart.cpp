@@ -1,37 +1,8 @@
 #include "vehicle/carchart.h"
 
-#include "core/rounding.h"
-#include "widgets/chartaxis.h"
-
-#include <QBarCategoryAxis>
-#include <QBarSet>
-#include <QCategoryAxis>
 #include <QChart>
-#include <QLegend>
-#include <QStackedBarSeries>
-
-#include <algorithm>
 
 namespace quorvel {
-namespace {
-
-const QString chartTitle = QStringLiteral("Annual tax under each way of travelling");
-
-QString amountText(double amount) {
-    return QStringLiteral("R ") + QString::fromStdString(formatAmount(amount, 0));
-}
-
-// A long caption on two lines, so a bar's width never cuts it short.
-QString axisCaption(QString caption) {
-    constexpr int longest = 14;
-    const qsizetype space = caption.lastIndexOf(QLatin1Char(' '));
-    if (caption.size() > longest && space > 0) {
-        caption.replace(space, 1, QStringLiteral("<br>"));
-    }
-    return caption;
-}
-
-} // namespace
 
 CarChartFigures carChartFigures(const std::array<CarOptionTax, 3>& options) {
     CarChartFigures figures;
@@ -41,52 +12,9 @@ CarChartFigures carChartFigures(const std::array<CarOptionTax, 3>& options) {
     return figures;
 }
 
-void drawCarChart(QChart& chart, const CarChartFigures& figures) {
-    chart.setTitle(chartTitle);
-    // Two sets stacked, each bar in one of them, so the cheapest can be drawn in its own colour.
-    auto* series = new QStackedBarSeries;
-    auto* others = new QBarSet(QStringLiteral("Annual tax"));
-    auto* cheapest = new QBarSet(QStringLiteral("Cheapest"));
-    QStringList categories;
-    double highest = 0.0;
-    for (const CarChartFigures::Option& option : figures.options) {
-        others->append(option.cheapest ? 0.0 : option.tax);
-        cheapest->append(option.cheapest ? option.tax : 0.0);
-        // Axis labels take rich text: the caption over its amount, so neither is cut short.
-        categories << axisCaption(option.caption) + QStringLiteral("<br>") + amountText(option.tax) +
-                          (option.cheapest ? QStringLiteral("<br><b>cheapest</b>") : QString());
-        highest = std::max(highest, option.tax);
-    }
-    cheapest->setColor(QColor(0x2e, 0x8b, 0x57));
-    others->setColor(QColor(0x46, 0x82, 0xb4));
-    series->append(others);
-    series->append(cheapest);
-    chart.addSeries(series);
-    auto* categoryAxis = new QBarCategoryAxis;
-    categoryAxis->setCategories(categories);
-    QCategoryAxis* amounts = newRandAxis(highest * 1.1, 5);
-    amounts->setTitleText(QStringLiteral("Rand a year"));
-    chart.addAxis(categoryAxis, Qt::AlignBottom);
-    chart.addAxis(amounts, Qt::AlignLeft);
-    series->attachAxis(categoryAxis);
-    series->attachAxis(amounts);
-    chart.legend()->setAlignment(Qt::AlignBottom);
-}
-
-ChartTable carChartTable(const CarChartFigures& figures) {
-    ChartTable table{{QStringLiteral("Way of travelling"), QStringLiteral("Annual tax"), QString()},
-                     {},
-                     QStringLiteral("The lowest tax is marked cheapest.")};
-    for (const CarChartFigures::Option& option : figures.options) {
-        table.rows.append(
-            {option.caption, amountText(option.tax), option.cheapest ? QStringLiteral("cheapest") : QString()});
-    }
-    return table;
-}
-
 CarChart::CarChart(QWidget* owner)
-    : ChartWindow(owner, QStringLiteral("carChart"), carChartTable({}).columns, chartTitle) {
-    emptiedChart().setTitle(chartTitle);
+    : ChartWindow(owner, QStringLiteral("carChart"), carChartTable({}).columns, carChartTitle()) {
+    emptiedChart().setTitle(carChartTitle());
     clearRows(QStringLiteral("Enter the present taxable income to compare."));
     resize(600, 500);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printing/reportchart.h"
+#include "printing/chartdrawing.h"
 #include "vehicle/carcomparison.h"
 #include "widgets/chartwindow.h"
 
@@ -17,7 +17,5 @@ public:
 };
 
 CarChartFigures carChartFigures(const std::array<CarOptionTax, 3>& options);
-void drawCarChart(QChart& chart, const CarChartFigures& figures);
-ChartTable carChartTable(const CarChartFigures& figures);
 
 } // namespace quorvel

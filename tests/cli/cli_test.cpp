@@ -1,6 +1,7 @@
 #include "cli/batch.h"
 #include "cli/numbertext.h"
 #include "cli/setupfile.h"
+#include "cli/stafflist.h"
 
 #include "core/rounding.h"
 #include "core/taxtable.h"
@@ -19,12 +20,15 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <unistd.h>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace quorvel::cli {
@@ -312,6 +316,16 @@ TEST(Batch, NumbersReadBackExactly) {
     EXPECT_FALSE(parseNumber(""));
 }
 
+TEST(Batch, StatedValueIsTheFigureAsShown) {
+    const struct {
+        const char* text;
+        std::optional<double> value;
+    } cases[] = {{"1 234 567.89", 1234567.89}, {"-2 500.50", -2500.5}, {"0", 0.0}, {"", std::nullopt}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(statedValue(TraceStep{"step", {}, 0.0, c.text, {}}), c.value) << c.text;
+    }
+}
+
 TEST(Describe, ListsEveryInputWithItsDefaultAndEveryOutput) {
     const std::string text = describeText(calculator("monthly"));
     for (const char* expected :
@@ -370,15 +384,20 @@ std::vector<std::vector<std::string>> csvRecords(const std::string& text) {
     return records;
 }
 
-// The figure a step's text states, read as a clerk reads it: digits grouped by spaces.
-std::optional<double> statedFigure(const TraceStep& step) {
-    std::string digits;
-    for (const char c : step.valueText) {
-        if (c != ' ') {
-            digits += c;
-        }
+// The figure a step states, as JSON or CSV carry it, against the step's value rather than its text,
+// so a misreading of the text shows: on the grid of the decimals the text has, and within half a unit
+// of them of the value (either way at an exact half). None for a step without a figure.
+void expectStatedFigure(std::optional<double> stated, const TraceStep& step) {
+    if (step.valueText.empty()) {
+        EXPECT_FALSE(stated) << step.label;
+        return;
     }
-    return digits.empty() ? std::nullopt : std::optional<double>(std::stod(digits));
+    ASSERT_TRUE(stated) << step.label << ": " << step.valueText;
+    const std::size_t point = step.valueText.find('.');
+    const int decimals = point == std::string::npos ? 0 : static_cast<int>(step.valueText.size() - point - 1);
+    const double unit = std::pow(10.0, -decimals);
+    EXPECT_NEAR(*stated, step.value, unit / 2 * (1 + 1e-9)) << step.label << ": " << step.valueText;
+    EXPECT_NEAR(*stated / unit, std::round(*stated / unit), 1e-6) << step.label << ": " << step.valueText;
 }
 
 void expectStepsInJson(const QJsonArray& steps, const Trace& trace) {
@@ -391,11 +410,8 @@ void expectStepsInJson(const QJsonArray& steps, const Trace& trace) {
         EXPECT_EQ(shown.value(QStringLiteral("formula")).toString().toStdString(), step.formula);
         EXPECT_EQ(shown.value(QStringLiteral("field")).toString().toStdString(), step.field);
         const QJsonValue value = shown.value(QStringLiteral("value"));
-        if (const std::optional<double> stated = statedFigure(step)) {
-            EXPECT_EQ(value.toDouble(), *stated) << step.label;
-        } else {
-            EXPECT_TRUE(value.isNull()) << step.label;
-        }
+        expectStatedFigure(value.isDouble() ? std::optional<double>(value.toDouble()) : std::nullopt, step);
+        EXPECT_TRUE(value.isDouble() || value.isNull()) << step.label;
     }
 }
 
@@ -407,10 +423,13 @@ std::size_t expectStepsInCsv(const std::vector<std::vector<std::string>>& lines,
             ADD_FAILURE() << "row " << row << " ends early, before " << step.label;
             return first;
         }
-        const std::optional<double> stated = statedFigure(step);
-        const std::vector<std::string> expected{std::to_string(row), step.label, step.formula,
-                                                stated ? numberText(*stated) : "", step.field};
-        EXPECT_EQ(lines[first], expected);
+        const std::vector<std::string>& line = lines[first];
+        if (line.size() != 5) {
+            ADD_FAILURE() << "row " << row << ", " << step.label << ": " << line.size() << " cells";
+            return first + 1;
+        }
+        EXPECT_EQ(line, (std::vector<std::string>{std::to_string(row), step.label, step.formula, line[3], step.field}));
+        expectStatedFigure(line[3].empty() ? std::nullopt : std::optional<double>(std::stod(line[3])), step);
         ++first;
     }
     return first;
@@ -671,6 +690,46 @@ TEST_F(SetupFile, BadValueLeavesItsInputWithoutADefault) {
     EXPECT_NE(describeText(netToGross).find("pensionCont             (unusable)"), std::string::npos)
         << describeText(netToGross);
     EXPECT_EQ(runBatch(netToGross, Format::Json, R"({"period":"annual","netRequired":120000})").exitStatus, 1);
+}
+
+TEST_F(SetupFile, PrintoutOfARowThatReliesOnAnUnusableValueIsRefused) {
+    create("CREATE TABLE Setup (PensionCont REAL, EmployerPenCont REAL, EmployeeUIF REAL, EmployerUIF REAL, "
+           "SkillLevy REAL, ProvCont REAL, EmployerProvCont REAL, UIFLimit REAL);"
+           "INSERT INTO Setup VALUES (250, 10, 'abc', 1.5, 1, 0, 0, 1500);");
+    const SetupSource source = readSetupFile(file());
+    const std::vector<CalcSpec> withFile = allCalculators(source.setup, source.unusable);
+    struct Case {
+        const char* calc;
+        InputRow row; // gives every other input the printout needs
+    };
+    const std::vector<Case> cases{{"monthly", {{"salary", "12000"}}},
+                                  {"weekly", {{"salary", "3000"}}},
+                                  {"daily", {{"salary", "600"}}},
+                                  {"gross-to-net", {{"packageAmount", "20000"}, {"pensionCont", "7.5"}}},
+                                  {"net-to-gross", {{"netRequired", "15000"}, {"pensionCont", "7.5"}}}};
+    const auto hasNaN = [](const Printout& printout) {
+        return std::any_of(printout.record.begin(), printout.record.end(), [](const PrintField& field) {
+            const double* amount = std::get_if<double>(&field.value);
+            return amount != nullptr && std::isnan(*amount);
+        });
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.calc);
+        const CalcSpec& calc = *findCalculator(withFile, c.calc);
+        EXPECT_FALSE(printRow(calc, c.row, "A", PrintLanguage::English)) << "employeeUIF left out";
+
+        InputRow given = c.row;
+        given.emplace_back("employeeUIF", "1");
+        const std::optional<Printout> printout = printRow(calc, given, "B", PrintLanguage::English);
+        ASSERT_TRUE(printout);
+        EXPECT_FALSE(hasNaN(*printout));
+    }
+
+    // The staff list prints only the row that gives the value itself.
+    StaffList list(*findCalculator(withFile, "monthly"));
+    ASSERT_FALSE(list.loadCsv("name,salary,employeeUIF\nA,12000,\nB,12000,1\n", "list.csv"));
+    EXPECT_FALSE(list.printout(0, PrintLanguage::English));
+    EXPECT_TRUE(list.printout(1, PrintLanguage::English));
 }
 
 } // namespace

@@ -1,14 +1,8 @@
 // The printouts that carry a chart, printed to PDF as a user prints them: the chart's own words and
 // the result fields' figures are on the page, in the print language, drawn in vector form.
 #include "printing/databaseprintservice.h"
-#include "printing/printfixture.h"
-#include "shell/appcontext.h"
-#include "shell/clock.h"
 #include "shell/mdiform1.h"
-#include "shell/preferences.h"
-#include "shell/settingsstore.h"
-#include "shell/sharedstate.h"
-#include "support/testsupport.h"
+#include "support/program.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,40 +17,7 @@ using namespace quorvel;
 
 namespace {
 
-class QuarterPastClock final : public Clock {
-public:
-    QTime currentTime() const override { return {10, 16}; }
-};
-
-// The program over private copies of the delivered files, on a machine without printers, so a
-// direct print goes to the PDF file the user names.
-struct Program {
-    Program()
-        : printing(fixture.databasePath(), fixture.folder(), messages, files)
-        , settings(state, messages)
-        , context{state, messages, printing, settings, fixture.folder(), fixture.folder()}
-        , preferences(QDir(fixture.folder()).filePath(QStringLiteral("quorvel.ini"))) {
-        const QString settingsCopy = QDir(fixture.folder()).filePath(QStringLiteral("Settings.mdb"));
-        QFile::copy(test::programFolder() + QStringLiteral("/Settings.mdb"), settingsCopy);
-        QFile::setPermissions(settingsCopy, QFile::ReadOwner | QFile::WriteOwner);
-        printing.printer().setPrinterLookup([] { return QList<QPrinterInfo>(); });
-        preferences.setViewAbout(false);
-        mainWindow = std::make_unique<MDIForm1>(context, preferences, clock);
-        mainWindow->startUp();
-    }
-    ~Program() { mainWindow.reset(); }
-
-    test::PrintFixture fixture;
-    SharedState state;
-    test::RecordingMessageSink messages;
-    test::RecordingFileChooser files;
-    DatabasePrintService printing;
-    SettingsStore settings;
-    AppContext context;
-    Preferences preferences;
-    const QuarterPastClock clock;
-    std::unique_ptr<MDIForm1> mainWindow;
-};
+using test::Program;
 
 void type(QWidget* window, const QString& field, const QString& text) {
     auto* edit = window->findChild<QWidget*>(field);
@@ -206,7 +167,7 @@ void PrintChartTest::printoutCarriesItsChart() {
         QTest::mouseClick(window->findChild<QRadioButton*>(QStringLiteral("Option2")), Qt::LeftButton);
     }
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdPD")), Qt::LeftButton);
-    for (const auto& message : std::as_const(program.messages.messages)) {
+    for (const auto& message : std::as_const(program.recording.messages)) {
         QVERIFY2(message.title != DatabasePrintService::errorTitle(), qPrintable(message.text));
     }
     QVERIFY(QFile::exists(pdf));
@@ -245,7 +206,7 @@ void PrintChartTest::printoutWithoutAChartStaysAsItWas() {
             QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdPrint")), Qt::LeftButton);
             QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdPD")), Qt::LeftButton);
         }
-        QCOMPARE(program.messages.messages.size(), 0);
+        QCOMPARE(program.recording.messages.size(), 0);
         QVERIFY(QFile::exists(program.files.answer));
         printed.append(pageLines(program.files.answer).join(QLatin1Char('\n')));
         QCOMPARE(imageCount(program.files.answer), 0);

@@ -1,15 +1,9 @@
 // Printing as a clerk meets it in the main window: the preview outlives its calculator, the
 // calculator that printed stays the active one, and Printer Setup works on the printer that prints.
-#include "shell/settingsstore.h"
-#include "shell/sharedstate.h"
 #include "printing/databaseprintservice.h"
-#include "printing/printfixture.h"
 #include "printing/reportpreview.h"
-#include "shell/appcontext.h"
-#include "shell/clock.h"
 #include "shell/mdiform1.h"
-#include "shell/preferences.h"
-#include "support/testsupport.h"
+#include "support/program.h"
 #include "widgets/messagesink.h"
 
 #include <QAction>
@@ -29,11 +23,6 @@ using namespace quorvel;
 
 namespace {
 
-class QuarterPastClock final : public Clock {
-public:
-    QTime currentTime() const override { return {10, 16}; } // no start-up hint
-};
-
 // Shows every message in its real modal box, as the program does, and answers it with OK once it
 // is up; records it as the recording sink does.
 class AnsweredMessageSink final : public MessageSink {
@@ -50,53 +39,22 @@ public:
     test::RecordingMessageSink recorded;
 };
 
-// The program as main() puts it together, over private copies of the delivered files and on a
-// machine without printers. Messages are recorded, or shown in their boxes and answered.
-struct Program {
-    explicit Program(bool messageBoxes = false)
-        : messages(messageBoxes ? static_cast<MessageSink&>(answered) : recording)
-        , printing(fixture.databasePath(), fixture.folder(), messages, files)
-        , settings(state, messages)
-        , context{state, messages, printing, settings, fixture.folder(), fixture.folder()}
-        , preferences(QDir(fixture.folder()).filePath(QStringLiteral("quorvel.ini"))) {
-        const QString settingsCopy = QDir(fixture.folder()).filePath(QStringLiteral("Settings.mdb"));
-        QFile::copy(test::programFolder() + QStringLiteral("/Settings.mdb"), settingsCopy);
-        QFile::setPermissions(settingsCopy, QFile::ReadOwner | QFile::WriteOwner);
-        printing.printer().setPrinterLookup([] { return QList<QPrinterInfo>(); });
-        preferences.setViewAbout(false);
-        mainWindow = std::make_unique<MDIForm1>(context, preferences, clock);
-        mainWindow->startUp();
-    }
-    ~Program() { mainWindow.reset(); } // the windows go before what they were handed
+using test::Program;
 
-    QWidget* open(const char* name) { return mainWindow->openCalculator(QString::fromLatin1(name)); }
-    // Print, a name, then one of the print frame's destination buttons, as a user clicks them.
-    static void print(QWidget* calculator, const char* destination) {
-        QTest::mouseClick(calculator->findChild<QPushButton*>(QStringLiteral("cmdPrint")), Qt::LeftButton);
-        QTest::keyClicks(calculator->findChild<QLineEdit*>(QStringLiteral("Text1")), QStringLiteral("Thandi"));
-        QTest::mouseClick(calculator->findChild<QPushButton*>(QString::fromLatin1(destination)), Qt::LeftButton);
-    }
-    static QMdiSubWindow* hostOf(QWidget* calculator) {
-        return qobject_cast<QMdiSubWindow*>(calculator->parentWidget());
-    }
+QWidget* openCalculator(const Program& program, const char* name) {
+    return program.mainWindow->openCalculator(QString::fromLatin1(name));
+}
 
-    const QList<test::RecordingMessageSink::Message>& shownMessages() const {
-        return &messages == &recording ? recording.messages : answered.recorded.messages;
-    }
+// Print, a name, then one of the print frame's destination buttons, as a user clicks them.
+void print(QWidget* calculator, const char* destination) {
+    QTest::mouseClick(calculator->findChild<QPushButton*>(QStringLiteral("cmdPrint")), Qt::LeftButton);
+    QTest::keyClicks(calculator->findChild<QLineEdit*>(QStringLiteral("Text1")), QStringLiteral("Thandi"));
+    QTest::mouseClick(calculator->findChild<QPushButton*>(QString::fromLatin1(destination)), Qt::LeftButton);
+}
 
-    test::PrintFixture fixture;
-    SharedState state;
-    test::RecordingMessageSink recording;
-    AnsweredMessageSink answered;
-    MessageSink& messages;
-    test::RecordingFileChooser files;
-    DatabasePrintService printing;
-    SettingsStore settings;
-    AppContext context;
-    Preferences preferences;
-    const QuarterPastClock clock;
-    std::unique_ptr<MDIForm1> mainWindow;
-};
+QMdiSubWindow* hostOf(QWidget* calculator) {
+    return qobject_cast<QMdiSubWindow*>(calculator->parentWidget());
+}
 
 } // namespace
 
@@ -120,8 +78,8 @@ void PrintFlowTest::previewOutlivesItsCalculator() {
     QFETCH(bool, initialiseAll);
     Program program;
     QVERIFY(program.fixture.isValid());
-    QWidget* annual = program.open("frmAnnual");
-    Program::print(annual, "cmdVR");
+    QWidget* annual = openCalculator(program, "frmAnnual");
+    print(annual, "cmdVR");
     const QPointer<ReportPreview> preview = program.printing.reportRunner().preview();
     QVERIFY(preview);
     QVERIFY(preview->isWindow());
@@ -161,7 +119,10 @@ void PrintFlowTest::printingCalculatorStaysActive() {
     QFETCH(QString, answer);
     QFETCH(bool, failing);
     QFETCH(bool, messageBoxes);
-    Program program(messageBoxes);
+    AnsweredMessageSink answered;
+    Program program(Program::Start::MainWindow, messageBoxes ? &answered : nullptr);
+    const QList<test::RecordingMessageSink::Message>& shownMessages =
+        messageBoxes ? answered.recorded.messages : program.recording.messages;
     QVERIFY(program.fixture.isValid());
     program.mainWindow->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(program.mainWindow.get()));
@@ -169,14 +130,14 @@ void PrintFlowTest::printingCalculatorStaysActive() {
         QVERIFY(QFile::remove(QDir(program.fixture.folder()).filePath(QStringLiteral("Annual.rpt"))));
     }
     program.files.answer = answer.isEmpty() ? QString() : QDir(program.fixture.folder()).filePath(answer);
-    QVERIFY(program.open("frmCarAll1"));
-    QWidget* annual = program.open("frmAnnual");
-    QCOMPARE(program.mainWindow->mdiArea()->activeSubWindow(), Program::hostOf(annual));
+    QVERIFY(openCalculator(program, "frmCarAll1"));
+    QWidget* annual = openCalculator(program, "frmAnnual");
+    QCOMPARE(program.mainWindow->mdiArea()->activeSubWindow(), hostOf(annual));
 
-    Program::print(annual, destination.toLatin1().constData());
+    print(annual, destination.toLatin1().constData());
 
-    QCOMPARE(program.shownMessages().size(), failing ? 1 : 0);
-    for (const auto& message : program.shownMessages()) {
+    QCOMPARE(shownMessages.size(), failing ? 1 : 0);
+    for (const auto& message : shownMessages) {
         QCOMPARE(message.title, DatabasePrintService::errorTitle());
         QVERIFY(!message.underHourglass);
     }
@@ -188,7 +149,7 @@ void PrintFlowTest::printingCalculatorStaysActive() {
     if (destination != QLatin1String("cmdVR")) { // a preview is a window of its own and takes the activation
         QTRY_VERIFY(program.mainWindow->isActiveWindow());
     }
-    QCOMPARE(program.mainWindow->mdiArea()->activeSubWindow(), Program::hostOf(annual));
+    QCOMPARE(program.mainWindow->mdiArea()->activeSubWindow(), hostOf(annual));
     QWidget* focus = program.mainWindow->focusWidget();
     QVERIFY2(focus && annual->isAncestorOf(focus), focus ? qPrintable(focus->objectName()) : "no focus");
     QCOMPARE(focus, annual->findChild<QWidget*>(QStringLiteral("cmdPrint")));

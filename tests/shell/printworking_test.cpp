@@ -2,15 +2,10 @@
 // in the print's language for the tax calculators.
 #include "periodtax/annualtax.h"
 #include "periodtax/periodtax.h"
-#include "printing/databaseprintservice.h"
-#include "printing/printfixture.h"
 #include "printing/printworking.h"
 #include "printing/reportpreview.h"
-#include "shell/appcontext.h"
 #include "shell/calculators.h"
-#include "shell/settingsstore.h"
-#include "shell/sharedstate.h"
-#include "support/testsupport.h"
+#include "support/program.h"
 #include "widgets/calculatorwindow.h"
 
 #include <QCheckBox>
@@ -32,28 +27,6 @@
 using namespace quorvel;
 
 namespace {
-
-// The program's own printing over private copies of the delivered files, on a machine without printers.
-struct Program {
-    Program()
-        : printing(fixture.databasePath(), fixture.folder(), messages, files)
-        , settings(state, messages)
-        , context{state, messages, printing, settings, fixture.folder(), fixture.folder()} {
-        const QString settingsCopy = QDir(fixture.folder()).filePath(QStringLiteral("Settings.mdb"));
-        QFile::copy(test::programFolder() + QStringLiteral("/Settings.mdb"), settingsCopy);
-        QFile::setPermissions(settingsCopy, QFile::ReadOwner | QFile::WriteOwner);
-        state.settingsDbPath = settingsCopy.toStdString();
-        printing.printer().setPrinterLookup([] { return QList<QPrinterInfo>(); });
-    }
-
-    test::PrintFixture fixture;
-    SharedState state;
-    test::RecordingMessageSink messages;
-    test::RecordingFileChooser files;
-    DatabasePrintService printing;
-    SettingsStore settings;
-    AppContext context;
-};
 
 QString cellText(const QTextTable& table, int row, int column) {
     const QTextTableCell cell = table.cellAt(row, column);
@@ -146,7 +119,7 @@ class PrintWorkingTest final : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<Program> m_program;
+    std::unique_ptr<test::Program> m_program;
     std::unique_ptr<QWidget> m_window;
 
     template <class T> T* child(const QString& name) const {
@@ -186,8 +159,8 @@ private:
             QTest::mouseClick(include, Qt::LeftButton, {}, QPoint(6, include->height() / 2));
         }
         child<QPushButton>(QStringLiteral("cmdVR"))->click();
-        if (!m_program->messages.messages.isEmpty()) {
-            qWarning("%s", qPrintable(m_program->messages.messages.last().text));
+        if (!m_program->recording.messages.isEmpty()) {
+            qWarning("%s", qPrintable(m_program->recording.messages.last().text));
         }
         const ReportRunner::Rendered rendered = m_program->printing.reportRunner().render();
         return rendered.html;
@@ -200,7 +173,7 @@ private:
 
 private Q_SLOTS:
     void init() {
-        m_program = std::make_unique<Program>();
+        m_program = std::make_unique<test::Program>(test::Program::Start::WindowsAlone);
         QVERIFY(m_program->fixture.isValid());
         QVERIFY(m_program->settings.writeSetup(deliveredPeriodSetup));
     }

@@ -1,0 +1,18 @@
+# Printing sits below the calculators' windows: from their folders it may include only the calculation
+# library's headers, which include no Qt, never a window's header (which would include printing back).
+file(GLOB sources ${SOURCE_DIR}/src/printing/*.h ${SOURCE_DIR}/src/printing/*.cpp)
+set(faults "")
+foreach(source ${sources})
+    file(STRINGS ${source} includes REGEX "^#include \"(package|periodtax|vehicle)/")
+    foreach(line ${includes})
+        string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" header "${line}")
+        file(STRINGS ${SOURCE_DIR}/src/${header} uses REGEX "^#include [<\"](Q|widgets/|printing/)")
+        if(uses)
+            list(APPEND faults "${source} includes ${header}, a header on the window side")
+        endif()
+    endforeach()
+endforeach()
+if(faults)
+    list(JOIN faults "\n" text)
+    message(FATAL_ERROR "${text}")
+endif()
