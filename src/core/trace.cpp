@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace quorvel {
 
@@ -67,6 +68,18 @@ std::string percent(double value) {
         }
     }
     return text + " %";
+}
+
+std::string keepingFiguresWhole(std::string text) {
+    static constexpr std::string_view noBreakSpace = "\xC2\xA0";
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    for (std::size_t at = 1; at + 1 < text.size(); ++at) {
+        if (text[at] == ' ' && isDigit(text[at - 1]) && isDigit(text[at + 1])) {
+            text.replace(at, 1, noBreakSpace);
+            ++at;
+        }
+    }
+    return text;
 }
 
 } // namespace quorvel

@@ -63,6 +63,10 @@ template <class Record> [[gnu::cold, gnu::noinline]] void traceCold(Record recor
 // otherwise two decimals, or up to six where the figure used has more.
 std::string fig(double value);
 
+// The text with the spaces that group digits ("250 000") made no-break spaces, so that a line
+// broken on screen or paper never splits a figure.
+std::string keepingFiguresWhole(std::string text);
+
 // A percentage as "7.5 %".
 std::string percent(double value);
 

@@ -4,7 +4,7 @@ namespace quorvel {
 namespace {
 
 QString escaped(const std::string& text) {
-    return QString::fromStdString(text).toHtmlEscaped();
+    return QString::fromStdString(keepingFiguresWhole(text)).toHtmlEscaped();
 }
 
 QString stepRow(const TraceStep& step) {

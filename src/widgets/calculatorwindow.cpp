@@ -19,20 +19,14 @@
 namespace quorvel {
 namespace {
 
-// Beside the calculator's right edge where the screen has room, else at its left, always on the screen.
+// Beside the calculator, where it covers as little of it as the screen allows.
 void placeBesideCalculator(QWidget* panel) {
     QWidget* calculator = panel->parentWidget();
-    const QRect frame = calculator->window()->frameGeometry();
+    const QRect frame = hostFrameOnScreen(calculator);
     QScreen* screen = calculator->screen();
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1366, 768);
-    const int width = std::min(520, available.width() / 2);
-    const int height = std::min(std::max(frame.height(), 360), available.height());
-    int x = frame.right() + 1;
-    if (x + width > available.right()) {
-        x = std::max(available.left(), frame.left() - width);
-    }
-    const int y = std::clamp(frame.top(), available.top(), available.bottom() - height + 1);
-    panel->setGeometry(x, y, width, height);
+    const QSize size(std::min(520, available.width() / 2), std::min(std::max(frame.height(), 360), available.height()));
+    panel->setGeometry(QRect(besideHostWindow(calculator, size, available), size));
 }
 
 } // namespace
@@ -168,7 +162,7 @@ std::vector<TraceStep> CalculatorWindow::printedWorking(PrintLanguage language) 
 
 void CalculatorWindow::refreshWorking() {
     if (m_workingText) {
-        m_workingText->setPlainText(workingText());
+        m_workingText->setPlainText(QString::fromStdString(keepingFiguresWhole(workingText().toStdString())));
     }
 }
 
@@ -185,8 +179,7 @@ void CalculatorWindow::showWorking() {
         m_workingText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         auto* copy = new QPushButton(QStringLiteral("&Copy"), panel);
         copy->setObjectName(QStringLiteral("cmdCopyWorking"));
-        connect(copy, &QPushButton::clicked, panel,
-                [this] { QGuiApplication::clipboard()->setText(m_workingText->toPlainText()); });
+        connect(copy, &QPushButton::clicked, panel, [this] { QGuiApplication::clipboard()->setText(workingText()); });
         auto* close = new QPushButton(QStringLiteral("C&lose"), panel);
         close->setObjectName(QStringLiteral("cmdCloseWorking"));
         connect(close, &QPushButton::clicked, panel, &QWidget::close);

@@ -1,5 +1,7 @@
 #include "widgets/chartwindow.h"
 
+#include "widgets/hostwindow.h"
+
 #include <QAbstractAxis>
 #include <QChart>
 #include <QChartView>
@@ -106,10 +108,7 @@ QString ChartWindow::rowText(int row) const {
 void ChartWindow::showBeside(const QWidget* owner) {
     const QRect screen = owner->screen()->availableGeometry();
     resize(std::min(width(), screen.width()), std::min(height(), screen.height() - 40));
-    const QPoint ownerRight = owner->mapToGlobal(QPoint(owner->width() + 8, 0));
-    const int x = std::clamp(ownerRight.x(), screen.left(), std::max(screen.left(), screen.right() - width()));
-    const int y = std::clamp(ownerRight.y(), screen.top(), std::max(screen.top(), screen.bottom() - height()));
-    move(x, y);
+    move(besideHostWindow(owner, size(), screen));
     show();
     raise();
     activateWindow();

@@ -1,8 +1,13 @@
 #include "widgets/hostwindow.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 
 namespace quorvel {
 
@@ -23,6 +28,34 @@ void activateHostWindow(QWidget* calculator) {
     if (host != nullptr && host->mdiArea() != nullptr && host->isVisible()) {
         host->mdiArea()->setActiveSubWindow(host);
     }
+}
+
+QRect hostFrameOnScreen(const QWidget* calculator) {
+    const QWidget* host = qobject_cast<const QMdiSubWindow*>(calculator->parentWidget());
+    if (host == nullptr) {
+        return calculator->isWindow() ? calculator->frameGeometry()
+                                      : QRect(calculator->mapToGlobal(QPoint(0, 0)), calculator->size());
+    }
+    return {host->mapToGlobal(QPoint(0, 0)), host->size()};
+}
+
+QPoint besideHostWindow(const QWidget* calculator, const QSize& size, const QRect& available) {
+    constexpr int gap = 4;
+    const QRect frame = hostFrameOnScreen(calculator);
+    const int roomRight = available.right() - frame.right() - gap;
+    const int roomLeft = frame.left() - available.left() - gap;
+    int x = 0;
+    if (roomRight >= size.width()) {
+        x = frame.right() + 1 + gap;
+    } else if (roomLeft >= size.width()) {
+        x = frame.left() - gap - size.width();
+    } else {
+        x = roomRight >= roomLeft ? available.right() + 1 - size.width() : available.left();
+    }
+    x = std::clamp(x, available.left(), std::max(available.left(), available.right() + 1 - size.width()));
+    const int y =
+        std::clamp(frame.top(), available.top(), std::max(available.top(), available.bottom() + 1 - size.height()));
+    return {x, y};
 }
 
 } // namespace quorvel

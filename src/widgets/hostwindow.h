@@ -1,5 +1,8 @@
 #pragma once
 
+class QPoint;
+class QRect;
+class QSize;
 class QWidget;
 
 namespace quorvel {
@@ -11,5 +14,12 @@ void closeHostWindow(QWidget* calculator);
 // Makes the child window holding the calculator the active one of the main window again, and the
 // main window the active window when no window is.
 void activateHostWindow(QWidget* calculator);
+
+// Where the calculator's window stands on the screen: its child window's frame, or its own.
+QRect hostFrameOnScreen(const QWidget* calculator);
+
+// Where a window of `size` goes beside the calculator, within `available`: right of it where there
+// is room, else left of it, else on the side with more room, so it covers as little as it can.
+QPoint besideHostWindow(const QWidget* calculator, const QSize& size, const QRect& available);
 
 } // namespace quorvel

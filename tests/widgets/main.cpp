@@ -4,6 +4,7 @@
 int runNumberFieldTests(int argc, char** argv);
 int runDateFieldTests(int argc, char** argv);
 int runDisplayAndTextTests(int argc, char** argv);
+int runHostWindowTests(int argc, char** argv);
 
 int main(int argc, char** argv) {
     const QApplication application(argc, argv);
@@ -12,5 +13,6 @@ int main(int argc, char** argv) {
     failures += runNumberFieldTests(argc, argv);
     failures += runDateFieldTests(argc, argv);
     failures += runDisplayAndTextTests(argc, argv);
+    failures += runHostWindowTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }
