@@ -1,10 +1,14 @@
 #include "widgets/chartwindow.h"
 
+#include "widgets/closekeys.h"
+
 #include <QAbstractAxis>
 #include <QChart>
 #include <QChartView>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -51,6 +55,16 @@ ChartWindow::ChartWindow(QWidget* owner, const QString& objectName, const QStrin
     layout->addWidget(m_view, 3);
     layout->addWidget(m_caption);
     layout->addWidget(m_table, 2);
+
+    auto* close = new QPushButton(QStringLiteral("C&lose"), this);
+    close->setObjectName(objectName + QStringLiteral("Close"));
+    close->setAutoDefault(false);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+    CloseKeys::install(this);
 }
 
 QChart* ChartWindow::chart() const {
