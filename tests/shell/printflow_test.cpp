@@ -1,7 +1,5 @@
 // Printing as a clerk meets it in the main window: the preview outlives its calculator, the
 // calculator that printed stays the active one, and Printer Setup works on the printer that prints.
-#include "shell/settingsstore.h"
-#include "shell/sharedstate.h"
 #include "printing/databaseprintservice.h"
 #include "printing/printfixture.h"
 #include "printing/reportpreview.h"
@@ -9,6 +7,8 @@
 #include "shell/clock.h"
 #include "shell/mdiform1.h"
 #include "shell/preferences.h"
+#include "shell/settingsstore.h"
+#include "shell/sharedstate.h"
 #include "support/testsupport.h"
 #include "widgets/messagesink.h"
 
@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QtTest>
 
@@ -126,6 +127,14 @@ void PrintFlowTest::previewOutlivesItsCalculator() {
     QVERIFY(preview);
     QVERIFY(preview->isWindow());
     QCOMPARE(preview->parentWidget(), program.mainWindow.get());
+    // Whole on the screen, however small: at 1366x768 a page-tall preview would lose its bottom.
+    QVERIFY(QTest::qWaitForWindowExposed(preview.data()));
+    const QRect available = preview->screen()->availableGeometry();
+    QVERIFY2(available.contains(preview->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4 off the screen")
+                                                                          .arg(preview->frameGeometry().x())
+                                                                          .arg(preview->frameGeometry().y())
+                                                                          .arg(preview->frameGeometry().width())
+                                                                          .arg(preview->frameGeometry().height())));
 
     if (initialiseAll) {
         program.mainWindow->findChild<QAction*>(QStringLiteral("mnuNew"))->trigger();
