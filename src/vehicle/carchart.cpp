@@ -31,34 +31,46 @@ QString axisCaption(QString caption) {
     return caption;
 }
 
+QString comparedText(const CarChartFigures::Option& option) {
+    if (option.reference) {
+        return QStringLiteral("reference");
+    }
+    return option.cheapest ? QStringLiteral("cheapest") : QString();
+}
+
 } // namespace
 
-CarChartFigures carChartFigures(const std::array<CarOptionTax, 3>& options) {
+CarChartFigures carChartFigures(const std::array<CarOptionTax, 4>& options) {
     CarChartFigures figures;
     for (const CarOptionTax& option : options) {
-        figures.options.append({QString::fromLatin1(option.caption), option.tax, option.cheapest});
+        figures.options.append({QString::fromLatin1(option.caption), option.tax, option.cheapest, option.reference});
     }
     return figures;
 }
 
 void drawCarChart(QChart& chart, const CarChartFigures& figures) {
     chart.setTitle(chartTitle);
-    // Two sets stacked, each bar in one of them, so the cheapest can be drawn in its own colour.
+    // Sets stacked, each bar in one of them, so the reference and the cheapest have colours of their own.
     auto* series = new QStackedBarSeries;
+    auto* reference = new QBarSet(QStringLiteral("No car (reference)"));
     auto* others = new QBarSet(QStringLiteral("Annual tax"));
-    auto* cheapest = new QBarSet(QStringLiteral("Cheapest"));
+    auto* cheapest = new QBarSet(QStringLiteral("Cheapest car arrangement"));
     QStringList categories;
     double highest = 0.0;
     for (const CarChartFigures::Option& option : figures.options) {
-        others->append(option.cheapest ? 0.0 : option.tax);
+        reference->append(option.reference ? option.tax : 0.0);
+        others->append(option.cheapest || option.reference ? 0.0 : option.tax);
         cheapest->append(option.cheapest ? option.tax : 0.0);
         // Axis labels take rich text: the caption over its amount, so neither is cut short.
         categories << axisCaption(option.caption) + QStringLiteral("<br>") + amountText(option.tax) +
-                          (option.cheapest ? QStringLiteral("<br><b>cheapest</b>") : QString());
+                          (comparedText(option).isEmpty() ? QString()
+                                                          : QStringLiteral("<br><b>%1</b>").arg(comparedText(option)));
         highest = std::max(highest, option.tax);
     }
     cheapest->setColor(QColor(0x2e, 0x8b, 0x57));
     others->setColor(QColor(0x46, 0x82, 0xb4));
+    reference->setColor(QColor(0xa9, 0xa9, 0xa9));
+    series->append(reference);
     series->append(others);
     series->append(cheapest);
     chart.addSeries(series);
@@ -74,12 +86,11 @@ void drawCarChart(QChart& chart, const CarChartFigures& figures) {
 }
 
 ChartTable carChartTable(const CarChartFigures& figures) {
-    ChartTable table{{QStringLiteral("Way of travelling"), QStringLiteral("Annual tax"), QString()},
+    ChartTable table{{QStringLiteral("Way of travelling"), QStringLiteral("Annual tax"), QStringLiteral("Compared")},
                      {},
-                     QStringLiteral("The lowest tax is marked cheapest.")};
+                     QStringLiteral("The car arrangement with the lowest tax is marked cheapest.")};
     for (const CarChartFigures::Option& option : figures.options) {
-        table.rows.append(
-            {option.caption, amountText(option.tax), option.cheapest ? QStringLiteral("cheapest") : QString()});
+        table.rows.append({option.caption, amountText(option.tax), comparedText(option)});
     }
     return table;
 }
@@ -91,7 +102,7 @@ CarChart::CarChart(QWidget* owner)
     resize(600, 500);
 }
 
-void CarChart::showOptions(const std::array<CarOptionTax, 3>& options) {
+void CarChart::showOptions(const std::array<CarOptionTax, 4>& options) {
     const CarChartFigures figures = carChartFigures(options);
     drawCarChart(emptiedChart(), figures);
     const ChartTable table = carChartTable(figures);

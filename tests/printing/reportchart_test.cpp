@@ -58,9 +58,10 @@ void ReportChartTest::figuresComeBackAsTheyWent_data() {
     QTest::addColumn<ReportChart>("chart");
     QTest::newRow("costs, markup in a caption, inexact sums") << costs;
     QTest::newRow("car options with a tie")
-        << ReportChart{CarChartFigures{{{QStringLiteral("No vehicle benefit"), 35385.0, true},
-                                        {QStringLiteral("Company car"), 48885.0, false},
-                                        {QStringLiteral("Travel allowance"), 35385.0, true}}},
+        << ReportChart{CarChartFigures{{{QStringLiteral("No vehicle benefit"), 35385.0, false, true},
+                                        {QStringLiteral("Company car"), 44325.0, true, false},
+                                        {QStringLiteral("Second company car"), 58085.0, false, false},
+                                        {QStringLiteral("Travel allowance"), 44325.0, true, false}}},
                        PrintLanguage::English};
     QTest::newRow("rates in Afrikaans") << rates;
     QTest::newRow("rates before a calculation") << ReportChart{RateChartFigures{}, PrintLanguage::English};
