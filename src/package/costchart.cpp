@@ -1,6 +1,7 @@
 #include "package/costchart.h"
 
 #include "core/rounding.h"
+#include "widgets/pielabels.h"
 
 #include <QChart>
 #include <QLegend>
@@ -71,6 +72,7 @@ void drawCostChart(QChart& chart, const CostChartFigures& figures) {
     }
     chart.setTitle(QStringLiteral("Where the total cost to company of ") + amountText(figures.totalCost) +
                    QStringLiteral(" goes"));
+    keepSliceLabelsWhole(chart, *series, 0.8);
 }
 
 ChartTable costChartTable(const CostChartFigures& figures) {

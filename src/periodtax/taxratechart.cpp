@@ -91,11 +91,6 @@ void drawRateChart(QChart& chart, const RateChartFigures& figures, PrintLanguage
     const double income = std::max(figures.annualTaxable.value_or(0.0), 0.0);
     const double highest = std::max(smallestRange, income * 1.25);
     chart.setTitle(words.title);
-    // Room right of the axis for half of its last label, which is centred on the axis' end.
-    QMargins margins = chart.margins();
-    margins.setRight(std::max(margins.right(), 28));
-    chart.setMargins(margins);
-
     QLineSeries* average = newLine(chart, words.average, QPen(QColor(0x1f, 0x77, 0xb4), 2));
     QLineSeries* marginal = newLine(chart, words.marginal, QPen(QColor(0xd6, 0x5f, 0x00), 2));
     QLineSeries* incomeLine = newLine(chart, words.income, QPen(Qt::darkGray, 1.5, Qt::DashLine));
@@ -113,6 +108,7 @@ void drawRateChart(QChart& chart, const RateChartFigures& figures, PrintLanguage
     rates->setTickCount(6);
     rates->setLabelFormat(QStringLiteral("%.0f"));
     chart.addAxis(incomes, Qt::AlignBottom);
+    keepAxisLabelsWhole(chart, *incomes);
     chart.addAxis(rates, Qt::AlignLeft);
     for (QAbstractSeries* series : chart.series()) {
         series->attachAxis(incomes);

@@ -21,14 +21,18 @@ QString amountText(double amount) {
     return QStringLiteral("R ") + QString::fromStdString(formatAmount(amount, 0));
 }
 
-// A long caption on two lines, so a bar's width never cuts it short.
-QString axisCaption(QString caption) {
-    constexpr int longest = 14;
-    const qsizetype space = caption.lastIndexOf(QLatin1Char(' '));
-    if (caption.size() > longest && space > 0) {
-        caption.replace(space, 1, QStringLiteral("<br>"));
+// A long caption on short lines, so a bar's width never cuts it short.
+QString axisCaption(const QString& caption) {
+    constexpr qsizetype longest = 11;
+    QStringList lines;
+    for (const QString& word : caption.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!lines.isEmpty() && lines.last().size() + 1 + word.size() <= longest) {
+            lines.last() += QLatin1Char(' ') + word;
+        } else {
+            lines << word;
+        }
     }
-    return caption;
+    return lines.join(QStringLiteral("<br>"));
 }
 
 QString comparedText(const CarChartFigures::Option& option) {
