@@ -56,7 +56,9 @@ ChartWindow::ChartWindow(QWidget* owner, const QString& objectName, const QStrin
     layout->addWidget(m_caption);
     layout->addWidget(m_table, 2);
 
-    auto* close = new QPushButton(QStringLiteral("C&lose"), this);
+    // No access key: from a tool window Alt and a letter also reach the calculator's own captions and
+    // the main menu, which take every letter of "Close"; Escape and Ctrl+W close the window.
+    auto* close = new QPushButton(QStringLiteral("Close"), this);
     close->setObjectName(objectName + QStringLiteral("Close"));
     close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
