@@ -4,6 +4,7 @@
 #include "core/taxcurve.h"
 #include "package/costparts.h"
 #include "widgets/chartaxis.h"
+#include "widgets/pielabels.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSet>
@@ -44,14 +45,25 @@ const std::array<QColor, 14> partColours{QColor(0x1f, 0x77, 0xb4), QColor(0xff, 
 
 // ---- car
 
-// A long caption on two lines, so a bar's width never cuts it short.
-QString axisCaption(QString caption) {
-    constexpr int longest = 14;
-    const qsizetype space = caption.lastIndexOf(QLatin1Char(' '));
-    if (caption.size() > longest && space > 0) {
-        caption.replace(space, 1, QStringLiteral("<br>"));
+// A long caption on short lines, so a bar's width never cuts it short.
+QString axisCaption(const QString& caption) {
+    constexpr qsizetype longest = 11;
+    QStringList lines;
+    for (const QString& word : caption.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!lines.isEmpty() && lines.last().size() + 1 + word.size() <= longest) {
+            lines.last() += QLatin1Char(' ') + word;
+        } else {
+            lines << word;
+        }
     }
-    return caption;
+    return lines.join(QStringLiteral("<br>"));
+}
+
+QString comparedText(const CarChartFigures::Option& option) {
+    if (option.reference) {
+        return QStringLiteral("reference");
+    }
+    return option.cheapest ? QStringLiteral("cheapest") : QString();
 }
 
 // ---- rates
@@ -153,6 +165,7 @@ void drawCostChart(QChart& chart, const CostChartFigures& figures) {
     }
     chart.setTitle(QStringLiteral("Where the total cost to company of ") + amountText(figures.totalCost) +
                    QStringLiteral(" goes"));
+    keepSliceLabelsWhole(chart, *series, 0.8);
 }
 
 ChartTable costChartTable(const CostChartFigures& figures) {
@@ -171,22 +184,27 @@ QString carChartTitle() {
 
 void drawCarChart(QChart& chart, const CarChartFigures& figures) {
     chart.setTitle(carChartTitle());
-    // Two sets stacked, each bar in one of them, so the cheapest can be drawn in its own colour.
+    // Sets stacked, each bar in one of them, so the reference and the cheapest have colours of their own.
     auto* series = new QStackedBarSeries;
+    auto* reference = new QBarSet(QStringLiteral("No car (reference)"));
     auto* others = new QBarSet(QStringLiteral("Annual tax"));
-    auto* cheapest = new QBarSet(QStringLiteral("Cheapest"));
+    auto* cheapest = new QBarSet(QStringLiteral("Cheapest car arrangement"));
     QStringList categories;
     double highest = 0.0;
     for (const CarChartFigures::Option& option : figures.options) {
-        others->append(option.cheapest ? 0.0 : option.tax);
+        reference->append(option.reference ? option.tax : 0.0);
+        others->append(option.cheapest || option.reference ? 0.0 : option.tax);
         cheapest->append(option.cheapest ? option.tax : 0.0);
         // Axis labels take rich text: the caption over its amount, so neither is cut short.
         categories << axisCaption(option.caption) + QStringLiteral("<br>") + amountText(option.tax, 0) +
-                          (option.cheapest ? QStringLiteral("<br><b>cheapest</b>") : QString());
+                          (comparedText(option).isEmpty() ? QString()
+                                                          : QStringLiteral("<br><b>%1</b>").arg(comparedText(option)));
         highest = std::max(highest, option.tax);
     }
     cheapest->setColor(QColor(0x2e, 0x8b, 0x57));
     others->setColor(QColor(0x46, 0x82, 0xb4));
+    reference->setColor(QColor(0xa9, 0xa9, 0xa9));
+    series->append(reference);
     series->append(others);
     series->append(cheapest);
     chart.addSeries(series);
@@ -202,12 +220,11 @@ void drawCarChart(QChart& chart, const CarChartFigures& figures) {
 }
 
 ChartTable carChartTable(const CarChartFigures& figures) {
-    ChartTable table{{QStringLiteral("Way of travelling"), QStringLiteral("Annual tax"), QString()},
+    ChartTable table{{QStringLiteral("Way of travelling"), QStringLiteral("Annual tax"), QStringLiteral("Compared")},
                      {},
-                     QStringLiteral("The lowest tax is marked cheapest.")};
+                     QStringLiteral("The car arrangement with the lowest tax is marked cheapest.")};
     for (const CarChartFigures::Option& option : figures.options) {
-        table.rows.append(
-            {option.caption, amountText(option.tax, 0), option.cheapest ? QStringLiteral("cheapest") : QString()});
+        table.rows.append({option.caption, amountText(option.tax, 0), comparedText(option)});
     }
     return table;
 }
@@ -217,10 +234,6 @@ void drawRateChart(QChart& chart, const RateChartFigures& figures, PrintLanguage
     const double income = std::max(figures.annualTaxable.value_or(0.0), 0.0);
     const double highest = std::max(smallestRange, income * 1.25);
     chart.setTitle(words.title);
-    // Room right of the axis for half of its last label, which is centred on the axis' end.
-    QMargins margins = chart.margins();
-    margins.setRight(std::max(margins.right(), 28));
-    chart.setMargins(margins);
 
     QLineSeries* average = newLine(chart, words.average, QPen(QColor(0x1f, 0x77, 0xb4), 2));
     QLineSeries* marginal = newLine(chart, words.marginal, QPen(QColor(0xd6, 0x5f, 0x00), 2));
@@ -239,6 +252,7 @@ void drawRateChart(QChart& chart, const RateChartFigures& figures, PrintLanguage
     rates->setTickCount(6);
     rates->setLabelFormat(QStringLiteral("%.0f"));
     chart.addAxis(incomes, Qt::AlignBottom);
+    keepAxisLabelsWhole(chart, *incomes);
     chart.addAxis(rates, Qt::AlignLeft);
     for (QAbstractSeries* series : chart.series()) {
         series->attachAxis(incomes);

@@ -19,6 +19,7 @@ const QString incomeKey = QStringLiteral("income");
 const QString captionKey = QStringLiteral("caption");
 const QString amountKey = QStringLiteral("amount");
 const QString cheapestKey = QStringLiteral("cheapest");
+const QString referenceKey = QStringLiteral("reference");
 
 const QString costKind = QStringLiteral("cost");
 const QString carKind = QStringLiteral("car");
@@ -35,8 +36,10 @@ QJsonObject toJson(const CostChartFigures& figures) {
 QJsonObject toJson(const CarChartFigures& figures) {
     QJsonArray options;
     for (const CarChartFigures::Option& option : figures.options) {
-        options.append(
-            QJsonObject{{captionKey, option.caption}, {amountKey, option.tax}, {cheapestKey, option.cheapest}});
+        options.append(QJsonObject{{captionKey, option.caption},
+                                   {amountKey, option.tax},
+                                   {cheapestKey, option.cheapest},
+                                   {referenceKey, option.reference}});
     }
     return {{kindKey, carKind}, {itemsKey, options}};
 }
@@ -66,8 +69,8 @@ std::optional<ReportChart> fromJson(const QJsonObject& object) {
     if (kind == carKind) {
         CarChartFigures figures;
         for (const QJsonValue& item : items) {
-            figures.options.append(
-                {item[captionKey].toString(), item[amountKey].toDouble(), item[cheapestKey].toBool()});
+            figures.options.append({item[captionKey].toString(), item[amountKey].toDouble(), item[cheapestKey].toBool(),
+                                    item[referenceKey].toBool()});
         }
         return ReportChart{figures, language};
     }

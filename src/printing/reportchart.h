@@ -31,6 +31,7 @@ struct CarChartFigures {
         QString caption;
         double tax = 0.0;
         bool cheapest = false;
+        bool reference = false; // the bar the others are read against, never the cheapest
         bool operator==(const Option&) const = default;
     };
     QList<Option> options;

@@ -10,12 +10,14 @@
 #include <QFileInfo>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScreen>
 #include <QStyle>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace quorvel {
@@ -93,7 +95,17 @@ ReportPreview::ReportPreview(QString html, const QString& title, ReportPrinter& 
 
     layout->addWidget(toolBar);
     layout->addWidget(m_view, 1);
-    resize(760, 900);
+    fitToScreen();
+}
+
+void ReportPreview::fitToScreen() {
+    // Opened over the main window, on its screen; placed there, centred and kept whole, when shown.
+    const QScreen* screen = parentWidget() != nullptr ? parentWidget()->screen() : this->screen();
+    const QRect available = screen->availableGeometry();
+    // The frame is not known until the window shows: leave room for a title bar and borders.
+    constexpr int frameWidth = 16;
+    constexpr int frameHeight = 48;
+    resize(std::min(760, available.width() - frameWidth), std::min(900, available.height() - frameHeight));
 }
 
 ReportPreview::~ReportPreview() {

@@ -28,6 +28,8 @@ public:
     [[nodiscard]] std::optional<QString> exportTo(const QString& path) const;
 
 private:
+    // A page's height where the screen has it, never taller or wider than the screen.
+    void fitToScreen();
     void exportWithDialog();
     void printReport();
 

@@ -4,10 +4,10 @@
 
 namespace quorvel {
 
-CarChartFigures carChartFigures(const std::array<CarOptionTax, 3>& options) {
+CarChartFigures carChartFigures(const std::array<CarOptionTax, 4>& options) {
     CarChartFigures figures;
     for (const CarOptionTax& option : options) {
-        figures.options.append({QString::fromLatin1(option.caption), option.tax, option.cheapest});
+        figures.options.append({QString::fromLatin1(option.caption), option.tax, option.cheapest, option.reference});
     }
     return figures;
 }
@@ -19,7 +19,7 @@ CarChart::CarChart(QWidget* owner)
     resize(600, 500);
 }
 
-void CarChart::showOptions(const std::array<CarOptionTax, 3>& options) {
+void CarChart::showOptions(const std::array<CarOptionTax, 4>& options) {
     const CarChartFigures figures = carChartFigures(options);
     drawCarChart(emptiedChart(), figures);
     const ChartTable table = carChartTable(figures);

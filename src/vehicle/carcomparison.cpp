@@ -100,14 +100,15 @@ CarComparisonValues comparisonShown(const CarComparisonValues& values) {
             comparisonFigure(values.taxComit1), comparisonFigure(values.taxComit2), comparisonFigure(values.taxComit3)};
 }
 
-std::array<CarOptionTax, 3> carOptionTaxes(const CarComparisonValues& values) {
+std::array<CarOptionTax, 4> carOptionTaxes(const CarComparisonValues& values) {
     const CarComparisonValues shown = comparisonShown(values);
-    std::array<CarOptionTax, 3> options{{{"No vehicle benefit", shown.ptComit, false},
-                                         {"Company car", shown.taxComit1, false},
-                                         {"Travel allowance", shown.taxComit3, false}}};
-    const double lowest = std::min({shown.ptComit, shown.taxComit1, shown.taxComit3});
+    std::array<CarOptionTax, 4> options{{{"No vehicle benefit", shown.ptComit, false, true},
+                                         {"Company car", shown.taxComit1, false, false},
+                                         {"Second company car", shown.taxComit2, false, false},
+                                         {"Travel allowance", shown.taxComit3, false, false}}};
+    const double lowest = std::min({shown.taxComit1, shown.taxComit2, shown.taxComit3});
     for (CarOptionTax& option : options) {
-        option.cheapest = option.tax == lowest;
+        option.cheapest = !option.reference && option.tax == lowest;
     }
     return options;
 }

@@ -33,13 +33,16 @@ bool runCarComparison(VehicleState& vehicle, TaxState& tax, CarComparisonValues&
 double comparisonFigure(double value);
 CarComparisonValues comparisonShown(const CarComparisonValues& values);
 
-// The annual tax under each of the three ways of travelling, as the window shows it, for a chart.
+// The annual tax with no vehicle benefit and under each car arrangement, as the window shows it, for
+// a chart. No vehicle benefit always costs the least tax; it is the reference the arrangements are
+// read against, and the cheapest is chosen among the arrangements.
 struct CarOptionTax {
     const char* caption;
     double tax = 0.0;
-    bool cheapest = false; // every option that ties at the lowest tax
+    bool cheapest = false;  // every arrangement that ties at the lowest tax
+    bool reference = false; // no vehicle benefit
 };
-std::array<CarOptionTax, 3> carOptionTaxes(const CarComparisonValues& values);
+std::array<CarOptionTax, 4> carOptionTaxes(const CarComparisonValues& values);
 
 // The "CarComparison" record.
 PrintRecord carComparisonPrintRecord(const VehicleState& vehicle, const CarComparisonValues& values,

@@ -1,5 +1,6 @@
 #include "widgets/calculatorwindow.h"
 
+#include "widgets/closekeys.h"
 #include "widgets/hostwindow.h"
 
 #include <algorithm>
@@ -190,6 +191,7 @@ void CalculatorWindow::showWorking() {
         auto* layout = new QVBoxLayout(panel);
         layout->addWidget(m_workingText);
         layout->addLayout(buttons);
+        CloseKeys::install(panel);
         m_workingWindow = panel;
         placeBesideCalculator(panel);
     }

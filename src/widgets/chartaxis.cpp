@@ -3,6 +3,8 @@
 #include "core/rounding.h"
 
 #include <QCategoryAxis>
+#include <QChart>
+#include <QFontMetricsF>
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +24,37 @@ double roundStep(double rough) {
     return std::max(10.0 * power, 1.0);
 }
 
+// The width Qt Charts gives each label of a horizontal axis: the axis' width shared out among the
+// category bounds, less a padding each side.
+constexpr double labelPadding = 2.0;
+
+double widestLabel(QCategoryAxis& axis) {
+    const QFontMetricsF metrics(axis.labelsFont());
+    double widest = 0.0;
+    for (const QString& label : axis.categoriesLabels()) {
+        widest = std::max(widest, metrics.horizontalAdvance(label));
+    }
+    return widest;
+}
+
+int labelAngle(QCategoryAxis& axis, double axisWidth) {
+    const double room = axisWidth / (axis.count() + 1) - 2 * labelPadding;
+    return widestLabel(axis) + 2 * labelPadding <= room ? 0 : -45;
+}
+
 } // namespace
+
+void keepAxisLabelsWhole(QChart& chart, QCategoryAxis& axis) {
+    QMargins margins = chart.margins();
+    margins.setRight(std::max(margins.right(), static_cast<int>(std::ceil(widestLabel(axis) / 2 + labelPadding))));
+    chart.setMargins(margins);
+    QObject::connect(&chart, &QChart::plotAreaChanged, &axis, [&axis](const QRectF& plotArea) {
+        const int angle = labelAngle(axis, plotArea.width());
+        if (axis.labelsAngle() != angle) {
+            axis.setLabelsAngle(angle);
+        }
+    });
+}
 
 QCategoryAxis* newRandAxis(double highest, int mostSteps) {
     const double step = roundStep(std::max(highest, 1.0) / std::max(mostSteps, 1));

@@ -1,12 +1,15 @@
 #include "widgets/chartwindow.h"
 
+#include "widgets/closekeys.h"
 #include "widgets/hostwindow.h"
 
 #include <QAbstractAxis>
 #include <QChart>
 #include <QChartView>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -53,6 +56,18 @@ ChartWindow::ChartWindow(QWidget* owner, const QString& objectName, const QStrin
     layout->addWidget(m_view, 3);
     layout->addWidget(m_caption);
     layout->addWidget(m_table, 2);
+
+    // No access key: from a tool window Alt and a letter also reach the calculator's own captions and
+    // the main menu, which take every letter of "Close"; Escape and Ctrl+W close the window.
+    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    close->setObjectName(objectName + QStringLiteral("Close"));
+    close->setAutoDefault(false);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+    CloseKeys::install(this);
 }
 
 QChart* ChartWindow::chart() const {

@@ -9,10 +9,15 @@
 #include "printing/reportrunner.h"
 #include "support/testsupport.h"
 #include "widgets/chartaxis.h"
+#include "widgets/chartwindow.h"
 
 #include <QCategoryAxis>
+#include <QChart>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QTest>
 #include <QTextDocument>
 
@@ -39,6 +44,31 @@ QStringList texts(std::initializer_list<const char*> items) {
 
 const ReportChart rates{RateChartFigures{300000.0}, PrintLanguage::Afrikaans};
 
+// Every shown text of the chart laid out at `size` that is cut short or runs past the chart's edge.
+QStringList cutTexts(const ReportChart& report, const QSizeF& size) {
+    QGraphicsScene scene;
+    auto* chart = new QChart;
+    scene.addItem(chart);
+    setChartLook(*chart);
+    drawReportChart(*chart, report);
+    chart->setGeometry(QRectF(QPointF(0, 0), size));
+    chart->layout()->activate();
+    chart->layout()->activate(); // again, for labels the first layout slanted
+    QStringList cut;
+    for (const QGraphicsItem* item : scene.items()) {
+        const auto* text = dynamic_cast<const QGraphicsTextItem*>(item);
+        if (!text || !text->isVisible() || text->toPlainText().isEmpty()) {
+            continue;
+        }
+        const qreal margin = text->document()->documentMargin();
+        const QRectF drawn = text->sceneBoundingRect().adjusted(margin, margin, -margin, -margin);
+        if (text->toPlainText().contains(QStringLiteral("...")) || !chart->geometry().contains(drawn)) {
+            cut << text->toPlainText();
+        }
+    }
+    return cut;
+}
+
 } // namespace
 
 class ReportChartTest final : public QObject {
@@ -48,6 +78,8 @@ private Q_SLOTS:
     void figuresComeBackAsTheyWent();
     void textThatIsNoChartIsRefused_data();
     void textThatIsNoChartIsRefused();
+    void labelsAreWhole_data();
+    void labelsAreWhole();
     void amountAxisReadsAsTheFields_data();
     void amountAxisReadsAsTheFields();
     void exportsKeepTheFigures_data();
@@ -58,9 +90,10 @@ void ReportChartTest::figuresComeBackAsTheyWent_data() {
     QTest::addColumn<ReportChart>("chart");
     QTest::newRow("costs, markup in a caption, inexact sums") << costs;
     QTest::newRow("car options with a tie")
-        << ReportChart{CarChartFigures{{{QStringLiteral("No vehicle benefit"), 35385.0, true},
-                                        {QStringLiteral("Company car"), 48885.0, false},
-                                        {QStringLiteral("Travel allowance"), 35385.0, true}}},
+        << ReportChart{CarChartFigures{{{QStringLiteral("No vehicle benefit"), 35385.0, false, true},
+                                        {QStringLiteral("Company car"), 44325.0, true, false},
+                                        {QStringLiteral("Second company car"), 58085.0, false, false},
+                                        {QStringLiteral("Travel allowance"), 44325.0, true, false}}},
                        PrintLanguage::English};
     QTest::newRow("rates in Afrikaans") << rates;
     QTest::newRow("rates before a calculation") << ReportChart{RateChartFigures{}, PrintLanguage::English};
@@ -88,6 +121,38 @@ void ReportChartTest::textThatIsNoChartIsRefused_data() {
 void ReportChartTest::textThatIsNoChartIsRefused() {
     QFETCH(QString, text);
     QVERIFY(!decodeReportChart(text));
+}
+
+// At the chart windows' sizes and narrower: labels slant, stand or the donut shrinks rather than
+// a label read "R 1 250 ..." or run off the edge.
+void ReportChartTest::labelsAreWhole_data() {
+    QTest::addColumn<ReportChart>("chart");
+    QTest::addColumn<QSizeF>("size");
+    const ReportChart highIncome{RateChartFigures{1000000.0}, PrintLanguage::English};
+    QTest::newRow("rates, high income, window") << highIncome << QSizeF(580, 330);
+    QTest::newRow("rates, high income, page") << highIncome << QSizeF(700, 300);
+    QTest::newRow("rates in Afrikaans, page") << rates << QSizeF(700, 300);
+    const ReportChart parts{CostChartFigures{{{QStringLiteral("Cash salary"), 193000.0},
+                                              {QStringLiteral("Pension"), 19300.0},
+                                              {QStringLiteral("Medical aid"), 24000.0},
+                                              {QStringLiteral("Travel allowance"), 52000.0}},
+                                             288300.0},
+                            PrintLanguage::English};
+    QTest::newRow("donut, window") << parts << QSizeF(740, 420);
+    QTest::newRow("donut, short and wide") << parts << QSizeF(740, 260);
+    const ReportChart car{CarChartFigures{{{QStringLiteral("No vehicle benefit"), 35385.0, false, true},
+                                           {QStringLiteral("Company car"), 48885.0, false, false},
+                                           {QStringLiteral("Second company car"), 58085.0, false, false},
+                                           {QStringLiteral("Travel allowance"), 44325.0, true, false}}},
+                          PrintLanguage::English};
+    QTest::newRow("car, window") << car << QSizeF(580, 310);
+}
+
+void ReportChartTest::labelsAreWhole() {
+    QFETCH(ReportChart, chart);
+    QFETCH(QSizeF, size);
+    const QStringList cut = cutTexts(chart, size);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
 }
 
 void ReportChartTest::amountAxisReadsAsTheFields_data() {

@@ -7,10 +7,14 @@
 #include "support/accesskeys.h"
 #include "support/testsupport.h"
 
+#include <QAbstractScrollArea>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -61,6 +65,20 @@ QStringList outside(const QMdiArea* area, const QWidget* calculator) {
         }
     }
     return cut;
+}
+
+// Out of line: inlined through QPointer, GCC warns of a null dereference the check rules out.
+[[gnu::noinline]] bool shown(const QPointer<QWidget>& window) {
+    const QWidget* widget = window.data();
+    return widget != nullptr && widget->isVisible();
+}
+
+QStringList fieldTexts(const QWidget* calculator) {
+    QStringList texts;
+    for (const QLineEdit* field : calculator->findChildren<QLineEdit*>()) {
+        texts << field->objectName() + QLatin1Char('=') + field->text();
+    }
+    return texts;
 }
 
 } // namespace
@@ -232,6 +250,68 @@ private Q_SLOTS:
             QTest::keyClick(field, Qt::Key_M, Qt::AltModifier);
             QTRY_COMPARE(house.count() + calc.count(), 1);
         }
+    }
+
+    // A window beside a calculator closes alone with Escape or Ctrl+W: the calculator keeps its
+    // figures. Ctrl+W once reached the calculator's own Close shortcut.
+    void closeKeysCloseOnlyTheWindowBeside_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("beside");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        struct Beside {
+            const char* name;
+            const char* command;
+            const char* window;
+        };
+        const Beside windows[] = {{"frmQuorvelAnn", "cmdChart", "costChart"},
+                                  {"frmCarComparison", "cmdChart", "carChart"},
+                                  {"frmAnnual", "cmdChart", "taxRateChart"},
+                                  {"frmMonthly", "cmdExplain", "frmWorking"}};
+        for (const Beside& beside : windows) {
+            QTest::addRow("%s Escape", beside.window)
+                << beside.name << beside.command << beside.window << int(Qt::Key_Escape) << int(Qt::NoModifier);
+            QTest::addRow("%s Ctrl+W", beside.window)
+                << beside.name << beside.command << beside.window << int(Qt::Key_W) << int(Qt::ControlModifier);
+        }
+    }
+
+    void closeKeysCloseOnlyTheWindowBeside() {
+        QFETCH(QString, name);
+        QFETCH(QString, command);
+        QFETCH(QString, beside);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        const QPointer<QWidget> calculator = open(name);
+        QVERIFY(calculator);
+        auto* field = calculator->findChild<QLineEdit*>();
+        QVERIFY(field);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, QStringLiteral("12345"));
+        QTest::keyClick(field, Qt::Key_Tab); // taken and shown as the calculator shows it
+
+        calculator->findChild<QPushButton*>(command)->click();
+        const QPointer<QWidget> window = calculator->findChild<QWidget*>(beside);
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        const QStringList before = fieldTexts(calculator);
+        // The key goes where a user's would: to the window's table or text, as a click there leaves it.
+        QWidget* focused = nullptr;
+        for (QAbstractScrollArea* area : window->findChildren<QAbstractScrollArea*>()) {
+            focused = area->focusPolicy() == Qt::NoFocus ? focused : area;
+        }
+        QVERIFY(focused);
+        focused->setFocus(Qt::MouseFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), focused);
+        QTest::keyClick(focused, static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY(!shown(window));
+
+        QCoreApplication::processEvents();
+        QVERIFY(shown(calculator));
+        QCOMPARE(m_main->findCalculator(name), calculator.data());
+        QCOMPARE(fieldTexts(calculator), before);
     }
 };
 

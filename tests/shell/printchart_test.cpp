@@ -118,9 +118,11 @@ void PrintChartTest::printoutCarriesItsChart_data() {
                                     << false
                                     << Expected{QStringLiteral("Annual tax under each way of travelling"),
                                                 QStringLiteral("R 60 000"),
-                                                QStringLiteral("No vehicle benefit R {numPTComit} cheapest"),
+                                                QStringLiteral("Way of travelling Annual tax Compared"),
+                                                QStringLiteral("No vehicle benefit R {numPTComit} reference"),
                                                 QStringLiteral("Company car R {numTaxComit1}"),
-                                                QStringLiteral("Travel allowance R {numTaxComit3}")}
+                                                QStringLiteral("Second company car R {numTaxComit2}"),
+                                                QStringLiteral("Travel allowance R {numTaxComit3} cheapest")}
                                     << Expected{};
 
     const Inputs annual{{QStringLiteral("silgEdit1"), QStringLiteral("40")},

@@ -4,6 +4,7 @@
 #include "printing/reportpreview.h"
 #include "shell/mdiform1.h"
 #include "support/program.h"
+#include "support/testsupport.h"
 #include "widgets/messagesink.h"
 
 #include <QAction>
@@ -16,6 +17,7 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QtTest>
 
@@ -84,6 +86,14 @@ void PrintFlowTest::previewOutlivesItsCalculator() {
     QVERIFY(preview);
     QVERIFY(preview->isWindow());
     QCOMPARE(preview->parentWidget(), program.mainWindow.get());
+    // Whole on the screen, however small: at 1366x768 a page-tall preview would lose its bottom.
+    QVERIFY(QTest::qWaitForWindowExposed(preview.data()));
+    const QRect available = preview->screen()->availableGeometry();
+    QVERIFY2(available.contains(preview->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4 off the screen")
+                                                                          .arg(preview->frameGeometry().x())
+                                                                          .arg(preview->frameGeometry().y())
+                                                                          .arg(preview->frameGeometry().width())
+                                                                          .arg(preview->frameGeometry().height())));
 
     if (initialiseAll) {
         program.mainWindow->findChild<QAction*>(QStringLiteral("mnuNew"))->trigger();

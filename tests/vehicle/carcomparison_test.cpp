@@ -74,8 +74,9 @@ TEST_P(CarComparison, SetsTheThreeTaxCommitmentsSideBySide) {
     EXPECT_EQ(vehicle.travelMode, travelModeCarComparison);
 }
 
-// The chart's three bars are the figures the fields show, the lowest marked, ties all marked.
-TEST_P(CarComparison, ChartOptionsAreTheShownFiguresWithTheCheapestMarked) {
+// The chart's bars are the figures the fields show. No vehicle benefit is the reference, never
+// marked though it is the lowest; the lowest car arrangement is marked, ties all marked.
+TEST_P(CarComparison, ChartOptionsAreTheShownFiguresWithTheCheapestArrangementMarked) {
     const ComparisonCase& c = GetParam();
     VehicleState vehicle;
     vehicle.cmpTaxInc = c.income;
@@ -85,11 +86,12 @@ TEST_P(CarComparison, ChartOptionsAreTheShownFiguresWithTheCheapestMarked) {
     CarComparisonValues values;
     ASSERT_TRUE(runCarComparison(vehicle, tax, values));
     const auto options = carOptionTaxes(values);
-    const double figures[] = {c.ptComit, c.taxComit1, c.taxComit3};
-    const double lowest = std::min({c.ptComit, c.taxComit1, c.taxComit3});
+    const double figures[] = {c.ptComit, c.taxComit1, c.taxComit2, c.taxComit3};
+    const double lowest = std::min({c.taxComit1, c.taxComit2, c.taxComit3});
     for (std::size_t index = 0; index < options.size(); ++index) {
         EXPECT_EQ(options[index].tax, figures[index]) << options[index].caption;
-        EXPECT_EQ(options[index].cheapest, figures[index] == lowest) << options[index].caption;
+        EXPECT_EQ(options[index].reference, index == 0) << options[index].caption;
+        EXPECT_EQ(options[index].cheapest, index > 0 && figures[index] == lowest) << options[index].caption;
     }
 }
 
@@ -100,8 +102,9 @@ TEST(CarComparison, ChartMarksATypedOverFigureAsCheapest) {
     EXPECT_EQ(options[0].tax, 50000.0);
     EXPECT_FALSE(options[0].cheapest);
     EXPECT_FALSE(options[1].cheapest);
-    EXPECT_TRUE(options[2].cheapest);
-    EXPECT_EQ(options[2].tax, 44325.0);
+    EXPECT_FALSE(options[2].cheapest);
+    EXPECT_TRUE(options[3].cheapest);
+    EXPECT_EQ(options[3].tax, 44325.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, CarComparison, testing::ValuesIn(comparisonCases), test::CaseName());

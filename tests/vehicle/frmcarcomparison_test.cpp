@@ -116,15 +116,16 @@ private Q_SLOTS:
         QTEST(shown("numTaxComit3"), "travel");
         QCOMPARE(m_context->messages.messages.size(), 0);
 
-        // The chart's bars read as the fields, the lowest marked; a tie marks both.
+        // The chart's bars read as the fields: no vehicle benefit the reference, the cheapest car
+        // arrangement marked (in these examples the travel allowance).
         QFETCH(QString, present);
         QFETCH(QString, travel);
         const ChartWindow* chart = m_window->carChart();
-        QCOMPARE(chart->rowCount(), 3);
-        QCOMPARE(chart->rowText(0), QStringLiteral("No vehicle benefit|R ") + present + QStringLiteral("|cheapest"));
+        QCOMPARE(chart->rowCount(), 4);
+        QCOMPARE(chart->rowText(0), QStringLiteral("No vehicle benefit|R ") + present + QStringLiteral("|reference"));
         QCOMPARE(chart->rowText(1), QStringLiteral("Company car|R ") + shown("numTaxComit1") + QLatin1Char('|'));
-        QCOMPARE(chart->rowText(2), QStringLiteral("Travel allowance|R ") + travel +
-                                        (travel == present ? QStringLiteral("|cheapest") : QStringLiteral("|")));
+        QCOMPARE(chart->rowText(2), QStringLiteral("Second company car|R ") + shown("numTaxComit2") + QLatin1Char('|'));
+        QCOMPARE(chart->rowText(3), QStringLiteral("Travel allowance|R ") + travel + QStringLiteral("|cheapest"));
     }
 
     void presentTaxIsNilUpToTheRebate_data() {
