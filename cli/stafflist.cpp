@@ -272,8 +272,9 @@ std::string StaffList::resultsCsv() const {
         }
         for (std::size_t i = 0; i < m_calculator.outputs.size(); ++i) {
             out += ',';
+            // In cents, as the table shows them and the totals add them, so a spreadsheet's sum agrees.
             if (!row.figures.error) {
-                appendNumber(out, row.figures.values[i]);
+                out += centsText(cents(row.figures.values[i]));
             }
         }
         out += ',';

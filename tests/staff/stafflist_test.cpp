@@ -4,6 +4,7 @@
 #include "staff/stafflistmodel.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QTemporaryDir>
@@ -189,8 +190,24 @@ private Q_SLOTS:
         QCOMPARE(model.exportResults(results), QString());
         QFile exported(results);
         QVERIFY(exported.open(QIODevice::ReadOnly));
-        QVERIFY(exported.readLine().trimmed().endsWith(",grossSalary,totalCost,onceOffCost,medicalBenefit,"
-                                                       "taxFreeMedical,raLimitA,raBaseC,raLimitC,cashSalary,error"));
+        const QStringList header = QString::fromUtf8(exported.readLine().trimmed()).split(QLatin1Char(','));
+        QVERIFY(header.join(QLatin1Char(','))
+                    .endsWith(QStringLiteral(",grossSalary,totalCost,onceOffCost,medicalBenefit,"
+                                             "taxFreeMedical,raLimitA,raBaseC,raLimitC,cashSalary,error")));
+        // Each figure as the table shows it, so the column adds up to the total shown.
+        const qsizetype taxColumn = header.indexOf(QStringLiteral("tax"));
+        std::int64_t taxCents = 0;
+        while (!exported.atEnd()) {
+            // Counted from the end: a quoted name may hold a comma, the figures never do.
+            const QStringList cells = QString::fromUtf8(exported.readLine().trimmed()).split(QLatin1Char(','));
+            const QString cell = cells.at(cells.size() - (header.size() - taxColumn));
+            QVERIFY2(QRegularExpression(QStringLiteral("^-?[0-9]+\\.[0-9]{2}$")).match(cell).hasMatch(),
+                     qPrintable(cell));
+            taxCents += QString(cell).remove(QLatin1Char('.')).toLongLong();
+        }
+        const auto& outputs = model.list().calculator().outputs;
+        const auto taxAt = static_cast<std::size_t>(std::find(outputs.begin(), outputs.end(), "tax") - outputs.begin());
+        QCOMPARE(taxCents, model.list().totals().outputCents[taxAt]);
     }
 
     void sortsNumbersAndDatesByValue() {
