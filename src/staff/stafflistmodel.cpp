@@ -191,7 +191,10 @@ QVariant StaffListModel::headerData(int section, Qt::Orientation orientation, in
         return {};
     }
     if (orientation == Qt::Vertical) {
-        return section + 1;
+        // The row header stays in view while the figures scroll, so it names the employee too.
+        const auto row = static_cast<std::size_t>(section);
+        const QString name = row < m_list.size() ? QString::fromStdString(m_list.rows()[row].name) : QString();
+        return name.isEmpty() ? QString::number(section + 1) : QStringLiteral("%1  %2").arg(section + 1).arg(name);
     }
     const cli::CalcSpec& calc = m_list.calculator();
     if (section == nameColumn()) {
@@ -218,6 +221,7 @@ bool StaffListModel::setData(const QModelIndex& index, const QVariant& value, in
     const auto row = static_cast<std::size_t>(index.row());
     if (index.column() == nameColumn()) {
         m_list.setName(row, toUtf8(value.toString()));
+        Q_EMIT headerDataChanged(Qt::Vertical, index.row(), index.row());
     } else {
         m_list.setText(row, static_cast<std::size_t>(index.column() - 1), toUtf8(value.toString()));
     }

@@ -142,6 +142,12 @@ private Q_SLOTS:
         after = model.list().totals();
         QCOMPARE(after.refused, 1u);
         QCOMPARE(after.payeCents, before.payeCents - 75900);
+
+        // The row header, which stays in view while the figures scroll, names the employee.
+        QSignalSpy headerChanged(&model, &QAbstractItemModel::headerDataChanged);
+        QVERIFY(model.setData(model.index(2, model.nameColumn()), QStringLiteral("Naledi Dube"), Qt::EditRole));
+        QCOMPARE(headerChanged.count(), 1);
+        QCOMPARE(model.headerData(2, Qt::Vertical, Qt::DisplayRole).toString(), QStringLiteral("3  Naledi Dube"));
         QCOMPARE(model.data(model.index(2, model.reasonColumn()), Qt::DisplayRole).toString(),
                  QStringLiteral("salary: not a number: \"abc\""));
         // The text stays as typed, to be corrected.
