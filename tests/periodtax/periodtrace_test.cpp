@@ -89,20 +89,26 @@ constexpr AnnualTraceCase annualTraceCases[] = {
     {"TopBracket", 50, 900000, 0, 50000, 0, 0, 20000, 3000, taxYearLastDay},
 };
 
-class AnnualTrace : public testing::TestWithParam<AnnualTraceCase> {};
+class AnnualTrace : public testing::TestWithParam<AnnualTraceCase> {
+protected:
+    static AnnualInput inputOf(const AnnualTraceCase& c) {
+        AnnualInput input;
+        input.age = static_cast<std::int16_t>(c.age);
+        input.salary = c.salary;
+        input.commissions = c.commissions;
+        input.bonus = c.bonus;
+        input.travelAllowance = c.travel;
+        input.medical = c.medical;
+        input.pension = c.pension;
+        input.ra = c.ra;
+        input.endDate = c.endDate;
+        return input;
+    }
+};
 
 TEST_P(AnnualTrace, ExplainsEveryFigure) {
     const AnnualTraceCase& c = GetParam();
-    AnnualInput input;
-    input.age = static_cast<std::int16_t>(c.age);
-    input.salary = c.salary;
-    input.commissions = c.commissions;
-    input.bonus = c.bonus;
-    input.travelAllowance = c.travel;
-    input.medical = c.medical;
-    input.pension = c.pension;
-    input.ra = c.ra;
-    input.endDate = c.endDate;
+    AnnualInput input = inputOf(c);
     AnnualInput untraced = input;
     TaxState tax;
     TaxState untracedTax;
@@ -117,16 +123,7 @@ TEST_P(AnnualTrace, ExplainsEveryFigure) {
 
 TEST_P(AnnualTrace, SaysTheSameInAfrikaans) {
     const AnnualTraceCase& c = GetParam();
-    AnnualInput input;
-    input.age = static_cast<std::int16_t>(c.age);
-    input.salary = c.salary;
-    input.commissions = c.commissions;
-    input.bonus = c.bonus;
-    input.travelAllowance = c.travel;
-    input.medical = c.medical;
-    input.pension = c.pension;
-    input.ra = c.ra;
-    input.endDate = c.endDate;
+    AnnualInput input = inputOf(c);
     AnnualInput again = input;
     TaxState tax;
     TaxState againTax;
