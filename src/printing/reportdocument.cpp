@@ -113,8 +113,8 @@ private:
     }
 };
 
-// Where the HTML importer left an image for each chart placeholder, last first.
-QList<int> placeholderPositions(const QTextDocument& document) {
+// Where the HTML importer left an image for each chart it stands in for, last first.
+QList<int> chartPositions(const QTextDocument& document) {
     QList<int> positions;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
@@ -171,18 +171,18 @@ std::unique_ptr<QTextDocument> newReportDocument(const QString& html, QPaintDevi
     // Laying out on the printer itself keeps fonts true to size.
     document->documentLayout()->setPaintDevice(device);
     document->setHtml(html);
-    const QList<int> placeholders = placeholderPositions(*document);
+    const QList<int> charts = chartPositions(*document);
     if (pageSize.isValid()) {
         document->setPageSize(pageSize);
     }
-    if (placeholders.isEmpty()) {
+    if (charts.isEmpty()) {
         return document;
     }
     if (pictures == ChartPictures::Drawn) {
         document->documentLayout()->registerHandler(chartObjectType, new ChartObject(document.get()));
     }
     QTextCursor cursor(document.get());
-    for (const int position : placeholders) {
+    for (const int position : charts) {
         cursor.setPosition(position);
         cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
         if (pictures == ChartPictures::Drawn) {
@@ -194,7 +194,7 @@ std::unique_ptr<QTextDocument> newReportDocument(const QString& html, QPaintDevi
         }
     }
     if (pictures == ChartPictures::Drawn && pageSize.isValid()) {
-        keepChartsWithTheirFigures(*document, placeholders);
+        keepChartsWithTheirFigures(*document, charts);
     }
     return document;
 }

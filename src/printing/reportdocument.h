@@ -13,7 +13,7 @@ class QTextDocument;
 namespace quorvel {
 
 // `html` with the chart at the end of its page: the picture over a small table of its figures.
-// The picture is a placeholder that only a report document draws.
+// In the HTML the picture is an image that only a report document knows to draw as the chart.
 QString withReportChart(const QString& html, const ReportChart& chart);
 
 enum class ChartPictures {
