@@ -6,11 +6,11 @@
 //
 // CSV "-" reads standard input. Exit status: 0 every row printed, 1 the PDF was written but rows
 // were refused (each said on standard error), 2 nothing was written.
-#include "staff/staffpdf.h"
-#include "cli/batch.h"
-#include "cli/numbertext.h"
-#include "cli/setupfile.h"
-#include "cli/stafflist.h"
+#include "services/staffpdf.h"
+#include "batch/batch.h"
+#include "batch/numbertext.h"
+#include "batch/setupfile.h"
+#include "batch/stafflist.h"
 
 #include <QApplication>
 
@@ -108,9 +108,9 @@ int main(int argc, char** argv) {
     const std::string& pdfPath = arguments->positional[2];
 
     // The same calculators, with the same Setup values, as the command line that started us.
-    const cli::SetupSource setup = cli::readSetupFile(arguments->options.at("settings"));
-    const std::vector<cli::CalcSpec> calculators = cli::allCalculators(setup.setup, setup.unusable);
-    const cli::CalcSpec* calculator = cli::findCalculator(calculators, calculatorName);
+    const batch::SetupSource setup = batch::readSetupFile(arguments->options.at("settings"));
+    const std::vector<batch::CalcSpec> calculators = batch::allCalculators(setup.setup, setup.unusable);
+    const batch::CalcSpec* calculator = batch::findCalculator(calculators, calculatorName);
     if (calculator == nullptr || !calculator->printout) {
         std::cerr << "quorvel-calc: the " << calculatorName << " calculator has no printout for a staff list\n";
         return failed;
@@ -119,8 +119,8 @@ int main(int argc, char** argv) {
     if (!bytes) {
         return failed;
     }
-    cli::StaffList list(*calculator);
-    if (const auto error = list.loadCsv(*bytes, csvPath == "-" ? "standard input" : cli::shownText(csvPath))) {
+    batch::StaffList list(*calculator);
+    if (const auto error = list.loadCsv(*bytes, csvPath == "-" ? "standard input" : batch::shownText(csvPath))) {
         std::cerr << "quorvel-calc: " << error->message << '\n';
         return failed;
     }
@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
         std::cerr << "quorvel-calc: " << outcome.error.toStdString() << '\n';
         return failed;
     }
-    for (const std::string& line : cli::refusedRowMessages(list)) {
+    for (const std::string& line : batch::refusedRowMessages(list)) {
         std::cerr << line << '\n';
     }
     std::cout << "printed " << outcome.printed << "\nrefused " << outcome.refused << '\n';

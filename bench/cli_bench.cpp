@@ -1,4 +1,4 @@
-#include "cli/batch.h"
+#include "batch/batch.h"
 
 #include <benchmark/benchmark.h>
 
@@ -6,7 +6,7 @@
 
 namespace {
 
-using namespace quorvel::cli;
+using namespace quorvel::batch;
 
 // A payroll run of varied monthly rows: ages either side of 65, part months and bonuses.
 std::string monthlyCsv(int rows) {

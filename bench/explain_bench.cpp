@@ -1,10 +1,10 @@
-#include "core/setupvalues.h"
-#include "package/grossnet.h"
-#include "package/netgross.h"
-#include "periodtax/annualtax.h"
-#include "periodtax/periodtax.h"
-#include "vehicle/carallowance.h"
-#include "vehicle/carcomparison.h"
+#include "calc/setupvalues.h"
+#include "calc/grossnet.h"
+#include "calc/netgross.h"
+#include "calc/annualtax.h"
+#include "calc/periodtax.h"
+#include "calc/carallowance.h"
+#include "calc/carcomparison.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-#include "package/netgross.h"
+#include "calc/netgross.h"
 
 #include <benchmark/benchmark.h>
 

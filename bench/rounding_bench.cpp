@@ -1,5 +1,5 @@
-#include "core/rounding.h"
-#include "core/rounding_reference.h"
+#include "calc/rounding.h"
+#include "calc/rounding_reference.h"
 
 #include <benchmark/benchmark.h>
 

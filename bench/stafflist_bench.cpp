@@ -1,9 +1,9 @@
 // The staff list over payrolls of 10 000 and 100 000 monthly employees: reading and computing the
 // file into the table's model, sorting the view by salary, and one edit with its totals; and Print
 // all, in printouts per second.
-#include "cli/calcspec.h"
-#include "staff/stafflistmodel.h"
-#include "staff/staffpdf.h"
+#include "batch/calcspec.h"
+#include "services/stafflistmodel.h"
+#include "services/staffpdf.h"
 
 #include <QGuiApplication>
 #include <QSortFilterProxyModel>
@@ -19,9 +19,9 @@ using namespace quorvel;
 
 namespace {
 
-cli::CalcSpec monthly() {
-    const std::vector<cli::CalcSpec> all = cli::allCalculators(deliveredPackageSetup);
-    return *std::find_if(all.begin(), all.end(), [](const cli::CalcSpec& c) { return c.name == "monthly"; });
+batch::CalcSpec monthly() {
+    const std::vector<batch::CalcSpec> all = batch::allCalculators(deliveredPackageSetup);
+    return *std::find_if(all.begin(), all.end(), [](const batch::CalcSpec& c) { return c.name == "monthly"; });
 }
 
 // A payroll of `rows` employees with varied pay, written once per size.

@@ -1,7 +1,7 @@
-#include "cli/batch.h"
-#include "cli/numbertext.h"
-#include "cli/setupfile.h"
-#include "cli/stafflist.h"
+#include "batch/batch.h"
+#include "batch/numbertext.h"
+#include "batch/setupfile.h"
+#include "batch/stafflist.h"
 
 #include <algorithm>
 #include <cctype>
@@ -25,7 +25,7 @@
 
 namespace {
 
-using namespace quorvel::cli;
+using namespace quorvel::batch;
 
 constexpr int unreadable = 2;
 

@@ -5,10 +5,10 @@
 //
 //     qv-helpexamples HELP_FOLDER
 
-#include "cli/batch.h"
+#include "batch/batch.h"
 
-#include "core/setupvalues.h"
-#include "core/trace.h"
+#include "calc/setupvalues.h"
+#include "calc/trace.h"
 
 #include <filesystem>
 #include <fstream>
@@ -21,7 +21,7 @@
 namespace {
 
 using namespace quorvel;
-using namespace quorvel::cli;
+using namespace quorvel::batch;
 
 // One input of an example: the window's caption and what is typed or chosen there, then the
 // command line's name and value for it.

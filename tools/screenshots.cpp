@@ -1,13 +1,13 @@
 // Renders the main window with each calculator open, as a new user sees it, into PNG files:
 // the pictures of the README. Runs on any Qt platform, the offscreen one included.
-#include "printing/databaseprintservice.h"
-#include "shell/appcontext.h"
+#include "services/databaseprintservice.h"
+#include "services/appcontext.h"
 #include "shell/calculators.h"
-#include "shell/clock.h"
+#include "services/clock.h"
 #include "shell/mdiform1.h"
-#include "shell/preferences.h"
-#include "shell/settingsstore.h"
-#include "shell/sharedstate.h"
+#include "services/preferences.h"
+#include "services/settingsstore.h"
+#include "calc/sharedstate.h"
 #include "widgets/filechooser.h"
 #include "widgets/messagesink.h"
 

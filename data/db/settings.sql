@@ -1,7 +1,7 @@
 -- The settings database delivered with the program: table Setup with its one record of the
 -- contribution percentages (percent) and the monthly UIF limit (rand). The program reads and
 -- updates this record; it never adds records. These values match deliveredPackageSetup in
--- src/core/setupvalues.h, which the program falls back on when this file cannot be read.
+-- src/calc/setupvalues.h, which the program falls back on when this file cannot be read.
 BEGIN;
 
 CREATE TABLE Setup (

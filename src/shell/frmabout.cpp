@@ -1,6 +1,6 @@
 #include "shell/frmabout.h"
 
-#include "shell/preferences.h"
+#include "services/preferences.h"
 #include "widgets/hostwindow.h"
 
 #include <QCheckBox>

@@ -1,13 +1,13 @@
 #include "shell/mdiform1.h"
 
-#include "printing/printservice.h"
-#include "shell/appcontext.h"
-#include "shell/clock.h"
+#include "services/printservice.h"
+#include "services/appcontext.h"
+#include "services/clock.h"
 #include "shell/frmabout.h"
 #include "shell/frmf1.h"
 #include "shell/helpwindow.h"
-#include "shell/preferences.h"
-#include "shell/sharedstate.h"
+#include "services/preferences.h"
+#include "calc/sharedstate.h"
 #include "widgets/messagesink.h"
 #include "widgets/waitcursor.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/printrecord.h"
-#include "core/trace.h"
+#include "calc/printrecord.h"
+#include "calc/trace.h"
 
 #include <QKeySequence>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "widgets/chartaxis.h"
 
-#include "core/rounding.h"
+#include "calc/rounding.h"
 
 #include <QCategoryAxis>
 #include <QChart>

@@ -1,6 +1,6 @@
 #include "widgets/datefield.h"
 
-#include "core/taxyear.h"
+#include "calc/taxyear.h"
 #include "widgets/fieldsize.h"
 
 #include <QFocusEvent>

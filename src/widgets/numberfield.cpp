@@ -1,6 +1,6 @@
 #include "widgets/numberfield.h"
 
-#include "core/rounding.h"
+#include "calc/rounding.h"
 #include "widgets/fieldsize.h"
 
 #include <QAction>

@@ -1,11 +1,11 @@
 // The salary package calculations and their shared rules with any doubles and counts: no crash, no
 // undefined behaviour, finite figures, and a found cash salary whose net pay exceeds the requirement.
 #include "fuzzinput.h"
-#include "package/grossnet.h"
-#include "package/netgross.h"
-#include "package/packageprint.h"
-#include "package/packagerules.h"
-#include "package/raexplained.h"
+#include "calc/grossnet.h"
+#include "calc/netgross.h"
+#include "calc/packageprint.h"
+#include "calc/packagerules.h"
+#include "calc/raexplained.h"
 
 #include <utility>
 

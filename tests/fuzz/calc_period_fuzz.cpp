@@ -1,11 +1,11 @@
 // The tax table, the dates, the roundings and the annual and period tax entry points with any
 // doubles and day numbers: no crash, no undefined behaviour, and finite figures.
-#include "core/rounding.h"
-#include "core/taxtable.h"
-#include "core/taxyear.h"
+#include "calc/rounding.h"
+#include "calc/taxtable.h"
+#include "calc/taxyear.h"
 #include "fuzzinput.h"
-#include "periodtax/annualtax.h"
-#include "periodtax/periodtax.h"
+#include "calc/annualtax.h"
+#include "calc/periodtax.h"
 
 #include <climits>
 #include <string>

@@ -1,13 +1,13 @@
 // The vehicle and housing calculations with any doubles, flags and day numbers: no crash, no
 // undefined behaviour and finite figures.
 #include "fuzzinput.h"
-#include "vehicle/carallowance.h"
-#include "vehicle/carcomparison.h"
-#include "vehicle/companycar.h"
-#include "vehicle/companyhouse.h"
-#include "vehicle/travelengine.h"
-#include "vehicle/vehiclechecks.h"
-#include "vehicle/vehiclerounding.h"
+#include "calc/carallowance.h"
+#include "calc/carcomparison.h"
+#include "calc/companycar.h"
+#include "calc/companyhouse.h"
+#include "calc/travelengine.h"
+#include "calc/vehiclechecks.h"
+#include "calc/vehiclerounding.h"
 
 namespace {
 

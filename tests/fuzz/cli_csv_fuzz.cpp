@@ -2,6 +2,6 @@
 #include "fuzz_rows.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    quorvel::cli::fuzz::runRows(quorvel::cli::Format::Csv, data, size);
+    quorvel::batch::fuzz::runRows(quorvel::batch::Format::Csv, data, size);
     return 0;
 }

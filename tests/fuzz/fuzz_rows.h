@@ -3,7 +3,7 @@
 // What both row-reader harnesses share: the first byte picks a calculator, the rest is the input,
 // and every message must come out fit for a terminal.
 
-#include "cli/batch.h"
+#include "batch/batch.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace quorvel::cli::fuzz {
+namespace quorvel::batch::fuzz {
 
 inline void runRows(Format format, const std::uint8_t* data, std::size_t size) {
     static const std::vector<CalcSpec> calculators = allCalculators(deliveredPackageSetup);
@@ -43,4 +43,4 @@ inline void runRows(Format format, const std::uint8_t* data, std::size_t size) {
     }
 }
 
-} // namespace quorvel::cli::fuzz
+} // namespace quorvel::batch::fuzz

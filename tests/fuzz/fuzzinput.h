@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/taxyear.h"
+#include "calc/taxyear.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -1,10 +1,10 @@
 // Prints the annual calculator's record to PDF with nothing but what an install delivered:
 // the data folder an installed program finds, its print database and its template.
-#include "periodtax/annualtax.h"
-#include "printing/printdatabase.h"
-#include "printing/reportprinter.h"
-#include "printing/reportrunner.h"
-#include "shell/datafolders.h"
+#include "calc/annualtax.h"
+#include "services/printdatabase.h"
+#include "services/reportprinter.h"
+#include "services/reportrunner.h"
+#include "services/datafolders.h"
 #include "support/testsupport.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
-#include "periodtax/frmannual.h"
-#include "shell/clock.h"
+#include "windows/periodtax/frmannual.h"
+#include "services/clock.h"
 #include "shell/frmabout.h"
 #include "shell/mdiform1.h"
-#include "shell/preferences.h"
-#include "shell/sharedstate.h"
+#include "services/preferences.h"
+#include "calc/sharedstate.h"
 #include "support/testsupport.h"
 #include "widgets/wholenumberfield.h"
 

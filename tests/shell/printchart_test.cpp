@@ -1,6 +1,6 @@
 // The printouts that carry a chart, printed to PDF as a user prints them: the chart's own words and
 // the result fields' figures are on the page, in the print language, drawn in vector form.
-#include "printing/databaseprintservice.h"
+#include "services/databaseprintservice.h"
 #include "shell/mdiform1.h"
 #include "support/program.h"
 

@@ -1,7 +1,7 @@
 // Printing as a clerk meets it in the main window: the preview outlives its calculator, the
 // calculator that printed stays the active one, and Printer Setup works on the printer that prints.
-#include "printing/databaseprintservice.h"
-#include "printing/reportpreview.h"
+#include "services/databaseprintservice.h"
+#include "services/reportpreview.h"
 #include "shell/mdiform1.h"
 #include "support/program.h"
 #include "support/testsupport.h"

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "printing/databaseprintservice.h"
-#include "printing/printfixture.h"
-#include "shell/appcontext.h"
-#include "shell/clock.h"
+#include "services/databaseprintservice.h"
+#include "support/printfixture.h"
+#include "services/appcontext.h"
+#include "services/clock.h"
 #include "shell/mdiform1.h"
-#include "shell/preferences.h"
-#include "shell/settingsstore.h"
-#include "shell/sharedstate.h"
+#include "services/preferences.h"
+#include "services/settingsstore.h"
+#include "calc/sharedstate.h"
 #include "support/testsupport.h"
 
 #include <QDir>

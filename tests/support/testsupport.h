@@ -38,10 +38,10 @@ public:
 
 } // namespace quorvel::test
 
-#include "printing/printservice.h"
-#include "shell/appcontext.h"
-#include "shell/settingsstore.h"
-#include "shell/sharedstate.h"
+#include "services/printservice.h"
+#include "services/appcontext.h"
+#include "services/settingsstore.h"
+#include "calc/sharedstate.h"
 
 namespace quorvel::test {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/trace.h"
+#include "calc/trace.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/taxyear.h"
+#include "calc/taxyear.h"
 #include "widgets/datefield.h"
 
 #include "fieldform.h"

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "batch/calcspec.h"
+#include "batch/rowreader.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace quorvel::batch {
+
+// One row as given: input names with their texts; an empty text leaves the input at its default.
+using InputRow = std::vector<std::pair<std::string, std::string>>;
+
+// Reads the row against the calculator's inputs (names, numbers, digits, ranges, dates, choices),
+// then computes it; a row that fails gets no figures, only the error. With a `trace` the calculation
+// records its working there.
+Figures runRow(const CalcSpec& calculator, const InputRow& row, Trace* trace = nullptr);
+
+// The figure a step states, as its text shows it; none for a step that states no figure.
+std::optional<double> statedValue(const TraceStep& step);
+
+// The row's printout, read as runRow reads it; nothing when the row is refused or the calculator
+// has no printout.
+std::optional<Printout> printRow(const CalcSpec& calculator, const InputRow& row, const std::string& name,
+                                 PrintLanguage language);
+
+enum class Format { Json, Csv };
+
+// Where the figures go. A failed write is kept, and every later write fails too.
+class OutputSink {
+public:
+    virtual ~OutputSink() = default;
+    virtual bool write(std::string_view text) = 0;
+    // Hands on what is held, so a reader at the other end sees each batch as it is done.
+    virtual bool flush() = 0;
+    virtual std::string failure() const = 0;
+};
+
+class TextSink final : public OutputSink {
+public:
+    bool write(std::string_view text) override {
+        m_text += text;
+        return true;
+    }
+    bool flush() override { return true; }
+    std::string failure() const override { return {}; }
+    std::string& text() { return m_text; }
+
+private:
+    std::string m_text;
+};
+
+// One line for standard error, without its line end.
+using MessageSink = std::function<void(const std::string&)>;
+
+// Whether each row's working goes along: in JSON as a "steps" array in the row's object, in CSV to
+// `csvSteps`, one line a step under the row's number. `csvStepsName` names that file in a message.
+struct Explain {
+    bool wanted = false;
+    OutputSink* csvSteps = nullptr;
+    std::string csvStepsName;
+};
+
+// Reads, computes and writes the rows a batch at a time, so memory does not grow with the input.
+// A JSON object gives one object, an array an array in the same order; CSV a header row of output
+// names and an "error" column, then one line per row. With `threads` 2 a batch's rows are computed
+// on two threads, written in input order. Returns the exit status: 0 all rows computed, 1 a row
+// failed, 2 the input could not be read to its end or the output (or the steps) could not be written.
+int streamBatch(const CalcSpec& calculator, Format format, ByteSource& input, OutputSink& output,
+                const MessageSink& message, unsigned threads = 1, const Explain& explain = {});
+
+struct BatchResult {
+    std::string output;                // what goes to standard output
+    std::string steps;                 // the CSV steps file, when explained
+    std::vector<std::string> messages; // what goes to standard error, one line each
+    int exitStatus = 0;                // as streamBatch gives it
+};
+
+// The whole batch from text in memory.
+BatchResult runBatch(const CalcSpec& calculator, Format format, std::string_view input, bool explain = false,
+                     unsigned threads = 1);
+
+const CalcSpec* findCalculator(const std::vector<CalcSpec>& calculators, std::string_view name);
+
+std::string helpText(const std::vector<CalcSpec>& calculators);
+
+// Appends one CSV cell, quoted (quotes doubled) when it holds a comma, quote or line end.
+void appendCsvCell(std::string& out, std::string_view text);
+std::string describeText(const CalcSpec& calculator);
+
+} // namespace quorvel::batch

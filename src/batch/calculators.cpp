@@ -1,0 +1,744 @@
+#include "batch/calcspec.h"
+#include "batch/numbertext.h"
+
+#include "calc/rounding.h"
+#include "calc/taxtable.h"
+#include "calc/taxyear.h"
+#include "calc/grossnet.h"
+#include "calc/netgross.h"
+#include "calc/package.h"
+#include "calc/packageprint.h"
+#include "calc/annualtax.h"
+#include "calc/periodtax.h"
+#include "calc/carallowance.h"
+#include "calc/carcomparison.h"
+#include "calc/companycar.h"
+#include "calc/companyhouse.h"
+#include "calc/vehiclechecks.h"
+#include "calc/vehiclestate.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+#include <utility>
+
+namespace quorvel::batch {
+
+double InputValues::operator[](std::string_view name) const {
+    for (std::size_t i = 0; i < m_specs->size(); ++i) {
+        if ((*m_specs)[i].name == name) {
+            return (*m_values)[i];
+        }
+    }
+    throw std::logic_error("calculator reads an input it does not declare: " + std::string(name));
+}
+
+namespace {
+
+// The largest values of the windows' fields, by their digit counts.
+constexpr double eightDigits = 99999999.0;
+constexpr double sevenDigits = 9999999.0;
+constexpr double sixDigits = 999999.0;
+constexpr double weeklyDecimalAmount = 9999999.99;
+constexpr double packageAmount = 99999999.99;
+constexpr double largestPercentage = 100.0;
+
+InputSpec whole(std::string name, double maximum, double defaultValue = 0.0, double minimum = 0.0) {
+    return {std::move(name), InputKind::Number, 0, minimum, maximum, numberText(defaultValue), {}, defaultValue};
+}
+
+InputSpec decimal(std::string name, double maximum, int decimals = 2, double defaultValue = 0.0) {
+    return {std::move(name), InputKind::Number, decimals, 0.0, maximum, numberText(defaultValue), {}, defaultValue};
+}
+
+InputSpec date(std::string name, int defaultDay) {
+    return {std::move(name),
+            InputKind::Date,
+            0,
+            0.0,
+            0.0,
+            formatDayNumber(defaultDay),
+            {},
+            static_cast<double>(defaultDay)};
+}
+
+InputSpec choice(std::string name, std::vector<std::string> choices, std::size_t defaultIndex) {
+    std::string defaultText = choices.at(defaultIndex);
+    return {std::move(name),
+            InputKind::Choice,
+            0,
+            0.0,
+            0.0,
+            std::move(defaultText),
+            std::move(choices),
+            static_cast<double>(defaultIndex)};
+}
+
+InputSpec age() {
+    return whole("age", 999);
+}
+
+std::int16_t ageOf(const InputValues& in) {
+    return static_cast<std::int16_t>(in["age"]);
+}
+
+Figures failed(std::string field, std::string message) {
+    return {{}, RowError{std::move(field), std::move(message)}};
+}
+
+// The four UIF and levy values a period window holds, or all eight of a package window.
+void addPeriodSetup(std::vector<InputSpec>& inputs, const PackageSetup& setup) {
+    inputs.push_back(decimal("employeeUIF", largestPercentage, 3, setup.employeeUIF));
+    inputs.push_back(decimal("employerUIF", largestPercentage, 3, setup.employerUIF));
+    inputs.push_back(decimal("skillLevy", largestPercentage, 3, setup.skillLevy));
+    inputs.push_back(whole("uifLimit", sixDigits, setup.uifLimit));
+}
+
+void addPackageSetup(std::vector<InputSpec>& inputs, const PackageSetup& setup) {
+    inputs.push_back(decimal("pensionCont", largestPercentage, 3, setup.pensionCont));
+    inputs.push_back(decimal("employerPenCont", largestPercentage, 3, setup.employerPenCont));
+    addPeriodSetup(inputs, setup);
+    inputs.push_back(decimal("provCont", largestPercentage, 3, setup.provCont));
+    inputs.push_back(decimal("employerProvCont", largestPercentage, 3, setup.employerProvCont));
+}
+
+PeriodSetup periodSetupOf(const InputValues& in) {
+    return {in["employeeUIF"], in["employerUIF"], in["skillLevy"], in["uifLimit"]};
+}
+
+PackageSetup packageSetupOf(const InputValues& in) {
+    return {in["pensionCont"], in["employerPenCont"], in["employeeUIF"],      in["employerUIF"],
+            in["skillLevy"],   in["provCont"],        in["employerProvCont"], in["uifLimit"]};
+}
+
+// ---- annual
+
+// The window's input and result, as calculated and printed, or why the row is refused.
+struct AnnualRun {
+    AnnualInput input;
+    AnnualResult result;
+    std::optional<RowError> error;
+};
+
+AnnualRun runAnnual(const InputValues& in, Trace* trace = nullptr) {
+    AnnualInput input{ageOf(in),
+                      in["salary"],
+                      in["commissions"],
+                      in["bonus"],
+                      in["travelAllowance"],
+                      in["medical"],
+                      in["pension"],
+                      in["ra"],
+                      static_cast<int>(in["startDate"]),
+                      static_cast<int>(in["endDate"])};
+    // The end date field takes no day before the start date.
+    if (input.endDate < input.startDate) {
+        return {input, {}, RowError{"endDate", monthlyEndDateRejected(formatDayNumber(input.startDate)).text}};
+    }
+    TaxState tax;
+    const AnnualResult result = calculateAnnualTax(input, tax, trace);
+    return {input, result, std::nullopt};
+}
+
+CalcSpec annualCalculator() {
+    CalcSpec calc{"annual", "tax on a year's or part-year's remuneration, split into SITE and PAYE", {}, {}, {}};
+    calc.inputs = {age(),
+                   whole("salary", eightDigits),
+                   whole("commissions", eightDigits),
+                   whole("bonus", eightDigits),
+                   whole("travelAllowance", eightDigits),
+                   whole("medical", eightDigits),
+                   whole("pension", eightDigits),
+                   whole("ra", eightDigits),
+                   date("startDate", taxYearFirstDay),
+                   date("endDate", taxYearLastDay)};
+    calc.outputs = {"site", "paye", "total"};
+    calc.compute = [](const InputValues& in, Trace* trace) {
+        const AnnualRun run = runAnnual(in, trace);
+        if (run.error) {
+            return Figures{{}, run.error};
+        }
+        return Figures{{run.result.site, run.result.paye, run.result.total}, std::nullopt};
+    };
+    calc.printout = [](const InputValues& in, const std::string& name,
+                       PrintLanguage language) -> std::optional<Printout> {
+        const AnnualRun run = runAnnual(in);
+        if (run.error) {
+            return std::nullopt;
+        }
+        Printout printout{annualPrintTable, annualReportFile, annualPrintRecord(run.input, run.result, name, language)};
+        printout.taxableIncome = run.result.annualTaxable;
+        return printout;
+    };
+    calc.printLanguages = true;
+    return calc;
+}
+
+// ---- monthly, weekly, daily
+
+// The check's focus names the window control; the row names the input behind it.
+std::string inputForFocus(const std::string& focus) {
+    if (focus == "dtMStartDate") {
+        return "startDate";
+    }
+    if (focus == "dtMEndDate") {
+        return "endDate";
+    }
+    return "thisWeekDays";
+}
+
+PeriodTaxInput periodInputOf(const InputValues& in) {
+    return {ageOf(in),
+            in["salary"],
+            in["commissions"],
+            in["bonus"],
+            in["travelAllowance"],
+            in["medicalAid"],
+            in["pensionContributions"],
+            in["raContributions"]};
+}
+
+// The window's input and result after Calculate: the tax, then UIF and the levy on the bounded input;
+// or why the row is refused.
+struct PeriodRun {
+    PeriodTaxInput input;
+    PeriodTaxResult result;
+    std::optional<RowError> error;
+};
+
+PeriodRun runPeriod(PeriodKind kind, const InputValues& in, const PeriodParameters& params, Trace* trace = nullptr) {
+    PeriodRun run{periodInputOf(in), {}, std::nullopt};
+    TaxState tax;
+    run.result = calculatePeriodTax(kind, run.input, params, tax, trace);
+    const UifAndSdl levies = calculateUifAndSdl(kind, run.input, periodSetupOf(in), trace);
+    run.result.uifEmployee = levies.uifEmployee;
+    run.result.uifEmployer = levies.uifEmployer;
+    run.result.sdl = levies.sdl;
+    return run;
+}
+
+PeriodRun refusedPeriod(const CheckMessage& failure) {
+    return {{}, {}, RowError{inputForFocus(failure.focus), failure.text}};
+}
+
+// A month's dates as the window's fields take them.
+struct MonthDates {
+    int start = 0;
+    int end = 0;
+};
+
+MonthDates monthDatesOf(const InputValues& in) {
+    return {static_cast<int>(in["startDate"]), static_cast<int>(in["endDate"])};
+}
+
+PeriodRun runMonth(const InputValues& in, Trace* trace = nullptr) {
+    const MonthDates dates = monthDatesOf(in);
+    if (const std::optional<CheckMessage> failure = monthlyDateCheck(dates.start, dates.end)) {
+        return refusedPeriod(*failure);
+    }
+    return runPeriod(PeriodKind::Month, in, monthParameters(dates.start, dates.end), trace);
+}
+
+PeriodParameters weekParametersOf(const InputValues& in) {
+    PeriodParameters params;
+    params.normalWeekDays = static_cast<int>(in["normalWeekDays"]);
+    params.thisWeekDays = static_cast<int>(in["thisWeekDays"]);
+    return params;
+}
+
+PeriodRun runWeek(const InputValues& in, Trace* trace = nullptr) {
+    const PeriodParameters params = weekParametersOf(in);
+    if (const std::optional<CheckMessage> failure = weeklyDayCheck(params.normalWeekDays, params.thisWeekDays)) {
+        return refusedPeriod(*failure);
+    }
+    return runPeriod(PeriodKind::Week, in, params, trace);
+}
+
+Figures periodFigures(PeriodKind kind, const PeriodRun& run) {
+    if (run.error) {
+        return {{}, run.error};
+    }
+    const PeriodTaxResult& result = run.result;
+    // The contributions go to the printout as their result fields show them.
+    std::vector<double> values{result.taxableTravel, result.periodTax, shownAmount(result.uifEmployee),
+                               shownAmount(result.uifEmployer), shownAmount(result.sdl)};
+    if (kind == PeriodKind::Month) {
+        values.insert(values.begin() + 1, taxableTravelShown(result.taxableTravel));
+    }
+    return {std::move(values), std::nullopt};
+}
+
+Printout periodPrintout(PeriodKind kind, PrintRecord record) {
+    const PeriodReport report = periodReport(kind);
+    return {report.table, report.templateFile, std::move(record)};
+}
+
+std::vector<std::string> periodOutputs(PeriodKind kind) {
+    std::vector<std::string> outputs{"taxableTravel", "periodTax", "uifEmployee", "uifEmployer", "sdl"};
+    if (kind == PeriodKind::Month) {
+        outputs.insert(outputs.begin() + 1, "taxableTravelShown");
+    }
+    return outputs;
+}
+
+std::vector<InputSpec> periodAmounts(bool decimalPay) {
+    const auto pay = [decimalPay](std::string name) {
+        return decimalPay ? decimal(std::move(name), weeklyDecimalAmount) : whole(std::move(name), eightDigits);
+    };
+    return {age(),
+            pay("salary"),
+            pay("commissions"),
+            pay("bonus"),
+            pay("travelAllowance"),
+            whole("medicalAid", decimalPay ? sixDigits : eightDigits),
+            whole("pensionContributions", eightDigits),
+            whole("raContributions", eightDigits)};
+}
+
+CalcSpec monthlyCalculator(const PackageSetup& setup) {
+    CalcSpec calc{"monthly", "tax deduction, UIF and skills levy for a month or part of one", {}, {}, {}};
+    calc.inputs = periodAmounts(false);
+    calc.inputs.push_back(date("startDate", taxYearFirstDay));
+    calc.inputs.push_back(date("endDate", taxYearFirstDay + 30));
+    addPeriodSetup(calc.inputs, setup);
+    calc.outputs = periodOutputs(PeriodKind::Month);
+    calc.compute = [](const InputValues& in, Trace* trace) {
+        return periodFigures(PeriodKind::Month, runMonth(in, trace));
+    };
+    calc.printout = [](const InputValues& in, const std::string& name,
+                       PrintLanguage language) -> std::optional<Printout> {
+        const PeriodRun run = runMonth(in);
+        if (run.error) {
+            return std::nullopt;
+        }
+        const MonthDates dates = monthDatesOf(in);
+        return periodPrintout(PeriodKind::Month,
+                              monthlyPrintRecord(run.input, run.result, dates.start, dates.end, name, language));
+    };
+    calc.printLanguages = true;
+    return calc;
+}
+
+CalcSpec weeklyCalculator(const PackageSetup& setup) {
+    CalcSpec calc{"weekly", "tax deduction, UIF and skills levy for a week", {}, {}, {}};
+    calc.inputs = periodAmounts(true);
+    calc.inputs.push_back(whole("normalWeekDays", 7, 7));
+    calc.inputs.push_back(whole("thisWeekDays", 7, 7));
+    addPeriodSetup(calc.inputs, setup);
+    calc.outputs = periodOutputs(PeriodKind::Week);
+    calc.compute = [](const InputValues& in, Trace* trace) {
+        return periodFigures(PeriodKind::Week, runWeek(in, trace));
+    };
+    calc.printout = [](const InputValues& in, const std::string& name,
+                       PrintLanguage language) -> std::optional<Printout> {
+        const PeriodRun run = runWeek(in);
+        if (run.error) {
+            return std::nullopt;
+        }
+        return periodPrintout(PeriodKind::Week,
+                              weeklyPrintRecord(run.input, run.result, weekParametersOf(in), name, language));
+    };
+    calc.printLanguages = true;
+    return calc;
+}
+
+CalcSpec dailyCalculator(const PackageSetup& setup) {
+    CalcSpec calc{"daily", "tax deduction, UIF and skills levy for a day", {}, {}, {}};
+    calc.inputs = periodAmounts(true);
+    addPeriodSetup(calc.inputs, setup);
+    calc.outputs = periodOutputs(PeriodKind::Day);
+    calc.compute = [](const InputValues& in, Trace* trace) {
+        return periodFigures(PeriodKind::Day, runPeriod(PeriodKind::Day, in, PeriodParameters{}, trace));
+    };
+    calc.printout = [](const InputValues& in, const std::string& name,
+                       PrintLanguage language) -> std::optional<Printout> {
+        const PeriodRun run = runPeriod(PeriodKind::Day, in, PeriodParameters{});
+        return periodPrintout(PeriodKind::Day, dailyPrintRecord(run.input, run.result, name, language));
+    };
+    calc.printLanguages = true;
+    return calc;
+}
+
+// ---- salary package
+
+// The window's input, period and result after Calculate, or why the row is refused.
+struct PackageRun {
+    PackageInput input;
+    PackagePeriod period = PackagePeriod::Monthly;
+    PackageResult result;
+    std::optional<RowError> error;
+};
+
+PackageRun runPackage(PackageFamily family, const std::string& start, const InputValues& in, Trace* trace = nullptr) {
+    // The window cuts a larger count to two and says so; a batch row must not pass unnoticed.
+    if (in["principalMembers"] > maxPrincipalMembers) {
+        return {{}, {}, {}, RowError{"principalMembers", principalMembersMessage}};
+    }
+    PackageInput input;
+    input.age = ageOf(in);
+    (family == PackageFamily::NetToGross ? input.netRequired : input.packageAmount) = in[start];
+    input.carValue = in["carValue"];
+    input.carCost = in["carCost"];
+    input.travelAllowance = in["travelAllowance"];
+    input.medicalAidOwn = in["medicalAidOwn"];
+    input.principalMembers = static_cast<std::int16_t>(in["principalMembers"]);
+    input.additionalBeneficiaries = static_cast<std::int16_t>(in["additionalBeneficiaries"]);
+    input.employerMedical = in["employerMedical"];
+    input.otherFringeBenefits = in["otherFringeBenefits"];
+    input.raRequested = in["raRequested"];
+    input.raDirective = in["raDirective"] == 1.0 ? RaDirective::Yes : RaDirective::No;
+    input.medicalDeductions = in["medicalDeductions"];
+    for (int row = 0; row < otherExpenseRows; ++row) {
+        input.otherExpenses[static_cast<std::size_t>(row)].amount = in["otherExpenses" + std::to_string(row)];
+    }
+    const PackagePeriod period = in["period"] == 0.0 ? PackagePeriod::Annual : PackagePeriod::Monthly;
+    TaxState tax;
+    PackageResult result = family == PackageFamily::NetToGross
+                               ? calculateNetToGross(input, packageSetupOf(in), period, tax, trace)
+                               : calculateGrossToNet(input, packageSetupOf(in), period, tax, trace);
+    std::optional<RowError> error;
+    if (result.refused) {
+        // The window shows empty results without a word when there is no amount to start from.
+        error = RowError{start, result.message.empty() ? "Nothing to calculate: " + start + " is 0" : result.message};
+    }
+    return {std::move(input), period, std::move(result), std::move(error)};
+}
+
+CalcSpec packageCalculator(PackageFamily family, const PackageSetup& setup) {
+    const bool netToGross = family == PackageFamily::NetToGross;
+    const std::string start = netToGross ? "netRequired" : "packageAmount";
+    CalcSpec calc{netToGross ? "net-to-gross" : "gross-to-net",
+                  netToGross ? "the cash salary and cost to company that yield a required net salary"
+                             : "what a total package yields after deductions",
+                  {},
+                  {},
+                  {}};
+    calc.inputs = {choice("period", {"annual", "monthly"}, 1),
+                   age(),
+                   decimal(start, packageAmount),
+                   decimal("carValue", packageAmount),
+                   decimal("carCost", packageAmount),
+                   decimal("travelAllowance", packageAmount),
+                   decimal("medicalAidOwn", packageAmount),
+                   whole("principalMembers", 9),
+                   whole("additionalBeneficiaries", 99),
+                   decimal("employerMedical", packageAmount),
+                   decimal("otherFringeBenefits", packageAmount),
+                   decimal("raRequested", packageAmount),
+                   choice("raDirective", {"no", "yes"}, 0),
+                   decimal("medicalDeductions", packageAmount)};
+    for (int row = 0; row < otherExpenseRows; ++row) {
+        calc.inputs.push_back(decimal("otherExpenses" + std::to_string(row), packageAmount));
+    }
+    addPackageSetup(calc.inputs, setup);
+    calc.outputs = {"pension",
+                    "employerPension",
+                    "provident",
+                    "employerProvident",
+                    "raAllowed",
+                    "uifEmployee",
+                    "uifEmployer",
+                    "skillsLevy",
+                    "tax",
+                    netToGross ? "grossSalary" : "takeHome",
+                    "totalCost",
+                    "onceOffCost",
+                    "medicalBenefit",
+                    "taxFreeMedical",
+                    "raLimitA",
+                    "raBaseC",
+                    "raLimitC"};
+    if (netToGross) {
+        calc.outputs.push_back("cashSalary");
+    }
+    calc.compute = [family, start](const InputValues& in, Trace* trace) {
+        const PackageRun run = runPackage(family, start, in, trace);
+        if (run.error) {
+            return Figures{{}, run.error};
+        }
+        const PackageResult& r = run.result;
+        std::vector<double> values{r.pension,
+                                   r.employerPension,
+                                   r.provident,
+                                   r.employerProvident,
+                                   r.raAllowed,
+                                   r.uifEmployee,
+                                   r.uifEmployer,
+                                   r.skillsLevy,
+                                   r.tax,
+                                   family == PackageFamily::NetToGross ? r.grossSalary : r.takeHome,
+                                   r.totalCost,
+                                   r.onceOffShown ? r.onceOffCost : 0.0,
+                                   r.medicalBenefit,
+                                   r.taxFreeMedical,
+                                   r.raLimitA,
+                                   r.raBaseC,
+                                   r.raLimitC};
+        if (family == PackageFamily::NetToGross) {
+            values.push_back(r.cashSalary);
+        }
+        return Figures{std::move(values), std::nullopt};
+    };
+    calc.printout = [family, start](const InputValues& in, const std::string& name,
+                                    PrintLanguage) -> std::optional<Printout> {
+        const PackageRun run = runPackage(family, start, in);
+        if (run.error) {
+            return std::nullopt;
+        }
+        Printout printout{salPackagePrintTable, salPackageReportFile(family),
+                          salPackagePrintRecord(family, run.period, run.input, run.result, name)};
+        printout.costParts = costToCompanyParts(family, run.input, run.result);
+        printout.totalCost = run.result.totalCost;
+        return printout;
+    };
+    return calc;
+}
+
+// ---- vehicle and house
+
+std::vector<InputSpec> travelInputs() {
+    return {whole("recKept", 1),
+            whole("inclFuel", 1, 1),
+            whole("inclMaint", 1, 1),
+            whole("origVal", sevenDigits),
+            whole("allRec", sevenDigits),
+            whole("closeKm", sevenDigits),
+            whole("openKm", sevenDigits),
+            whole("bussKm", sevenDigits),
+            whole("fuelOil", sevenDigits),
+            whole("repMain", sevenDigits),
+            whole("insLic", sevenDigits),
+            whole("otherExp", sevenDigits),
+            whole("wearTear", sevenDigits),
+            whole("leasePay", sevenDigits)};
+}
+
+// Fills the window's input set as its fields would, wear and tear typed before lease payments.
+std::optional<RowError> storeTravelInputs(const InputValues& in, VehicleState& vehicle, TravelInputs& set) {
+    vehicle.inclFuel = static_cast<std::int16_t>(in["inclFuel"]);
+    vehicle.inclMaint = static_cast<std::int16_t>(in["inclMaint"]);
+    set.recKept = static_cast<std::int16_t>(in["recKept"]);
+    set.origVal = in["origVal"];
+    set.allRec = in["allRec"];
+    set.closeKm = in["closeKm"];
+    set.openKm = in["openKm"];
+    set.bussKm = in["bussKm"];
+    set.fuelOil = in["fuelOil"];
+    set.repMain = in["repMain"];
+    set.insLic = in["insLic"];
+    set.otherExp = in["otherExp"];
+    if (const auto refused = storeWearTear(set, in["wearTear"])) {
+        return RowError{"wearTear", refused->text};
+    }
+    if (const auto refused = storeLeasePay(set, in["leasePay"])) {
+        return RowError{"leasePay", refused->text};
+    }
+    return std::nullopt;
+}
+
+CalcSpec carAllowanceCalculator() {
+    CalcSpec calc{
+        "car-allowance", "the travel allowance deduction, by actual cost (recKept 1) or deemed cost", {}, {}, {}};
+    calc.inputs = travelInputs();
+    calc.inputs.push_back(date("startDate", taxYearFirstDay));
+    calc.inputs.push_back(date("endDate", taxYearLastDay));
+    calc.outputs = {"days",         "bussDist", "privDist",       "totDist",  "fixedCost", "fractionKm",
+                    "fractionDays", "yearDays", "fixedRate",      "fuelRate", "maintRate", "totRate",
+                    "totCost",      "privUse",  "travelExpenses", "dedClaim"};
+    calc.compute = [](const InputValues& in, Trace* trace) {
+        VehicleState vehicle;
+        if (auto refused = storeTravelInputs(in, vehicle, vehicle.carAllIn)) {
+            return Figures{{}, std::move(refused)};
+        }
+        const CarAllowanceDates dates{static_cast<int>(in["startDate"]), static_cast<int>(in["endDate"])};
+        // The start field takes no day after the end date, and the end field none before the start.
+        if (const auto refused = carAllowanceEndDateCheck(dates.carAlEnd, dates.carAlStart)) {
+            return failed("endDate", refused->text);
+        }
+        const CarAllowanceView view = calculateCarAllowance(vehicle, dates, trace);
+        // A layout the calculation did not fill shows the zeros of a freshly opened window.
+        const DeemedLayout d = view.deemed.value_or(DeemedLayout{});
+        const ActualLayout a = view.actual.value_or(ActualLayout{});
+        const bool actual = vehicle.carAllIn.recKept == 1;
+        return Figures{{view.days, actual ? a.bussDist : d.bussDist, actual ? a.privDist : d.privDist,
+                        actual ? a.totDist : d.totDist, d.fixedCost, d.fractionKm, d.fractionDays, d.yearDays,
+                        d.fixedRate, d.fuelRate, d.maintRate, d.totRate, a.totCost, a.privUse, a.travelExpenses,
+                        actual ? a.dedClaim : d.dedClaim},
+                       std::nullopt};
+    };
+    return calc;
+}
+
+std::optional<RowError> periodOfUse(const InputValues& in, const char* name) {
+    if (const auto refused = periodOfUseCheck(in[name])) {
+        return RowError{name, refused->text};
+    }
+    return std::nullopt;
+}
+
+CalcSpec companyCarCalculator() {
+    CalcSpec calc{"company-car",
+                  "the taxable value of a company car (fuel and maintenance by 1 employer, 2 employee)",
+                  {},
+                  {},
+                  {}};
+    calc.inputs = {whole("fbccCarValue", sevenDigits), whole("fbccFuelBy", 2, 1, 1), whole("fbccMaintBy", 2, 1, 1),
+                   whole("fbccMonths", 99)};
+    calc.outputs = {"fbccAns1", "fbccAns2"};
+    calc.compute = [](const InputValues& in, Trace* trace) {
+        if (auto refused = periodOfUse(in, "fbccMonths")) {
+            return Figures{{}, std::move(refused)};
+        }
+        CompanyCarState car;
+        car.fbccCarValue = in["fbccCarValue"];
+        car.fbccFuelBy = in["fbccFuelBy"];
+        car.fbccMaintBy = in["fbccMaintBy"];
+        car.fbccMonths = in["fbccMonths"];
+        FBCCCALC(car, trace);
+        const CompanyCarShown shown = companyCarShown(car);
+        return Figures{{shown.fbccAns1, shown.fbccAns2}, std::nullopt};
+    };
+    return calc;
+}
+
+CalcSpec carComparisonCalculator() {
+    CalcSpec calc{
+        "car-comparison", "annual tax with no vehicle benefit, a company car and a travel allowance", {}, {}, {}};
+    calc.inputs = {whole("cmpTaxInc", eightDigits), whole("cmpCarVal", eightDigits)};
+    for (InputSpec& input : travelInputs()) {
+        calc.inputs.push_back(std::move(input));
+    }
+    calc.outputs = {"ptComit", "taxAmount", "taxAmount2", "taxComit1", "taxComit2", "taxComit3", "dedClaim"};
+    calc.compute = [](const InputValues& in, Trace* trace) {
+        VehicleState vehicle;
+        if (auto refused = storeTravelInputs(in, vehicle, vehicle.carCompIn)) {
+            return Figures{{}, std::move(refused)};
+        }
+        vehicle.cmpTaxInc = in["cmpTaxInc"];
+        vehicle.cmpCarVal = in["cmpCarVal"];
+        TaxState tax;
+        CarComparisonValues values;
+        // No present income leaves the figures of a freshly opened window: all 0.
+        runCarComparison(vehicle, tax, values, trace);
+        const CarComparisonValues shown = comparisonShown(values);
+        return Figures{{shown.ptComit, shown.taxAmount, shown.taxAmount2, shown.taxComit1, shown.taxComit2,
+                        shown.taxComit3, vehicle.travelResults.dedClaim},
+                       std::nullopt};
+    };
+    return calc;
+}
+
+CalcSpec companyHouseCalculator() {
+    CalcSpec calc{"company-house",
+                  "the taxable value of housing (raccFurn 1 unfurnished, 2 furnished; raccPower 1 self, 2 employer)",
+                  {},
+                  {},
+                  {}};
+    calc.inputs = {whole("raccSalary", sixDigits), whole("raccFurn", 2, 1, 1),   whole("raccPower", 2, 1, 1),
+                   whole("raccRooms", 99),         whole("raccRent", sixDigits), whole("raccPeriod", 99)};
+    calc.outputs = {"raccRate", "raccAmount", "raccAmountPrinted"};
+    calc.compute = [](const InputValues& in, Trace* trace) {
+        if (auto refused = periodOfUse(in, "raccPeriod")) {
+            return Figures{{}, std::move(refused)};
+        }
+        CompanyHouseState house;
+        house.raccSalary = in["raccSalary"];
+        house.raccFurn = in["raccFurn"];
+        house.raccPower = in["raccPower"];
+        house.raccRooms = in["raccRooms"];
+        house.raccRent = in["raccRent"];
+        house.raccPeriod = in["raccPeriod"];
+        RACCCALC(house, trace);
+        return Figures{{house.raccRate, companyHouseShown(house.raccAmount), house.raccAmount}, std::nullopt};
+    };
+    return calc;
+}
+
+CalcSpec taxTableCalculator() {
+    CalcSpec calc{"tax-table", "the table tax of an annual taxable income, and the rebate for an age", {}, {}, {}};
+    calc.inputs = {age(),
+                   InputSpec{"annualTaxable", InputKind::Number, 2, -packageAmount, packageAmount, "0", {}, 0.0}};
+    calc.outputs = {"annualTax", "rebate"};
+    calc.compute = [](const InputValues& in, Trace* trace) {
+        TaxState tax;
+        tax.annualTaxable = in["annualTaxable"];
+        CalcAnnualTax(tax, trace);
+        const double rebate = rebateForAge(ageOf(in), trace);
+        return Figures{{tax.annualTax, rebate}, std::nullopt};
+    };
+    return calc;
+}
+
+// The input each stored Setup field is the default of.
+constexpr std::array<std::pair<SetupField, std::string_view>, setupFieldCount> setupInputs{{
+    {SetupField::PensionCont, "pensionCont"},
+    {SetupField::EmployerPenCont, "employerPenCont"},
+    {SetupField::EmployeeUIF, "employeeUIF"},
+    {SetupField::EmployerUIF, "employerUIF"},
+    {SetupField::SkillLevy, "skillLevy"},
+    {SetupField::ProvCont, "provCont"},
+    {SetupField::EmployerProvCont, "employerProvCont"},
+    {SetupField::UIFLimit, "uifLimit"},
+}};
+
+// Takes the unusable Setup fields' defaults away: a row must then give such an input itself.
+void withoutDefaults(CalcSpec& calc, const std::array<bool, setupFieldCount>& unusable) {
+    std::vector<std::string> required;
+    for (InputSpec& input : calc.inputs) {
+        for (const auto& [field, name] : setupInputs) {
+            if (unusable[static_cast<std::size_t>(field)] && input.name == name) {
+                input.defaultValue = std::numeric_limits<double>::quiet_NaN();
+                input.defaultText = "(unusable)";
+                required.push_back(input.name);
+            }
+        }
+    }
+    if (required.empty()) {
+        return;
+    }
+    const auto missing = [required](const InputValues& in) -> std::optional<RowError> {
+        for (const std::string& name : required) {
+            if (std::isnan(in[name])) {
+                return RowError{name, "not given, and the settings file's value cannot be used"};
+            }
+        }
+        return std::nullopt;
+    };
+    calc.compute = [compute = std::move(calc.compute), missing](const InputValues& in, Trace* trace) {
+        if (std::optional<RowError> error = missing(in)) {
+            return Figures{{}, std::move(error)};
+        }
+        return compute(in, trace);
+    };
+    if (calc.printout) {
+        calc.printout = [printout = std::move(calc.printout),
+                         missing](const InputValues& in, const std::string& name,
+                                  PrintLanguage language) -> std::optional<Printout> {
+            return missing(in) ? std::nullopt : printout(in, name, language);
+        };
+    }
+}
+
+} // namespace
+
+std::vector<CalcSpec> allCalculators(const PackageSetup& setup, const std::array<bool, setupFieldCount>& unusable) {
+    std::vector<CalcSpec> calculators{annualCalculator(),
+                                      monthlyCalculator(setup),
+                                      weeklyCalculator(setup),
+                                      dailyCalculator(setup),
+                                      packageCalculator(PackageFamily::NetToGross, setup),
+                                      packageCalculator(PackageFamily::GrossToNet, setup),
+                                      carAllowanceCalculator(),
+                                      companyCarCalculator(),
+                                      carComparisonCalculator(),
+                                      companyHouseCalculator(),
+                                      taxTableCalculator()};
+    for (CalcSpec& calc : calculators) {
+        withoutDefaults(calc, unusable);
+    }
+    return calculators;
+}
+
+} // namespace quorvel::batch

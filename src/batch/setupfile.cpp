@@ -1,0 +1,108 @@
+#include "batch/setupfile.h"
+
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace quorvel::batch {
+namespace {
+
+// Long enough to ride out another program's brief write, as the windows wait.
+constexpr int busyTimeoutMs = 1000;
+
+struct DatabaseCloser {
+    void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+struct StatementFinaliser {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+
+std::string lastError(sqlite3* db) {
+    return db != nullptr ? sqlite3_errmsg(db) : "out of memory";
+}
+
+bool isLock(int result) {
+    const int primary = result & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+StoredValue storedValueOf(sqlite3_stmt* statement, int column) {
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return {StoredValue::Type::Number, sqlite3_column_double(statement, column), {}};
+    case SQLITE_BLOB: {
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
+        return {StoredValue::Type::Blob, 0.0,
+                std::string(bytes != nullptr ? bytes : "",
+                            static_cast<std::size_t>(sqlite3_column_bytes(statement, column)))};
+    }
+    default: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        return {StoredValue::Type::Text, 0.0,
+                std::string(text != nullptr ? text : "",
+                            static_cast<std::size_t>(sqlite3_column_bytes(statement, column)))};
+    }
+    }
+}
+
+// Either a lock, which leaves every field unusable, or another failure, which leaves the
+// delivered values in use with a warning.
+void fail(SetupSource& source, const std::string& shownFile, int result, const std::string& problem) {
+    if (isLock(result)) {
+        source.errors.push_back({std::nullopt, shownFile + ": the settings file is locked by another program (" +
+                                                   problem + "); rows that leave out a Setup input are refused"});
+        source.unusable.fill(true);
+        return;
+    }
+    source.problem = shownFile + ": " + problem;
+}
+
+} // namespace
+
+SetupSource readSetupFile(const std::filesystem::path& file) {
+    SetupSource source;
+    std::error_code ignored;
+    if (!std::filesystem::exists(file, ignored)) {
+        return source;
+    }
+    const std::string shownFile = printableValue(file.string(), 4096);
+    sqlite3* raw = nullptr;
+    const int opened = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    const std::unique_ptr<sqlite3, DatabaseCloser> db(raw);
+    if (opened != SQLITE_OK) {
+        fail(source, shownFile, opened, lastError(db.get()));
+        return source;
+    }
+    sqlite3_busy_timeout(db.get(), busyTimeoutMs);
+    // The first record, as the windows read it.
+    const char* const query = "SELECT PensionCont, EmployerPenCont, EmployeeUIF, EmployerUIF, SkillLevy, ProvCont, "
+                              "EmployerProvCont, UIFLimit FROM Setup ORDER BY rowid LIMIT 1";
+    sqlite3_stmt* rawStatement = nullptr;
+    const int prepared = sqlite3_prepare_v2(db.get(), query, -1, &rawStatement, nullptr);
+    const std::unique_ptr<sqlite3_stmt, StatementFinaliser> statement(rawStatement);
+    if (prepared != SQLITE_OK) {
+        fail(source, shownFile, prepared, lastError(db.get()));
+        return source;
+    }
+    const int stepped = sqlite3_step(statement.get());
+    if (stepped != SQLITE_ROW) {
+        fail(source, shownFile, stepped,
+             stepped == SQLITE_DONE ? std::string("table Setup holds no record") : lastError(db.get()));
+        return source;
+    }
+    CheckedSetup checked;
+    for (std::size_t column = 0; column < setupFieldCount; ++column) {
+        checked.take(allSetupFields[column], storedValueOf(statement.get(), static_cast<int>(column)), file.string());
+    }
+    source.setup = checked.values;
+    for (const BadSetupValue& bad : checked.bad) {
+        source.errors.push_back({bad.field, "the " + bad.message + "; rows that leave this input out are refused"});
+        source.unusable[static_cast<std::size_t>(bad.field)] = true;
+    }
+    return source;
+}
+
+} // namespace quorvel::batch

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "batch/batch.h"
+#include "batch/calcspec.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvel::batch {
+
+// One employee: the name and the input texts as typed (empty takes the default), and the figures
+// the calculator gives for them.
+struct StaffRow {
+    std::string name;
+    std::vector<std::string> texts; // one per calculator input
+    Figures figures;
+};
+
+// Sums in whole cents, so a total is the same however the rows are ordered.
+struct StaffTotals {
+    std::vector<std::int64_t> inputCents;  // per input; money inputs only, else 0
+    std::vector<std::int64_t> outputCents; // per output
+    std::size_t valid = 0;
+    std::size_t refused = 0;
+    // The employer's figures for a period calculator: what is paid over.
+    bool period = false;
+    std::int64_t payeCents = 0;
+    std::int64_t uifCents = 0; // employee and employer together
+    std::int64_t sdlCents = 0;
+    std::int64_t payOverCents() const { return payeCents + uifCents + sdlCents; }
+};
+
+// What a file could not give, naming the file and the row.
+struct StaffLoadError {
+    std::string message;
+};
+
+// The employees of one calculator, each computed by the same code as the command line's rows.
+class StaffList final {
+public:
+    explicit StaffList(CalcSpec calculator);
+
+    const CalcSpec& calculator() const { return m_calculator; }
+    const std::vector<StaffRow>& rows() const { return m_rows; }
+    std::size_t size() const { return m_rows.size(); }
+
+    // Reads a CSV whose header names inputs (and optionally "name"). On a fault of the file itself
+    // the list is left as it was and the error says why, naming `fileName` and the row.
+    std::optional<StaffLoadError> loadCsv(std::string_view bytes, const std::string& fileName);
+
+    void insertRows(std::size_t at, std::size_t count);
+    void removeRows(std::size_t at, std::size_t count);
+    void setName(std::size_t row, std::string name);
+    // Sets an input's text and computes the row again.
+    void setText(std::size_t row, std::size_t input, std::string text);
+
+    // The inputs alone, for reading back: the name and every input the file had or a row gives.
+    std::string inputsCsv() const;
+    // The inputs with every output and the reason a row is refused.
+    std::string resultsCsv() const;
+
+    // A row's printout in `language`, as the calculator's own Print makes it; nothing for a refused row
+    // or a calculator without one.
+    std::optional<Printout> printout(std::size_t row, PrintLanguage language) const;
+
+    StaffTotals totals() const;
+    // Whether an input is an amount of money, summed with the outputs.
+    bool moneyInput(std::size_t input) const;
+    // A period calculator's employer figures, when the calculator has them.
+    bool period() const;
+
+private:
+    InputRow inputRow(const StaffRow& row) const;
+    void compute(StaffRow& row) const;
+    std::vector<bool> savedInputs() const;
+
+    CalcSpec m_calculator;
+    std::vector<StaffRow> m_rows;
+    std::vector<bool> m_fileInputs; // the inputs the loaded file named
+};
+
+// A line for each refused row: "quorvel-calc CALC: row N (name), field: message".
+std::vector<std::string> refusedRowMessages(const StaffList& list);
+
+// Amounts in cents as "1234.56", "-0.05".
+std::string centsText(std::int64_t cents);
+
+// The totals as lines "name amount": the counts, every money column, and for a period calculator
+// what the employer pays over (paidOver.paye, .uif, .sdl, .total).
+std::string totalsText(const StaffList& list);
+
+} // namespace quorvel::batch

@@ -1,0 +1,326 @@
+#include "calc/annualtax.h"
+
+#include "calc/inputlimits.h"
+#include "calc/rounding.h"
+
+#include <algorithm>
+
+namespace quorvel {
+namespace {
+
+struct Period {
+    int days;
+    bool fullYear() const { return days >= taxYearDays; }
+    // Multiplied first and divided second, as the figures depend on it.
+    double annualise(double amount) const { return fullYear() ? amount : amount * taxYearDays / days; }
+    double prorate(double annualAmount) const { return annualAmount * days / taxYearDays; }
+    std::string annualiseText(const std::string& amount) const {
+        return fullYear() ? amount : "(" + amount + ") × " + fig(taxYearDays) + " ÷ " + fig(days);
+    }
+    std::string prorateText(double annualAmount) const {
+        return fig(annualAmount) + " × " + fig(days) + " ÷ " + fig(taxYearDays);
+    }
+};
+
+double taxAfterRebate(TaxState& tax, double annualTaxable, double rebate, Trace* trace) {
+    tax.annualTaxable = annualTaxable;
+    CalcAnnualTax(tax, trace);
+    return tax.annualTax - rebate;
+}
+
+double floorAtZero(double amount) {
+    return std::max(amount, 0.0);
+}
+
+struct AnnualTaxes {
+    double siteBaseTax;
+    double withBonus;
+    double taxExBonus;
+    double taxableWithBonus;
+};
+
+const char* const salaryOnlyEnglish = "Salary less medical, pension and R/A, for a year";
+const char* const salaryOnlyAfrikaans = "Salaris min mediese onkoste, pensioen en U/T, vir 'n jaar";
+
+std::string deductionsText(const AnnualInput& in) {
+    return fig(in.salary) + " − " + fig(in.medical) + " − " + fig(in.pension) + " − " + fig(in.ra);
+}
+
+// The formula is built only when there is a trace to take it.
+void traceIncome(Trace* trace, const char* english, const char* afrikaans, const auto& formula, double income) {
+    if (trace) {
+        traceCold([=] { trace->add(trace->say(english, afrikaans), formula(), income); });
+    }
+}
+
+// The table's tax on an income less the rebate; `floored` says whether the whole rand below is taken.
+void traceAfterRebate(Trace* trace, const char* english, const char* afrikaans, const TaxState& tax, double rebate,
+                      bool floored, double result) {
+    if (trace) {
+        traceCold([=] {
+            const std::string difference = fig(tax.annualTax) + " − " + fig(rebate);
+            trace->add(trace->say(english, afrikaans),
+                       trace->say("max(", "maks(") +
+                           (floored ? trace->say("floor(", "vloer(") + difference + ")" : difference) + ", 0)",
+                       result);
+        });
+    }
+}
+
+// The income with the bonus added, which the table taxes first.
+void traceWithBonus(Trace* trace, double base, double bonus) {
+    if (trace) {
+        traceCold([=] {
+            trace->add(trace->say("Income with the bonus", "Inkomste met die bonus"), fig(base) + " + " + fig(bonus),
+                       base + bonus);
+        });
+    }
+}
+
+AnnualTaxes commissionPath(const AnnualInput& in, const Period& period, double rebate, TaxState& tax, Trace* trace) {
+    AnnualTaxes taxes{};
+    const double salaryOnly = period.annualise(in.salary - in.medical - in.pension - in.ra);
+    traceIncome(
+        trace, salaryOnlyEnglish, salaryOnlyAfrikaans, [&] { return period.annualiseText(deductionsText(in)); },
+        salaryOnly);
+    taxes.siteBaseTax = floorAtZero(taxAfterRebate(tax, salaryOnly, rebate, trace));
+    traceAfterRebate(trace, "Tax on the salary alone, less the rebate (the SITE base)",
+                     "Belasting op die salaris alleen, min die korting (die SIBW-basis)", tax, rebate, false,
+                     taxes.siteBaseTax);
+    const double base =
+        period.annualise(0.6 * in.travelAllowance + in.salary + in.commissions - in.medical - in.pension - in.ra);
+    traceIncome(
+        trace, "60 % of the travel allowance, salary and commissions less deductions, for a year",
+        "60 % van die reistoelae, salaris en kommissie min aftrekkings, vir 'n jaar",
+        [&] {
+            return period.annualiseText("0.6 × " + fig(in.travelAllowance) + " + " + fig(in.salary) + " + " +
+                                        fig(in.commissions) + " − " + fig(in.medical) + " − " + fig(in.pension) +
+                                        " − " + fig(in.ra));
+        },
+        base);
+    traceWithBonus(trace, base, in.bonus);
+    taxes.taxableWithBonus = base + in.bonus;
+    taxes.withBonus = floorAtZero(floorWhole(taxAfterRebate(tax, base + in.bonus, rebate, trace)));
+    traceAfterRebate(trace, "Tax with the bonus, less the rebate, in whole rand",
+                     "Belasting met die bonus, min die korting, in hele rand", tax, rebate, true, taxes.withBonus);
+    taxes.taxExBonus = floorAtZero(floorWhole(taxAfterRebate(tax, base, rebate, trace)));
+    traceAfterRebate(trace, "Tax without the bonus, less the rebate, in whole rand",
+                     "Belasting sonder die bonus, min die korting, in hele rand", tax, rebate, true, taxes.taxExBonus);
+    return taxes;
+}
+
+AnnualTaxes salaryPath(const AnnualInput& in, const Period& period, double rebate, TaxState& tax, Trace* trace) {
+    AnnualTaxes taxes{};
+    const double base = period.annualise(in.salary - in.medical - in.pension - in.ra);
+    traceIncome(
+        trace, salaryOnlyEnglish, salaryOnlyAfrikaans, [&] { return period.annualiseText(deductionsText(in)); }, base);
+    traceWithBonus(trace, base, in.bonus);
+    taxes.taxableWithBonus = base + in.bonus;
+    taxes.withBonus = floorAtZero(taxAfterRebate(tax, base + in.bonus, rebate, trace));
+    traceAfterRebate(trace, "Tax with the bonus, less the rebate", "Belasting met die bonus, min die korting", tax,
+                     rebate, false, taxes.withBonus);
+    taxes.taxExBonus = floorAtZero(taxAfterRebate(tax, base, rebate, trace));
+    traceAfterRebate(trace, "Tax without the bonus, less the rebate (also the SITE base)",
+                     "Belasting sonder die bonus, min die korting (ook die SIBW-basis)", tax, rebate, false,
+                     taxes.taxExBonus);
+    taxes.siteBaseTax = taxes.taxExBonus;
+    return taxes;
+}
+
+std::string text(PrintLanguage language, const char* english, const char* afrikaans) {
+    return language == PrintLanguage::English ? english : afrikaans;
+}
+
+// The working of the first split into SITE and PAYE, before the bonus is placed.
+void traceFirstSplit(Trace* trace, const AnnualTaxes& taxes, double siteCap, double bonusTax, double siteBeforeBonus,
+                     const AnnualResult& result) {
+    if (!trace) {
+        return;
+    }
+    trace->add(trace->say("Tax on the bonus", "Belasting op die bonus"),
+               fig(taxes.withBonus) + " − " + fig(taxes.taxExBonus), bonusTax);
+    trace->add(trace->say("SITE before the bonus: the SITE base up to the ceiling",
+                          "SIBW voor die bonus: die SIBW-basis tot by die plafon"),
+               "min(" + fig(taxes.siteBaseTax) + ", " + fig(siteCap) + ")", siteBeforeBonus);
+    if (siteBeforeBonus + bonusTax >= siteCap) {
+        trace->add(trace->say("SITE with the bonus reaches the ceiling (", "SIBW met die bonus bereik die plafon (") +
+                       fig(siteBeforeBonus) + " + " + fig(bonusTax) + " ≥ " + fig(siteCap) +
+                       trace->say("): SITE is the ceiling", "): SIBW is die plafon"),
+                   fig(siteCap), result.site);
+    } else {
+        trace->add(trace->say("SITE with the bonus stays below the ceiling: SITE before the bonus",
+                              "SIBW met die bonus bly onder die plafon: SIBW voor die bonus"),
+                   fig(siteBeforeBonus), result.site);
+    }
+    trace->add(trace->say("PAYE: the tax without the bonus less SITE", "LBS: die belasting sonder die bonus min SIBW"),
+               fig(taxes.taxExBonus) + " − " + fig(result.site), result.paye);
+}
+
+void traceFinal(Trace* trace, const AnnualResult& before, const AnnualResult& result) {
+    if (trace) {
+        traceCold([=] {
+            const std::string max = trace->say("max(", "maks(");
+            trace->add(trace->say("SITE (never below 0)", "SIBW (nooit onder 0 nie)"), max + fig(before.site) + ", 0)",
+                       result.site, "site");
+            trace->add(trace->say("PAYE (never below 0)", "LBS (nooit onder 0 nie)"), max + fig(before.paye) + ", 0)",
+                       result.paye, "paye");
+            trace->add(trace->say("Total tax (never below 0)", "Totale belasting (nooit onder 0 nie)"),
+                       max + fig(before.total) + ", 0)", result.total, "total");
+        });
+    }
+}
+
+} // namespace
+
+AnnualResult calculateAnnualTax(AnnualInput& input, TaxState& tax, Trace* trace) {
+    boundInputs(input.salary, input.commissions, input.bonus, input.travelAllowance, input.medical, input.pension,
+                input.ra);
+    input.startDate = dayInTaxYear(input.startDate);
+    input.endDate = std::clamp(input.endDate, input.startDate, taxYearLastDay);
+    if (!medicalCounts(input.age)) {
+        input.medical = 0.0;
+    }
+    const double rebate = rebateForAge(input.age, trace);
+    const Period period{daysInPeriod(input.startDate, input.endDate)};
+    const double siteCap = medicalCounts(input.age) ? 0.0 : siteCeilingBelow65;
+
+    const bool commissionOrTravel = input.travelAllowance + input.commissions > 0;
+    if (trace) {
+        traceCold([=] {
+            const bool senior = medicalCounts(input.age);
+            if (!senior) {
+                trace->note(trace->say("Medical expenses count only from age 65: taken as 0",
+                                       "Mediese onkoste tel eers vanaf ouderdom 65: as 0 geneem"));
+            }
+            trace->add(trace->say("Days from ", "Dae van ") + formatDayNumber(input.startDate) +
+                           trace->say(" to ", " tot ") + formatDayNumber(input.endDate) +
+                           (period.fullYear() ? trace->say(" (the whole year)", " (die hele jaar)")
+                                              : trace->say(" (part of the year, annualised by 366 days)",
+                                                           " (deel van die jaar, met 366 dae na 'n jaar herlei)")),
+                       {}, period.days, {}, 0);
+            trace->add(senior ? trace->say("SITE ceiling: none from age 65", "SIBW-plafon: geen vanaf ouderdom 65")
+                              : trace->say("SITE ceiling below age 65", "SIBW-plafon onder ouderdom 65"),
+                       fig(siteCap), siteCap);
+            trace->note(commissionOrTravel ? trace->say("Commissions or a travel allowance: the commission path",
+                                                        "Kommissie of 'n reistoelae: die kommissieberekening")
+                                           : trace->say("No commissions or travel allowance: the salary path",
+                                                        "Geen kommissie of reistoelae nie: die salarisberekening"));
+        });
+    }
+    const AnnualTaxes taxes = commissionOrTravel ? commissionPath(input, period, rebate, tax, trace)
+                                                 : salaryPath(input, period, rebate, tax, trace);
+
+    const double bonusTax = taxes.withBonus - taxes.taxExBonus;
+    AnnualResult result;
+    result.annualTaxable = taxes.taxableWithBonus;
+    result.total = taxes.taxExBonus;
+    const double siteBeforeBonus = std::min(taxes.siteBaseTax, siteCap);
+    result.site = siteBeforeBonus + bonusTax >= siteCap ? siteCap : siteBeforeBonus;
+    result.paye = result.total - result.site;
+    traceFirstSplit(trace, taxes, siteCap, bonusTax, siteBeforeBonus, result);
+
+    if (period.fullYear()) {
+        const AnnualResult before = result;
+        result.total = result.total + bonusTax;
+        if (result.total >= siteCap) {
+            result.paye = result.paye + bonusTax;
+        } else {
+            result.site = result.site + bonusTax;
+        }
+        if (trace) {
+            traceCold([=] {
+                trace->add(trace->say("Total: the tax without the bonus plus the bonus's tax",
+                                      "Totaal: die belasting sonder die bonus plus die belasting op die bonus"),
+                           fig(before.total) + " + " + fig(bonusTax), result.total);
+                if (result.total >= siteCap) {
+                    trace->add(trace->say("The total reaches the SITE ceiling: the bonus's tax goes to PAYE",
+                                          "Die totaal bereik die SIBW-plafon: die belasting op die bonus gaan na LBS"),
+                               fig(before.paye) + " + " + fig(bonusTax), result.paye);
+                } else {
+                    trace->add(
+                        trace->say("The total stays below the SITE ceiling: the bonus's tax goes to SITE",
+                                   "Die totaal bly onder die SIBW-plafon: die belasting op die bonus gaan na SIBW"),
+                        fig(before.site) + " + " + fig(bonusTax), result.site);
+                }
+            });
+        }
+    } else {
+        const AnnualResult before = result;
+        result.total = period.prorate(result.total) + bonusTax;
+        const bool bonusToSite = taxes.taxExBonus + bonusTax <= siteCap;
+        if (bonusToSite) {
+            result.site = period.prorate(result.site) + bonusTax;
+            result.paye = period.prorate(result.paye);
+        } else {
+            result.site = period.prorate(result.site);
+            result.paye = period.prorate(result.paye) + bonusTax;
+        }
+        if (trace) {
+            traceCold([=] {
+                const std::string bonus = " + " + fig(bonusTax);
+                trace->add(trace->say("Total: the year's tax for the days of the period, plus the bonus's tax",
+                                      "Totaal: die jaar se belasting vir die dae van die tydperk, plus die belasting "
+                                      "op die bonus"),
+                           period.prorateText(before.total) + bonus, result.total);
+                trace->note(bonusToSite ? trace->say("The tax with the bonus stays within the SITE ceiling: the "
+                                                     "bonus's tax goes to SITE",
+                                                     "Die belasting met die bonus bly binne die SIBW-plafon: die "
+                                                     "belasting op die bonus gaan na SIBW")
+                                        : trace->say("The tax with the bonus exceeds the SITE ceiling: the bonus's "
+                                                     "tax goes to PAYE",
+                                                     "Die belasting met die bonus oorskry die SIBW-plafon: die "
+                                                     "belasting op die bonus gaan na LBS"));
+                trace->add(trace->say("SITE for the days of the period", "SIBW vir die dae van die tydperk"),
+                           period.prorateText(before.site) + (bonusToSite ? bonus : ""), result.site);
+                trace->add(trace->say("PAYE for the days of the period", "LBS vir die dae van die tydperk"),
+                           period.prorateText(before.paye) + (bonusToSite ? "" : bonus), result.paye);
+            });
+        }
+    }
+    const AnnualResult beforeFloor = result;
+    result.total = floorAtZero(result.total);
+    result.site = floorAtZero(result.site);
+    result.paye = floorAtZero(result.paye);
+    traceFinal(trace, beforeFloor, result);
+    return result;
+}
+
+PrintRecord annualPrintRecord(const AnnualInput& in, const AnnualResult& result, const std::string& employeeName,
+                              PrintLanguage language) {
+    const auto t = [language](const char* english, const char* afrikaans) {
+        return text(language, english, afrikaans);
+    };
+    return {
+        {"TypeAM", t("Annual Check", "Jaarlikse Inkomste")},
+        {"Employee", t(" For : ", "Vir : ") + employeeName},
+        {"Age", t("Age : ", "Ouderdom : ")},
+        {"AgeNum", in.age},
+        {"Sal", t("Remuneration/salary", "Besoldiging")},
+        {"SalNum", in.salary},
+        {"DirFees", t("Commissions", "Kommissie")},
+        {"DirFeesNum", in.commissions},
+        {"Bonus", t("Bonus", "Bonus")},
+        {"BonusNum", in.bonus},
+        {"TravAll", t("Travel allowance received", "Reistoelae ontvang")},
+        {"RecBefNum", in.travelAllowance},
+        {"MedExp", t("Medical expenses", "Mediese onkoste")},
+        {"MedExpNum", in.medical},
+        {"PenCont", t("Allowable pension contributions", "Toelaatbare pension bydrae")},
+        {"PenContNum", in.pension},
+        {"RACont", t("Allowable R/A contributions", "Toelaatbare U/T bydrae")},
+        {"RAContNum", in.ra},
+        {"SDate", t("Start date", "Begin datum")},
+        {"SDateNum", formatDayNumber(in.startDate)},
+        {"EDate", t("End date", "Eind datum")},
+        {"EDateNum", formatDayNumber(in.endDate)},
+        {"SITE", t("SITE", "SIBW")},
+        {"SITENum", result.site},
+        {"PAYE", t("PAYE", "LBS")},
+        {"PAYENum", result.paye},
+        {"Total", t("Total", "Total")},
+        {"TotalNum", result.total},
+        {"EOE", t("(E.& O.E.)", "(B.& F.W.)")},
+    };
+}
+
+} // namespace quorvel

@@ -1,0 +1,73 @@
+#include "calc/companyhouse.h"
+
+#include "calc/inputlimits.h"
+#include "calc/vehiclerounding.h"
+
+namespace quorvel {
+namespace {
+
+constexpr double baseRate = 0.15;
+constexpr double largeHouseRate = 0.17;
+constexpr double furnishedWithPowerRate = 0.18;
+constexpr double largeHouseRooms = 3.0;
+constexpr double salaryExemption = 20000.0;
+constexpr double monthsInYear = 12.0;
+
+// Any value other than exactly 2 counts as unfurnished or power paid by the employee.
+bool second(double choice) {
+    return choice == choiceSecond;
+}
+
+} // namespace
+
+void RACCCALC(CompanyHouseState& house, Trace* trace) {
+    boundInputs(house.raccSalary, house.raccRooms, house.raccRent, house.raccPeriod);
+    house.raccRate = baseRate;
+    const char* why = "the base rate";
+    if (house.raccRooms > largeHouseRooms && (second(house.raccFurn) || second(house.raccPower))) {
+        house.raccRate = largeHouseRate;
+        why = "more than 3 rooms, furnished or with power supplied";
+    }
+    if (second(house.raccFurn) && second(house.raccPower)) {
+        house.raccRate = furnishedWithPowerRate;
+        why = "furnished and with power supplied";
+    }
+    house.raccAmount =
+        (house.raccSalary - salaryExemption) * house.raccRate * (house.raccPeriod / monthsInYear) - house.raccRent;
+    if (trace) {
+        traceCold([=] {
+            trace->add(std::string("Rate: ") + why, fig(house.raccRate), house.raccRate, "raccRate", 2);
+            trace->add("Taxable value: the rate on the salary less 20 000, for " + fig(house.raccPeriod) +
+                           " of 12 months, less the rent paid",
+                       "(" + fig(house.raccSalary) + " − " + fig(salaryExemption) + ") × " + fig(house.raccRate) +
+                           " × (" + fig(house.raccPeriod) + " ÷ 12) − " + fig(house.raccRent),
+                       house.raccAmount, "raccAmount");
+        });
+    }
+}
+
+double companyHouseShown(double raccAmount) {
+    raccAmount = boundedInput(raccAmount);
+    return raccAmount < 0.0 ? 0.0 : shownWholeRand(raccAmount);
+}
+
+PrintRecord compHousePrintRecord(const CompanyHouseState& house, const std::string& employeeName) {
+    return {
+        {"TPName", employeeName},
+        {"Salary", house.raccSalary},
+        {"Rooms", house.raccRooms},
+        {"Rent", house.raccRent},
+        {"Period", house.raccPeriod},
+        {"Amount", house.raccAmount},
+        {"Furniture",
+         std::string(house.raccFurn == choiceFirst ? "Unfurnished accomodation" : "Furnished accomodation")},
+        {"Power", std::string(house.raccPower == choiceFirst ? "Power not supplied" : "Power supplied")},
+    };
+}
+
+VehicleReport companyHouseReport() {
+    return {"CompHouse", "comphosE.rpt",
+            "Company House - To export printout click on the suitcase button or goto Palimor Help"};
+}
+
+} // namespace quorvel

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "calc/taxyear.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvel {
+
+// Every calculation takes any double and gives finite figures: it first clamps each amount, rate,
+// distance or count it is given to ±largestInput, and NaN counts as 0. No field holds more than
+// 99 999 999.99 and the net-to-gross search stops below 10^10, so no figure a window or the
+// command line can reach changes, while products of a few bounded values stay far from overflow.
+inline constexpr double largestInput = 1e13;
+
+inline double boundedInput(double value) {
+    return std::isnan(value) ? 0.0 : std::clamp(value, -largestInput, largestInput);
+}
+
+template <class... Values> void boundInputs(Values&... values) {
+    ((values = boundedInput(values)), ...);
+}
+
+// A day number moved into the tax year, the nearest end of it for a day outside.
+inline int dayInTaxYear(int dayNumber) {
+    return std::clamp(dayNumber, taxYearFirstDay, taxYearLastDay);
+}
+
+// A count of days (a week's, a month's or a period's) clamped to 1 ... 366, so that it can divide.
+inline int boundedDayCount(int days) {
+    return std::clamp(days, 1, taxYearDays);
+}
+
+// The periods a year a rule divides by: 1 for anything below 1.
+inline int boundedPeriods(int periods) {
+    return std::max(periods, 1);
+}
+
+} // namespace quorvel

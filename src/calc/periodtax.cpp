@@ -1,0 +1,497 @@
+#include "calc/periodtax.h"
+
+#include "calc/inputlimits.h"
+#include "calc/rounding.h"
+#include "calc/taxyear.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvel {
+namespace {
+
+constexpr double monthsPerYear = 12.0;
+constexpr double weeksPerYear = 52.0;
+constexpr double workDaysPerYear = 261.0;
+// The daily UIF ceiling counts 200 days a year, not the 261 the tax annualises by.
+constexpr double uifDaysPerYear = 200.0;
+
+const char* const incorrectDate = "Incorrect Date";
+
+PeriodParameters boundedParameters(PeriodParameters p) {
+    p.daysInMonth = boundedDayCount(p.daysInMonth);
+    p.daysWorked = boundedDayCount(p.daysWorked);
+    p.normalWeekDays = boundedDayCount(p.normalWeekDays);
+    p.thisWeekDays = boundedDayCount(p.thisWeekDays);
+    return p;
+}
+
+void boundAmounts(PeriodTaxInput& in) {
+    boundInputs(in.salary, in.commissions, in.bonus, in.travelAllowance, in.medicalAid, in.pensionContributions,
+                in.raContributions);
+}
+
+double floorAtZero(double amount) {
+    return std::max(amount, 0.0);
+}
+
+double annualTaxOf(TaxState& tax, Trace* trace) {
+    CalcAnnualTax(tax, trace);
+    return tax.annualTax;
+}
+
+// The working of annualisePeriodIncome and bringBackToPeriod, factor by factor in their order.
+std::string annualiseText(PeriodKind kind, double periodIncome, const PeriodParameters& p) {
+    switch (kind) {
+    case PeriodKind::Month:
+        return "12 × ((" + fig(p.daysInMonth) + " ÷ " + fig(p.daysWorked) + ") × " + fig(periodIncome) + ")";
+    case PeriodKind::Week:
+        return "52 × (" + fig(p.normalWeekDays) + " ÷ " + fig(p.thisWeekDays) + ") × " + fig(periodIncome);
+    case PeriodKind::Day:
+        break;
+    }
+    return fig(periodIncome) + " × 261";
+}
+
+std::string annualiseLabel(const Trace& trace, PeriodKind kind, const PeriodParameters& p) {
+    switch (kind) {
+    case PeriodKind::Month:
+        return trace.say("Income for a year: 12 months, scaled by the ",
+                         "Inkomste vir 'n jaar: 12 maande, geskaal met die ") +
+               fig(p.daysInMonth) + trace.say(" days of the month over the ", " dae van die maand oor die ") +
+               fig(p.daysWorked) + trace.say(" days worked", " dae gewerk");
+    case PeriodKind::Week:
+        return trace.say("Income for a year: 52 weeks, scaled by the ",
+                         "Inkomste vir 'n jaar: 52 weke, geskaal met die ") +
+               fig(p.normalWeekDays) +
+               trace.say(" days of a normal work week over the ", " dae van 'n normale werkweek oor die ") +
+               fig(p.thisWeekDays) + trace.say(" days of this one", " dae van hierdie een");
+    case PeriodKind::Day:
+        break;
+    }
+    return trace.say("Income for a year: 261 work days", "Inkomste vir 'n jaar: 261 werkdae");
+}
+
+std::string bringBackText(PeriodKind kind, const std::string& annualAmount, const PeriodParameters& p) {
+    switch (kind) {
+    case PeriodKind::Month:
+        return "(" + annualAmount + ") ÷ 12 × " + fig(p.daysWorked) + " ÷ " + fig(p.daysInMonth);
+    case PeriodKind::Week:
+        return "(" + annualAmount + ") ÷ 52 × " + fig(p.thisWeekDays) + " ÷ " + fig(p.normalWeekDays);
+    case PeriodKind::Day:
+        break;
+    }
+    return "(" + annualAmount + ") ÷ 261";
+}
+
+std::string uifCeilingText(PeriodKind kind, double uifLimit) {
+    switch (kind) {
+    case PeriodKind::Month:
+        return fig(uifLimit);
+    case PeriodKind::Week:
+        return fig(uifLimit) + " × 12 ÷ 52";
+    case PeriodKind::Day:
+        break;
+    }
+    return fig(uifLimit) + " × 12 ÷ 200";
+}
+
+void tracePeriodIncome(Trace* trace, const PeriodTaxInput& in, const PeriodTaxResult& result, double periodIncome) {
+    if (!trace) {
+        return;
+    }
+    const bool senior = medicalCounts(in.age);
+    trace->note(senior ? trace->say("Medical aid counts from age 65", "Mediese fonds tel vanaf ouderdom 65")
+                       : trace->say("Medical aid counts only from age 65: taken as 0",
+                                    "Mediese fonds tel eers vanaf ouderdom 65: as 0 geneem"));
+    trace->add(
+        trace->say("Taxable travel allowance: 60 % of the allowance", "Belasbare reistoelae: 60 % van die toelae"),
+        "0.6 × " + fig(in.travelAllowance), result.taxableTravel, "taxableTravel");
+    trace->add(trace->say("Income for the period: salary, commissions and taxable travel, less medical aid, pension "
+                          "and R/A",
+                          "Inkomste vir die tydperk: salaris, kommissie en belasbare reistoelae, min mediese fonds, "
+                          "pensioen en U/T"),
+               fig(in.salary) + " + " + fig(in.commissions) + " + " + fig(result.taxableTravel) + " − " +
+                   fig(in.medicalAid) + " − " + fig(in.pensionContributions) + " − " + fig(in.raContributions),
+               periodIncome);
+}
+
+std::string text(PrintLanguage language, const char* english, const char* afrikaans) {
+    return language == PrintLanguage::English ? english : afrikaans;
+}
+
+// A whole number as text with a blank where a minus sign would stand: " 7", "-1".
+std::string signedNumberText(int value) {
+    return (value < 0 ? "" : " ") + std::to_string(value);
+}
+
+// The fields every period record starts with, up to the travel allowance caption.
+PrintRecord recordHead(const PeriodTaxInput& in, const std::string& employeeName, PrintLanguage language,
+                       const char* englishTitle, const char* afrikaansTitle) {
+    const auto t = [language](const char* english, const char* afrikaans) {
+        return text(language, english, afrikaans);
+    };
+    return {
+        {"TypeAM", t(englishTitle, afrikaansTitle)},
+        {"Employee", t(" For : ", "Vir : ") + employeeName},
+        {"Age", t("Age : ", "Ouderdom : ")},
+        {"AgeNum", in.age},
+        {"Sal", t("Remuneration/salary", "Besoldiging")},
+        {"SalNum", in.salary},
+        {"DirFees", t("Commissions", "Kommissie")},
+        {"DirFeesNum", in.commissions},
+    };
+}
+
+// The bonus and the three deductions, which follow the travel allowance in every period record.
+void appendDeductions(PrintRecord& record, const PeriodTaxInput& in, PrintLanguage language) {
+    const auto t = [language](const char* english, const char* afrikaans) {
+        return text(language, english, afrikaans);
+    };
+    record.insert(record.end(), {
+                                    {"Bonus", t("Bonus", "Bonus")},
+                                    {"BonusNum", in.bonus},
+                                    {"MedExp", t("Medical expenses", "Mediese onkoste")},
+                                    {"MedExpNum", in.medicalAid},
+                                    {"PenCont", t("Allowable pension contributions", "Toelaatbare pension bydrae")},
+                                    {"PenContNum", in.pensionContributions},
+                                    {"RACont", t("Allowable R/A contributions", "Toelaatbare U/T bydrae")},
+                                    {"RAContNum", in.raContributions},
+                                });
+}
+
+// The tax and the contributions; the contributions as their two-decimal result fields show them.
+void appendResults(PrintRecord& record, const PeriodTaxResult& result, PrintLanguage language,
+                   const char* englishTotal) {
+    const auto t = [language](const char* english, const char* afrikaans) {
+        return text(language, english, afrikaans);
+    };
+    record.insert(record.end(), {
+                                    {"Total", t(englishTotal, "Total")},
+                                    {"TotalNum", result.periodTax},
+                                    {"UIFEMPE", t("U.I.F. contribution employee", "U.I.F. bydrae werknemer")},
+                                    {"UIFEMPENum", shownAmount(result.uifEmployee)},
+                                    {"UIFEMPR", t("U.I.F. contribution employer", "U.I.F. bydrae werkgewer")},
+                                    {"UIFEMPRNum", shownAmount(result.uifEmployer)},
+                                    {"SDL", t("S.D.L.", "S.D.L.")},
+                                    {"SDLNum", shownAmount(result.sdl)},
+                                    {"EOE", t("(E.& O.E.)", "(B.& F.W.)")},
+                                });
+}
+
+} // namespace
+
+BonusSplit bonusSplitFor(PeriodKind kind) {
+    return kind == PeriodKind::Month ? BonusSplit::AfterRebate : BonusSplit::BeforeRebate;
+}
+
+double annualisePeriodIncome(PeriodKind kind, double givenIncome, const PeriodParameters& given) {
+    const double periodIncome = boundedInput(givenIncome);
+    const PeriodParameters p = boundedParameters(given);
+    switch (kind) {
+    case PeriodKind::Month:
+        return monthsPerYear * ((static_cast<double>(p.daysInMonth) / p.daysWorked) * periodIncome);
+    case PeriodKind::Week:
+        return (weeksPerYear * (static_cast<double>(p.normalWeekDays) / p.thisWeekDays)) * periodIncome;
+    case PeriodKind::Day:
+        break;
+    }
+    return periodIncome * workDaysPerYear;
+}
+
+double bringBackToPeriod(PeriodKind kind, double givenAmount, const PeriodParameters& given) {
+    const double annualAmount = boundedInput(givenAmount);
+    const PeriodParameters p = boundedParameters(given);
+    switch (kind) {
+    case PeriodKind::Month:
+        return (annualAmount / monthsPerYear) * p.daysWorked / p.daysInMonth;
+    case PeriodKind::Week:
+        return (annualAmount / weeksPerYear) * p.thisWeekDays / p.normalWeekDays;
+    case PeriodKind::Day:
+        break;
+    }
+    return annualAmount / workDaysPerYear;
+}
+
+double uifCeiling(PeriodKind kind, double givenLimit) {
+    const double uifLimit = boundedInput(givenLimit);
+    switch (kind) {
+    case PeriodKind::Month:
+        return uifLimit;
+    case PeriodKind::Week:
+        return uifLimit * monthsPerYear / weeksPerYear;
+    case PeriodKind::Day:
+        break;
+    }
+    return uifLimit * monthsPerYear / uifDaysPerYear;
+}
+
+PeriodParameters monthParameters(int givenStart, int givenEnd) {
+    const int startDay = dayInTaxYear(givenStart);
+    const int endDay = std::clamp(givenEnd, startDay, taxYearLastDay);
+    const CivilDate start = civilFromDayNumber(startDay);
+    PeriodParameters params;
+    params.daysInMonth = daysInMonth(start.year, start.month);
+    params.daysWorked = daysInPeriod(startDay, endDay);
+    return params;
+}
+
+PeriodTaxResult calculatePeriodTax(PeriodKind kind, PeriodTaxInput& input, const PeriodParameters& params,
+                                   TaxState& tax, Trace* trace) {
+    boundAmounts(input);
+    if (!medicalCounts(input.age)) {
+        input.medicalAid = 0.0;
+    }
+    PeriodTaxResult result;
+    result.taxableTravel = input.travelAllowance * taxableTravelShare;
+    const double periodIncome = input.salary + input.commissions + result.taxableTravel - input.medicalAid -
+                                input.pensionContributions - input.raContributions;
+    tracePeriodIncome(trace, input, result, periodIncome);
+    const double annualIncome = annualisePeriodIncome(kind, periodIncome, params);
+    if (trace) {
+        traceCold([&] {
+            trace->add(annualiseLabel(*trace, kind, params), annualiseText(kind, periodIncome, params), annualIncome);
+        });
+    }
+
+    tax.annualTaxable = annualIncome + input.bonus;
+    result.annualTaxable = tax.annualTaxable;
+    if (trace) {
+        traceCold([=] {
+            trace->add(trace->say("Income for a year with the bonus", "Inkomste vir 'n jaar met die bonus"),
+                       fig(annualIncome) + " + " + fig(input.bonus), tax.annualTaxable);
+        });
+    }
+    const double taxWithBonus = annualTaxOf(tax, trace);
+    // The bonus comes off the same figure again, not a fresh copy of the annual income.
+    const double withBonusIncome = tax.annualTaxable;
+    tax.annualTaxable = tax.annualTaxable - input.bonus;
+    if (trace) {
+        traceCold([=] {
+            trace->add(trace->say("Income for a year without the bonus", "Inkomste vir 'n jaar sonder die bonus"),
+                       fig(withBonusIncome) + " − " + fig(input.bonus), tax.annualTaxable);
+        });
+    }
+    const double taxWithoutBonus = annualTaxOf(tax, trace);
+
+    const double rebate = rebateForAge(input.age, trace);
+    double periodTax = 0.0;
+    if (bonusSplitFor(kind) == BonusSplit::AfterRebate) {
+        const double withBonus = floorAtZero(taxWithBonus - rebate);
+        const double withoutBonus = floorAtZero(taxWithoutBonus - rebate);
+        const double backToPeriod = bringBackToPeriod(kind, withoutBonus, params);
+        periodTax = (withBonus - withoutBonus) + backToPeriod;
+        if (trace) {
+            traceCold([=] {
+                const std::string max = trace->say("max(", "maks(");
+                trace->add(trace->say("Tax with the bonus less the rebate", "Belasting met die bonus min die korting"),
+                           max + fig(taxWithBonus) + " − " + fig(rebate) + ", 0)", withBonus);
+                trace->add(
+                    trace->say("Tax without the bonus less the rebate", "Belasting sonder die bonus min die korting"),
+                    max + fig(taxWithoutBonus) + " − " + fig(rebate) + ", 0)", withoutBonus);
+                trace->add(trace->say("Tax without the bonus, back to the period",
+                                      "Belasting sonder die bonus, terug na die tydperk"),
+                           bringBackText(kind, fig(withoutBonus), params), backToPeriod);
+                trace->add(trace->say("Tax for the period: the bonus's tax in full plus the period's share of the rest",
+                                      "Belasting vir die tydperk: die belasting op die bonus ten volle plus die "
+                                      "tydperk se deel van die res"),
+                           "(" + fig(withBonus) + " − " + fig(withoutBonus) + ") + " + fig(backToPeriod), periodTax);
+            });
+        }
+    } else {
+        const double backToPeriod = bringBackToPeriod(kind, taxWithoutBonus - rebate, params);
+        periodTax = (taxWithBonus - taxWithoutBonus) + backToPeriod;
+        if (trace) {
+            traceCold([=] {
+                trace->add(trace->say("Tax without the bonus less the rebate, back to the period",
+                                      "Belasting sonder die bonus min die korting, terug na die tydperk"),
+                           bringBackText(kind, fig(taxWithoutBonus) + " − " + fig(rebate), params), backToPeriod);
+                trace->add(trace->say("Tax for the period: the bonus's tax (before the rebate) in full plus the "
+                                      "period's share",
+                                      "Belasting vir die tydperk: die belasting op die bonus (voor die korting) ten "
+                                      "volle plus die tydperk se deel"),
+                           "(" + fig(taxWithBonus) + " − " + fig(taxWithoutBonus) + ") + " + fig(backToPeriod),
+                           periodTax);
+            });
+        }
+    }
+    result.periodTax = floorAtZero(periodTax);
+    if (trace) {
+        traceCold([=] {
+            trace->add(trace->say("Tax deduction (never below 0)", "Belastingaftrekking (nooit onder 0 nie)"),
+                       trace->say("max(", "maks(") + fig(periodTax) + ", 0)", result.periodTax, "periodTax");
+        });
+    }
+    return result;
+}
+
+UifAndSdl calculateUifAndSdl(PeriodKind kind, const PeriodTaxInput& givenInput, const PeriodSetup& givenSetup,
+                             Trace* trace) {
+    PeriodTaxInput input = givenInput;
+    boundAmounts(input);
+    PeriodSetup setup = givenSetup;
+    boundInputs(setup.employeeUIF, setup.employerUIF, setup.skillLevy, setup.uifLimit);
+    const double uifBase = input.salary + input.bonus + input.travelAllowance * taxableTravelShare;
+    const double ceiling = uifCeiling(kind, setup.uifLimit);
+    const double uifAmount = uifBase > ceiling ? ceiling : uifBase;
+    UifAndSdl levies;
+    levies.uifEmployee = uifAmount * setup.employeeUIF / 100;
+    levies.uifEmployer = uifAmount * setup.employerUIF / 100;
+    const double sdlBase = uifBase - (input.pensionContributions + input.raContributions) + input.commissions;
+    levies.sdl = sdlBase * (setup.skillLevy / 100);
+    if (trace) {
+        traceCold([=] {
+            trace->add(trace->say("UIF base: salary, bonus and 60 % of the travel allowance",
+                                  "UIF-basis: salaris, bonus en 60 % van die reistoelae"),
+                       fig(input.salary) + " + " + fig(input.bonus) + " + " + fig(input.travelAllowance) + " × 0.6",
+                       uifBase);
+            trace->add(kind == PeriodKind::Month ? trace->say("UIF ceiling for a month", "UIF-plafon vir 'n maand")
+                       : kind == PeriodKind::Week
+                           ? trace->say("UIF ceiling for a week: the monthly limit × 12 ÷ 52",
+                                        "UIF-plafon vir 'n week: die maandelikse limiet × 12 ÷ 52")
+                           : trace->say("UIF ceiling for a day: the monthly limit × 12 ÷ 200",
+                                        "UIF-plafon vir 'n dag: die maandelikse limiet × 12 ÷ 200"),
+                       uifCeilingText(kind, setup.uifLimit), ceiling);
+            trace->add(trace->say("Amount UIF is levied on: the base up to the ceiling",
+                                  "Bedrag waarop UIF gehef word: die basis tot by die plafon"),
+                       "min(" + fig(uifBase) + ", " + fig(ceiling) + ")", uifAmount);
+            trace->add(trace->say("UIF employee: ", "UIF werknemer: ") + percent(setup.employeeUIF),
+                       fig(uifAmount) + " × " + fig(setup.employeeUIF) + " ÷ 100", levies.uifEmployee, "uifEmployee");
+            trace->add(trace->say("UIF employer: ", "UIF werkgewer: ") + percent(setup.employerUIF),
+                       fig(uifAmount) + " × " + fig(setup.employerUIF) + " ÷ 100", levies.uifEmployer, "uifEmployer");
+            trace->add(trace->say("Skills levy base: the UIF base less pension and R/A, plus commissions",
+                                  "Vaardigheidsheffing-basis: die UIF-basis min pensioen en U/T, plus kommissie"),
+                       fig(uifBase) + " − (" + fig(input.pensionContributions) + " + " + fig(input.raContributions) +
+                           ") + " + fig(input.commissions),
+                       sdlBase);
+            trace->add(trace->say("Skills levy: ", "Vaardigheidsheffing: ") + percent(setup.skillLevy),
+                       fig(sdlBase) + " × (" + fig(setup.skillLevy) + " ÷ 100)", levies.sdl, "sdl");
+        });
+    }
+    return levies;
+}
+
+double roundHalfToEvenWhole(double value) {
+    const double nearest = std::round(value); // ties away from zero
+    if (std::fabs(value - std::trunc(value)) == 0.5) {
+        return 2.0 * std::round(value / 2.0);
+    }
+    return nearest;
+}
+
+double taxableTravelShown(double taxableTravel) {
+    return roundHalfToEvenWhole(taxableTravel);
+}
+
+std::optional<CheckMessage> monthlyDateCheck(int startDay, int endDay) {
+    const CivilDate start = civilFromDayNumber(startDay);
+    const CivilDate end = civilFromDayNumber(endDay);
+    if (start.month != end.month) {
+        return CheckMessage{incorrectDate, "The Start and End dates entered must be for the same Month", "dtMEndDate"};
+    }
+    if (start.day > end.day) {
+        return CheckMessage{incorrectDate, "The Start date entered must be before the End date", "dtMStartDate"};
+    }
+    return std::nullopt;
+}
+
+CheckMessage monthlyStartDateRejected() {
+    return {incorrectDate, "The date entered is not correct please enter a date between 01/03/2007 and 29/02/2008",
+            "dtMStartDate"};
+}
+
+CheckMessage monthlyEndDateRejected(const std::string& startDateFieldText) {
+    return {incorrectDate,
+            "The date entered is not correct please enter a date between " + startDateFieldText + " and 29/02/2008",
+            "dtMEndDate"};
+}
+
+std::optional<CheckMessage> weeklyDayCheck(int normalWeekDays, int thisWeekDays) {
+    const char* const title = "Incorrect Number of Days";
+    if (thisWeekDays > normalWeekDays) {
+        return CheckMessage{title,
+                            "The number of 'Normal work-week' days must be = to or larger than 'This work-week'.",
+                            "cmdCalculate"};
+    }
+    // The week's income is scaled by normal / this days, so a week of no days cannot be taxed.
+    if (thisWeekDays <= 0) {
+        return CheckMessage{title, "The number of 'This work-week' days must be larger than 0.", "cmdCalculate"};
+    }
+    return std::nullopt;
+}
+
+PeriodReport periodReport(PeriodKind kind) {
+    switch (kind) {
+    case PeriodKind::Month:
+        return {"IRP5Mon", "Monthly.rpt", "Monthly - To export printout click on the suitcase button or goto Help"};
+    case PeriodKind::Week:
+        return {"IRP5Week", "Weekly.rpt", "Weekly - To export printout click on the suitcase button or goto Help"};
+    case PeriodKind::Day:
+        break;
+    }
+    return {"IRP5Day", "Daily.rpt", "Daily - To export printout click on the suitcase button or goto Help"};
+}
+
+PrintRecord monthlyPrintRecord(const PeriodTaxInput& in, const PeriodTaxResult& result, int startDay, int endDay,
+                               const std::string& employeeName, PrintLanguage language) {
+    const auto t = [language](const char* english, const char* afrikaans) {
+        return text(language, english, afrikaans);
+    };
+    PrintRecord record = recordHead(in, employeeName, language, "Monthly Check", "Maandelikse Inkomste");
+    record.insert(record.end(), {
+                                    {"TravAll", t("Travel allowance ", "Reistoelae ")},
+                                    {"TravOne", in.travelAllowance},
+                                    {"TravTwo", result.taxableTravel},
+                                });
+    appendDeductions(record, in, language);
+    record.insert(record.end(), {
+                                    {"SDate", t("Start date", "Begin datum")},
+                                    {"SDateNum", formatDayNumber(startDay)},
+                                    {"EDate", t("End date", "Eind datum")},
+                                    {"EDateNum", formatDayNumber(endDay)},
+                                });
+    appendResults(record, result, language, "Total");
+    return record;
+}
+
+PrintRecord weeklyPrintRecord(const PeriodTaxInput& in, const PeriodTaxResult& result, const PeriodParameters& params,
+                              const std::string& employeeName, PrintLanguage language) {
+    const auto t = [language](const char* english, const char* afrikaans) {
+        return text(language, english, afrikaans);
+    };
+    PrintRecord record = recordHead(in, employeeName, language, "Weekly Check", "Weeklikse Inkomste");
+    record.insert(record.end(), {
+                                    {"TravAll", t("Travel allowance ", "Reistoelae ontvang")},
+                                    {"RecBefNum", in.travelAllowance},
+                                });
+    appendDeductions(record, in, language);
+    // The Afrikaans record carries this week's days as a number, the English one as text.
+    const PrintValue thisWeek = language == PrintLanguage::English
+                                    ? PrintValue{signedNumberText(params.thisWeekDays)}
+                                    : PrintValue{static_cast<std::int16_t>(params.thisWeekDays)};
+    record.insert(record.end(), {
+                                    {"SDate", t("Normal work week", "Normale werk week")},
+                                    {"SDateNum", signedNumberText(params.normalWeekDays)},
+                                    {"EDate", t("This work week", "Hierdie werk week")},
+                                    {"EDateNum", thisWeek},
+                                });
+    appendResults(record, result, language, "Total");
+    return record;
+}
+
+PrintRecord dailyPrintRecord(const PeriodTaxInput& in, const PeriodTaxResult& result, const std::string& employeeName,
+                             PrintLanguage language) {
+    const auto t = [language](const char* english, const char* afrikaans) {
+        return text(language, english, afrikaans);
+    };
+    PrintRecord record = recordHead(in, employeeName, language, "Daily Check", "Daaglikse Inkomste");
+    record.insert(record.end(), {
+                                    {"TravAll", t("Travel allowance ", "Reistoelae ")},
+                                    {"RecBefNum", in.travelAllowance},
+                                });
+    appendDeductions(record, in, language);
+    appendResults(record, result, language, "Tax deduction");
+    return record;
+}
+
+} // namespace quorvel

@@ -1,0 +1,85 @@
+#include "calc/trace.h"
+
+#include "calc/rounding.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+namespace quorvel {
+
+void Trace::add(std::string label, std::string formula, double value, std::string field, int decimals) {
+    m_steps.push_back({std::move(label), std::move(formula), value, formatAmount(value, decimals), std::move(field)});
+}
+
+void Trace::note(std::string label) {
+    m_steps.push_back({std::move(label), {}, 0.0, {}, {}});
+}
+
+const TraceStep* Trace::forField(const std::string& field) const {
+    for (auto it = m_steps.rbegin(); it != m_steps.rend(); ++it) {
+        if (it->field == field) {
+            return &*it;
+        }
+    }
+    return nullptr;
+}
+
+std::string Trace::text() const {
+    std::string out;
+    for (const TraceStep& step : m_steps) {
+        out += step.label;
+        if (showsFormula(step)) {
+            out += ": " + step.formula;
+            out += " = " + step.valueText;
+        } else if (!step.valueText.empty()) {
+            out += ": " + step.valueText;
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+bool showsFormula(const TraceStep& step) {
+    return !step.formula.empty() && step.formula != fig(step.value);
+}
+
+std::string fig(double value) {
+    if (!std::isfinite(value)) {
+        return std::isnan(value) ? "NaN" : (value > 0 ? "∞" : "-∞");
+    }
+    std::string text = formatAmount(value, 6);
+    const std::size_t point = text.find('.');
+    std::size_t end = text.find_last_not_of('0');
+    if (end == point) {
+        return text.substr(0, point) == "-0" ? "0" : text.substr(0, point);
+    }
+    end = std::max(end, point + 2);
+    return text.substr(0, end + 1);
+}
+
+std::string percent(double value) {
+    // A rate reads as it is set: 7.5 %, not 7.50 %.
+    std::string text = fig(value);
+    if (text.find('.') != std::string::npos) {
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.') {
+            text.pop_back();
+        }
+    }
+    return text + " %";
+}
+
+std::string keepingFiguresWhole(std::string text) {
+    static constexpr std::string_view noBreakSpace = "\xC2\xA0";
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    for (std::size_t at = 1; at + 1 < text.size(); ++at) {
+        if (text[at] == ' ' && isDigit(text[at - 1]) && isDigit(text[at + 1])) {
+            text.replace(at, 1, noBreakSpace);
+            ++at;
+        }
+    }
+    return text;
+}
+
+} // namespace quorvel

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "calc/taxtable.h"
+#include "calc/trace.h"
+#include "calc/vehiclestate.h"
+
+namespace quorvel {
+
+// Every function here bounds its amounts, distances and days as boundedInput (core/inputlimits.h)
+// says, the engine's working set included, so it gives finite figures for any input.
+
+// Every input of a travel set bounded in place.
+void boundTravelInputs(TravelInputs& inputs);
+
+// The figures of the deemed-cost table for one vehicle value.
+struct DeemedCost {
+    double fixedCost = 0.0; // rand a year
+    double fuelCost = 0.0;  // rand per kilometre
+    double maintCost = 0.0; // rand per kilometre
+};
+
+// The band whose upper bound is not below the value; above 360 000 the last band.
+DeemedCost DeemedCostLookup(double vehicleValue, Trace* trace = nullptr);
+
+struct DistanceSplit {
+    double bussDist = 0.0;
+    double privDist = 0.0;
+};
+
+// Splits a total distance over a period of `days` into business and private kilometres;
+// a log-book distance `logBookKm` above 0 always wins.
+DistanceSplit splitDistance(double totDist, double days, double logBookKm, Trace* trace = nullptr);
+
+// The actual-cost method over the input set named by vehicle.travelMode: writes the working set
+// and bussDist, privDist, totDist, totCost, privUse and dedClaim.
+void TravelActualCalc(VehicleState& vehicle, Trace* trace = nullptr);
+
+// The deemed-cost method: writes the working set and bussDist, privDist, totDist, fixedCost,
+// fixedRate, fuelRate, maintRate, totRate and dedClaim.
+void TravelDeemedCalc(VehicleState& vehicle, Trace* trace = nullptr);
+
+// The table tax on the income less the primary rebate, never below 0; the secondary rebate
+// never applies. Leaves the income and the tax in `tax`, as every caller of the table does.
+double TaxAfterRebate(TaxState& tax, double annualTaxable, Trace* trace = nullptr);
+
+// A claim with no allowance to cap it stops here.
+inline constexpr double claimCeiling = 9999999.97;
+
+} // namespace quorvel

@@ -1,0 +1,378 @@
+#include "services/printdatabase.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QUrl>
+#include <QVariant>
+
+#include <atomic>
+#include <utility>
+#include <variant>
+
+namespace quorvel {
+namespace {
+
+// Long enough to ride out another program's brief write, short enough not to hang the window.
+constexpr int busyTimeoutMs = 1500;
+
+// SQLite's primary result codes that deserve their own wording.
+constexpr int sqliteBusy = 5;
+constexpr int sqliteLocked = 6;
+constexpr int sqliteReadOnly = 8;
+constexpr int sqliteCorrupt = 11;
+constexpr int sqliteCantOpen = 14;
+constexpr int sqliteNotADatabase = 26;
+
+enum class Access { ReadOnly, ReadWrite };
+
+QString shownPath(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+QString databaseProblem(const QString& path, const QString& problem) {
+    return QStringLiteral("The print database \"%1\" %2.").arg(shownPath(path), problem);
+}
+
+QString tableProblem(const QString& path, const QString& table, const QString& problem) {
+    return QStringLiteral("The table \"%1\" of the print database \"%2\" %3.").arg(table, shownPath(path), problem);
+}
+
+// Names the failure the way a user can act on it, with the engine's own words after it.
+QString describeSqlError(const QString& path, const QSqlError& error) {
+    const int primaryCode = error.nativeErrorCode().toInt() & 0xff;
+    QString problem;
+    switch (primaryCode) {
+    case sqliteBusy:
+    case sqliteLocked:
+        problem = QStringLiteral("is locked by another program");
+        break;
+    case sqliteCorrupt:
+    case sqliteNotADatabase:
+        problem = QStringLiteral("is damaged or is not a print database");
+        break;
+    case sqliteReadOnly:
+        problem = QStringLiteral("cannot be written to");
+        break;
+    case sqliteCantOpen:
+        problem = QStringLiteral("could not be opened");
+        break;
+    default:
+        problem = QStringLiteral("could not be used");
+        break;
+    }
+    const QString detail = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    if (!detail.isEmpty()) {
+        problem += QStringLiteral(" (%1)").arg(detail);
+    }
+    return databaseProblem(path, problem);
+}
+
+QString quotedIdentifier(const QString& name) {
+    QString escaped = name;
+    escaped.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+// One named connection for one read or write; closed and removed however the work ends.
+class Connection final {
+public:
+    Connection(const QString& path, Access access)
+        : m_name(uniqueName()) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        // A URI with an explicit mode keeps SQLite from creating an empty file at a wrong path.
+        QString options = QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs);
+        if (access == Access::ReadOnly) {
+            options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+        }
+        db.setConnectOptions(options);
+        QUrl uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+        uri.setQuery(access == Access::ReadOnly ? QStringLiteral("mode=ro") : QStringLiteral("mode=rw"));
+        db.setDatabaseName(uri.toString(QUrl::FullyEncoded));
+        if (!db.open()) {
+            m_openError = db.lastError();
+        }
+    }
+
+    ~Connection() {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    const std::optional<QSqlError>& openError() const { return m_openError; }
+    QSqlDatabase database() const { return QSqlDatabase::database(m_name, false); }
+
+private:
+    static QString uniqueName() {
+        static std::atomic<int> counter{0};
+        return QStringLiteral("quorvel-print-%1").arg(++counter);
+    }
+
+    QString m_name;
+    std::optional<QSqlError> m_openError;
+};
+
+// Rolls back unless committed, so no half-written record is ever left.
+class Transaction final {
+public:
+    explicit Transaction(QSqlDatabase db)
+        : m_db(std::move(db)) {}
+    ~Transaction() {
+        if (m_begun && !m_finished) {
+            QSqlQuery rollback(m_db);
+            rollback.exec(QStringLiteral("ROLLBACK"));
+        }
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    std::optional<QSqlError> begin(const QString& statement) { return run(statement, m_begun); }
+    std::optional<QSqlError> commit() { return run(QStringLiteral("COMMIT"), m_finished); }
+
+private:
+    std::optional<QSqlError> run(const QString& statement, bool& done) {
+        QSqlQuery query(m_db);
+        if (!query.exec(statement)) {
+            return query.lastError();
+        }
+        done = true;
+        return std::nullopt;
+    }
+
+    QSqlDatabase m_db;
+    bool m_begun = false;
+    bool m_finished = false;
+};
+
+enum class Affinity { Text, Number, Other };
+
+// SQLite's own rules for a declared column type.
+Affinity affinityOf(const QString& declaredType) {
+    const QString type = declaredType.toUpper();
+    if (type.contains(QLatin1String("INT"))) {
+        return Affinity::Number;
+    }
+    if (type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("CLOB")) ||
+        type.contains(QLatin1String("TEXT"))) {
+        return Affinity::Text;
+    }
+    if (type.isEmpty() || type.contains(QLatin1String("BLOB"))) {
+        return Affinity::Other;
+    }
+    return Affinity::Number;
+}
+
+struct Column {
+    QString name;
+    Affinity affinity = Affinity::Other;
+};
+
+struct TableShape {
+    QString name;                   // as the database spells it
+    QHash<QString, Column> columns; // keyed by lower-case name: field names match regardless of case
+};
+
+struct TableLookup {
+    std::optional<TableShape> shape;
+    QString error;
+};
+
+TableLookup lookUpTable(const QSqlDatabase& db, const QString& path, const QString& table) {
+    QSqlQuery find(db);
+    // Preparing reads the schema, so a locked or damaged file already shows here.
+    if (!find.prepare(
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"))) {
+        return {std::nullopt, describeSqlError(path, find.lastError())};
+    }
+    find.addBindValue(table);
+    if (!find.exec()) {
+        return {std::nullopt, describeSqlError(path, find.lastError())};
+    }
+    if (!find.next()) {
+        return {std::nullopt, databaseProblem(path, QStringLiteral("has no table \"%1\"").arg(table))};
+    }
+    TableShape shape;
+    shape.name = find.value(0).toString();
+
+    QSqlQuery columns(db);
+    if (!columns.prepare(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"))) {
+        return {std::nullopt, describeSqlError(path, columns.lastError())};
+    }
+    columns.addBindValue(shape.name);
+    if (!columns.exec()) {
+        return {std::nullopt, describeSqlError(path, columns.lastError())};
+    }
+    while (columns.next()) {
+        const Column column{columns.value(0).toString(), affinityOf(columns.value(1).toString())};
+        shape.columns.insert(column.name.toLower(), column);
+    }
+    return {shape, QString()};
+}
+
+// The table must hold exactly the one record that prints overwrite.
+std::optional<QString> checkSingleRecord(const QSqlDatabase& db, const QString& path, const TableShape& shape) {
+    QSqlQuery count(db);
+    if (!count.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(quotedIdentifier(shape.name))) || !count.next()) {
+        return describeSqlError(path, count.lastError());
+    }
+    const qlonglong records = count.value(0).toLongLong();
+    if (records == 0) {
+        return tableProblem(path, shape.name, QStringLiteral("holds no record"));
+    }
+    if (records > 1) {
+        return tableProblem(path, shape.name, QStringLiteral("holds %1 records instead of one").arg(records));
+    }
+    return std::nullopt;
+}
+
+struct BoundValue {
+    QVariant value;
+    QString error;
+};
+
+// Converts a value as the field's kind requires: a number into a text field becomes its
+// plain digits; text into a number field is refused rather than stored as text.
+BoundValue boundValue(const PrintValue& value, Affinity affinity) {
+    return std::visit(
+        [affinity](const auto& v) -> BoundValue {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::string>) {
+                const QString text = QString::fromStdString(v);
+                if (affinity == Affinity::Number) {
+                    return {QVariant(), QStringLiteral("takes a number, not the text \"%1\"").arg(text)};
+                }
+                return {QVariant(text), QString()};
+            } else if constexpr (std::is_same_v<T, double>) {
+                if (affinity == Affinity::Text) {
+                    return {QVariant(QString::number(v, 'g', 15)), QString()};
+                }
+                return {QVariant(v), QString()};
+            } else {
+                if (affinity == Affinity::Text) {
+                    return {QVariant(QString::number(v)), QString()};
+                }
+                return {QVariant(static_cast<int>(v)), QString()};
+            }
+        },
+        value);
+}
+
+std::optional<QString> updateRecord(const QSqlDatabase& db, const QString& path, const TableShape& shape,
+                                    const PrintRecord& record) {
+    QStringList assignments;
+    QVariantList values;
+    for (const PrintField& field : record) {
+        const QString fieldName = QString::fromStdString(field.name);
+        const auto column = shape.columns.constFind(fieldName.toLower());
+        if (column == shape.columns.cend()) {
+            return tableProblem(path, shape.name, QStringLiteral("has no field \"%1\"").arg(fieldName));
+        }
+        BoundValue bound = boundValue(field.value, column->affinity);
+        if (!bound.error.isEmpty()) {
+            return tableProblem(path, shape.name,
+                                QStringLiteral("has a field \"%1\" that %2").arg(column->name, bound.error));
+        }
+        assignments.append(quotedIdentifier(column->name) + QStringLiteral(" = ?"));
+        values.append(std::move(bound.value));
+    }
+    if (assignments.isEmpty()) {
+        return std::nullopt;
+    }
+    QSqlQuery update(db);
+    if (!update.prepare(QStringLiteral("UPDATE %1 SET %2")
+                            .arg(quotedIdentifier(shape.name), assignments.join(QStringLiteral(", "))))) {
+        return describeSqlError(path, update.lastError());
+    }
+    for (const QVariant& value : std::as_const(values)) {
+        update.addBindValue(value);
+    }
+    if (!update.exec()) {
+        return describeSqlError(path, update.lastError());
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> missingFile(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        return databaseProblem(path, QStringLiteral("cannot be found"));
+    }
+    if (!info.isFile()) {
+        return databaseProblem(path, QStringLiteral("is not a file"));
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+PrintDatabase::PrintDatabase(QString path)
+    : m_path(std::move(path)) {}
+
+std::optional<QString> PrintDatabase::writeRecord(const QString& table, const PrintRecord& record) const {
+    if (auto missing = missingFile(m_path)) {
+        return missing;
+    }
+    const Connection connection(m_path, Access::ReadWrite);
+    if (connection.openError()) {
+        return describeSqlError(m_path, *connection.openError());
+    }
+    const QSqlDatabase db = connection.database();
+    Transaction transaction(db);
+    // Takes the write lock up front, so a busy file is reported before anything is assigned.
+    if (auto error = transaction.begin(QStringLiteral("BEGIN IMMEDIATE"))) {
+        return describeSqlError(m_path, *error);
+    }
+    const TableLookup lookup = lookUpTable(db, m_path, table);
+    if (!lookup.shape) {
+        return lookup.error;
+    }
+    if (auto error = checkSingleRecord(db, m_path, *lookup.shape)) {
+        return error;
+    }
+    if (auto error = updateRecord(db, m_path, *lookup.shape, record)) {
+        return error;
+    }
+    if (auto error = transaction.commit()) {
+        return describeSqlError(m_path, *error);
+    }
+    return std::nullopt;
+}
+
+PrintTableRead PrintDatabase::readRecord(const QString& table) const {
+    if (auto missing = missingFile(m_path)) {
+        return {std::nullopt, *missing};
+    }
+    const Connection connection(m_path, Access::ReadOnly);
+    if (connection.openError()) {
+        return {std::nullopt, describeSqlError(m_path, *connection.openError())};
+    }
+    const QSqlDatabase db = connection.database();
+    Transaction transaction(db);
+    if (auto error = transaction.begin(QStringLiteral("BEGIN"))) {
+        return {std::nullopt, describeSqlError(m_path, *error)};
+    }
+    const TableLookup lookup = lookUpTable(db, m_path, table);
+    if (!lookup.shape) {
+        return {std::nullopt, lookup.error};
+    }
+    if (auto error = checkSingleRecord(db, m_path, *lookup.shape)) {
+        return {std::nullopt, *error};
+    }
+    QSqlQuery select(db);
+    if (!select.exec(QStringLiteral("SELECT * FROM %1").arg(quotedIdentifier(lookup.shape->name))) || !select.next()) {
+        return {std::nullopt, describeSqlError(m_path, select.lastError())};
+    }
+    return {select.record(), QString()};
+}
+
+} // namespace quorvel

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "calc/setupvalues.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <span>
+#include <vector>
+
+class QWidget;
+
+namespace quorvel {
+
+struct SharedState;
+class MessageSink;
+
+// The contribution percentages and the UIF limit kept between runs, in the one record of table
+// Setup in the settings database at SharedState::settingsDbPath. Each read and each write opens
+// the database, does its one job and closes it again.
+//
+// A missing database is created again with the delivered values, and the user is told. Any other
+// trouble (a damaged file, a file another program holds locked, a missing table, record or field)
+// is reported naming the file and the problem: a read then gives the delivered values, and a write
+// changes nothing. A field whose value the Setup frame would refuse (empty, text, out of range, too
+// many decimals) is reported with its value and read as its delivered value, the other fields as
+// stored. A file that is there is never replaced, and no value a field would refuse is written.
+class SettingsStore final {
+public:
+    SettingsStore(const SharedState& state, MessageSink& messages);
+
+    // Fill `setup` from the store; true when it all came from the store, false when delivered
+    // values stand in for some or all of it (the user has been told why).
+    bool readSetup(PackageSetup& setup, QWidget* parent = nullptr);
+    bool readSetup(PeriodSetup& setup, QWidget* parent = nullptr);
+
+    // Store the window's own fields and no others; false (the user has been told why) when
+    // nothing was stored.
+    bool writeSetup(const PackageSetup& setup, QWidget* parent = nullptr);
+    bool writeSetup(const PeriodSetup& setup, QWidget* parent = nullptr);
+
+private:
+    struct Field {
+        SetupField field;
+        double value;
+    };
+    using Fields = std::vector<Field>;
+
+    QString databasePath() const;
+    // `fields` of the first record, each checked (a bad one reported and replaced by its delivered
+    // value); nothing after a reported failure to read the record at all.
+    std::optional<CheckedSetup> read(std::span<const SetupField> fields, QWidget* parent);
+    bool write(const Fields& fields, QWidget* parent);
+    // Creates a missing database with the delivered values; false when it is still missing.
+    bool ensureDatabaseExists(QWidget* parent);
+    void reportReadFailure(const QString& problem, QWidget* parent) const;
+    void reportBadValues(const std::vector<BadSetupValue>& bad, QWidget* parent) const;
+    void reportWriteFailure(const QString& problem, QWidget* parent) const;
+
+    const SharedState& m_state;
+    MessageSink& m_messages;
+};
+
+} // namespace quorvel

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "batch/stafflist.h"
+
+#include <QAbstractTableModel>
+#include <QString>
+
+namespace quorvel {
+
+// The staff list as a table: the name, every input, every output and the reason a row is refused.
+// Only the name and the inputs are edited; each edit computes its row again.
+class StaffListModel final : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    // Sorting takes this role: numbers as numbers, names as text.
+    static constexpr int sortRole = Qt::UserRole;
+
+    explicit StaffListModel(batch::CalcSpec calculator, QObject* parent = nullptr);
+
+    const batch::StaffList& list() const { return m_list; }
+    // An empty list of another calculator.
+    void reset(batch::CalcSpec calculator);
+
+    // The whole file as a list of `calculator`, or an error naming it and the row; on an error
+    // nothing changes.
+    QString load(const QString& path, batch::CalcSpec calculator);
+    // Written to a temporary file and renamed over `path`: never half-written. Empty on success.
+    QString saveInputs(const QString& path);
+    QString exportResults(const QString& path) const;
+
+    bool modified() const { return m_modified; }
+    QString path() const { return m_path; }
+
+    int nameColumn() const { return 0; }
+    int inputColumn(std::size_t input) const { return 1 + static_cast<int>(input); }
+    int outputColumn(std::size_t output) const;
+    int reasonColumn() const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    bool insertRows(int row, int count, const QModelIndex& parent = {}) override;
+    bool removeRows(int row, int count, const QModelIndex& parent = {}) override;
+
+Q_SIGNALS:
+    // The rows' figures, so the totals, or whether the list is saved, changed.
+    void changed();
+
+private:
+    void setModified(bool modified);
+
+    batch::StaffList m_list;
+    QString m_path;
+    bool m_modified = false;
+};
+
+// The reason a row gives no figures, as shown.
+QString refusalText(const batch::RowError& error);
+// An amount of money in cents as the table shows it: "12 345.67".
+QString moneyText(std::int64_t cents);
+
+} // namespace quorvel

@@ -1,0 +1,240 @@
+#include "services/staffpdf.h"
+
+#include "services/costchart.h"
+#include "services/reportdocument.h"
+#include "services/reportprinter.h"
+#include "services/reporttemplate.h"
+#include "services/stafflistmodel.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QSqlField>
+#include <QTextDocument>
+
+#include <map>
+#include <optional>
+#include <variant>
+
+namespace quorvel {
+namespace {
+
+QString shown(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+// The printout with the chart the calculator's own Print puts at the end of its page.
+QString withPrintoutChart(const QString& page, const batch::Printout& printout, PrintLanguage language) {
+    if (printout.taxableIncome) {
+        return withReportChart(page, ReportChart{RateChartFigures{*printout.taxableIncome}, language});
+    }
+    if (!printout.costParts.empty()) {
+        return withReportChart(page, ReportChart{costChartFigures(printout.costParts, printout.totalCost)});
+    }
+    return page;
+}
+
+// Pages go one after another onto one PDF writer, each document laid out on the writer itself so
+// fonts keep their size, as a single printout is laid out on the printer.
+class PdfPages final {
+public:
+    explicit PdfPages(QSaveFile& file)
+        : m_writer(&file) {
+        m_writer.setPageLayout(reportPageLayout());
+        m_writer.setCreator(QStringLiteral("Quorvel 2008"));
+    }
+
+    bool begin() { return m_painter.begin(&m_writer); }
+    bool end() { return m_painter.end(); }
+
+    void add(const QString& html) {
+        const QSizeF page = m_writer.pageLayout().paintRectPixels(m_writer.resolution()).size();
+        const std::unique_ptr<QTextDocument> document = newReportDocument(html, &m_writer, ChartPictures::Drawn, page);
+        for (int index = 0; index < document->pageCount(); ++index) {
+            if (m_pages++ > 0) {
+                m_writer.newPage();
+            }
+            const QRectF area(0, index * page.height(), page.width(), page.height());
+            m_painter.save();
+            m_painter.translate(0, -area.top());
+            QAbstractTextDocumentLayout::PaintContext context;
+            context.clip = area;
+            context.palette.setColor(QPalette::Text, Qt::black);
+            document->documentLayout()->draw(&m_painter, context);
+            m_painter.restore();
+        }
+    }
+
+private:
+    QPdfWriter m_writer;
+    QPainter m_painter;
+    int m_pages = 0;
+};
+
+// Each template is read and checked against the first record it prints, once for the whole list.
+class Templates final {
+public:
+    explicit Templates(QString folder)
+        : m_folder(std::move(folder)) {}
+
+    // The template for the printout, or the error that stops the print.
+    const ReportTemplate* find(const batch::Printout& printout, const QSqlRecord& record, QString& error) {
+        const QString file = QString::fromStdString(printout.templateFile);
+        if (const auto known = m_loaded.find(file); known != m_loaded.end()) {
+            return &known->second;
+        }
+        const QString path = QDir(m_folder).filePath(file);
+        ReportTemplate::Loaded loaded = ReportTemplate::load(path);
+        if (!loaded.report) {
+            error = loaded.error;
+            return nullptr;
+        }
+        const QString table = QString::fromStdString(printout.table);
+        if (loaded.report->table().compare(table, Qt::CaseInsensitive) != 0) {
+            error = QStringLiteral("The report template \"%1\" prints table \"%2\", not \"%3\".")
+                        .arg(shown(path), loaded.report->table(), table);
+            return nullptr;
+        }
+        if (const QStringList missing = loaded.report->missingFields(record); !missing.isEmpty()) {
+            error = QStringLiteral("The report template \"%1\" shows fields that the %2 printout does not have: %3.")
+                        .arg(shown(path), table, missing.join(QStringLiteral(", ")));
+            return nullptr;
+        }
+        return &m_loaded.emplace(file, std::move(*loaded.report)).first->second;
+    }
+
+private:
+    QString m_folder;
+    std::map<QString, ReportTemplate> m_loaded;
+};
+
+QString text(PrintLanguage language, const char* english, const char* afrikaans) {
+    return QString::fromUtf8(language == PrintLanguage::English ? english : afrikaans);
+}
+
+QString amountRow(const QString& label, std::int64_t cents, bool bold = false) {
+    const QString tag = bold ? QStringLiteral("b") : QStringLiteral("span");
+    return QStringLiteral(
+               "<tr><td width=\"70%\"><%3>%1</%3></td><td width=\"30%\" align=\"right\"><%3>%2</%3></td></tr>")
+        .arg(label.toHtmlEscaped(), moneyText(cents), tag);
+}
+
+} // namespace
+
+QSqlRecord printSqlRecord(const PrintRecord& record) {
+    QSqlRecord sql;
+    for (const PrintField& field : record) {
+        const QVariant value = std::visit(
+            [](const auto& v) -> QVariant {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, std::string>) {
+                    return QString::fromStdString(v);
+                } else if constexpr (std::is_same_v<T, double>) {
+                    return v;
+                } else {
+                    return static_cast<int>(v);
+                }
+            },
+            field.value);
+        QSqlField column(QString::fromStdString(field.name), value.metaType());
+        column.setValue(value);
+        sql.append(column);
+    }
+    return sql;
+}
+
+QString staffTotalsHtml(const batch::StaffList& list, PrintLanguage language) {
+    const batch::StaffTotals totals = list.totals();
+    const batch::CalcSpec& calc = list.calculator();
+    QString html = QStringLiteral("<html><body style=\"font-family: sans-serif; font-size: 11pt;\">");
+    html += QStringLiteral("<h2 align=\"center\">%1</h2>")
+                .arg(text(language, "Payroll totals", "Betaalstaat totale").toHtmlEscaped());
+    html += QStringLiteral("<p>%1: %2</p>")
+                .arg(text(language, "Calculator", "Sakrekenaar"), QString::fromStdString(calc.name).toHtmlEscaped());
+    html += QStringLiteral("<p>%1: %2; %3: %4</p>")
+                .arg(text(language, "Employees printed", "Werknemers gedruk"))
+                .arg(totals.valid)
+                .arg(text(language, "refused rows left out", "geweierde rye weggelaat"))
+                .arg(totals.refused);
+    html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">");
+    for (std::size_t i = 0; i < calc.inputs.size(); ++i) {
+        if (list.moneyInput(i)) {
+            html += amountRow(QString::fromStdString(calc.inputs[i].name), totals.inputCents[i]);
+        }
+    }
+    for (std::size_t i = 0; i < calc.outputs.size(); ++i) {
+        html += amountRow(QString::fromStdString(calc.outputs[i]), totals.outputCents[i]);
+    }
+    html += QStringLiteral("</table>");
+    if (totals.period) {
+        html += QStringLiteral("<h3>%1</h3><table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">")
+                    .arg(text(language, "Paid over by the employer", "Oorbetaal deur die werkgewer"));
+        html += amountRow(text(language, "PAYE (tax deductions)", "LBS (belastingaftrekkings)"), totals.payeCents);
+        html +=
+            amountRow(text(language, "UIF (employee and employer)", "WVF (werknemer en werkgewer)"), totals.uifCents);
+        html += amountRow(text(language, "Skills levy", "Vaardigheidsheffing"), totals.sdlCents);
+        html += amountRow(text(language, "Total paid over", "Totaal oorbetaal"), totals.payOverCents(), true);
+        html += QStringLiteral("</table>");
+    }
+    return html + QStringLiteral("</body></html>");
+}
+
+StaffPdfOutcome writeStaffPdf(const batch::StaffList& list, PrintLanguage language, const QString& reportFolder,
+                              const QString& pdfPath, const StaffPdfProgress& progress) {
+    StaffPdfOutcome outcome;
+    const batch::StaffTotals totals = list.totals();
+    outcome.refused = totals.refused;
+    if (!QFileInfo(pdfPath).absoluteDir().exists()) {
+        outcome.error =
+            QStringLiteral("The file \"%1\" cannot be written: its folder does not exist.").arg(shown(pdfPath));
+        return outcome;
+    }
+    QSaveFile file(pdfPath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        outcome.error =
+            QStringLiteral("The file \"%1\" cannot be written (%2).").arg(shown(pdfPath), file.errorString());
+        return outcome;
+    }
+    Templates templates(reportFolder);
+    {
+        PdfPages pages(file);
+        if (!pages.begin()) {
+            outcome.error = QStringLiteral("The file \"%1\" could not be written.").arg(shown(pdfPath));
+            return outcome;
+        }
+        for (std::size_t row = 0; row < list.size(); ++row) {
+            const std::optional<batch::Printout> printout = list.printout(row, language);
+            if (!printout) {
+                continue;
+            }
+            const QSqlRecord record = printSqlRecord(printout->record);
+            const ReportTemplate* report = templates.find(*printout, record, outcome.error);
+            if (report == nullptr) {
+                return outcome;
+            }
+            pages.add(withPrintoutChart(report->toHtml(record, language), *printout, language));
+            ++outcome.printed;
+            if (progress && !progress(outcome.printed, totals.valid)) {
+                outcome.status = StaffPdfOutcome::Status::Cancelled;
+                return outcome;
+            }
+        }
+        pages.add(staffTotalsHtml(list, language));
+        if (!pages.end()) {
+            outcome.error = QStringLiteral("The file \"%1\" could not be written.").arg(shown(pdfPath));
+            return outcome;
+        }
+    }
+    if (!file.commit()) {
+        outcome.error =
+            QStringLiteral("The file \"%1\" could not be written (%2).").arg(shown(pdfPath), file.errorString());
+        return outcome;
+    }
+    outcome.status = StaffPdfOutcome::Status::Written;
+    return outcome;
+}
+
+} // namespace quorvel

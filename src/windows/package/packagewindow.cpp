@@ -1,0 +1,533 @@
+#include "windows/package/packagewindow.h"
+
+#include "services/costchart.h"
+#include "calc/costparts.h"
+#include "calc/grossnet.h"
+#include "calc/netgross.h"
+#include "calc/packageprint.h"
+#include "calc/raexplained.h"
+#include "calc/periodtax.h"
+#include "windows/common/printframe.h"
+#include "windows/common/printroutine.h"
+#include "services/appcontext.h"
+#include "services/settingsstore.h"
+#include "calc/sharedstate.h"
+#include "widgets/decimalfield.h"
+#include "widgets/hostwindow.h"
+#include "widgets/messagesink.h"
+#include "widgets/numberdisplay.h"
+#include "widgets/textfield.h"
+#include "widgets/waitcursor.h"
+#include "widgets/wholenumberfield.h"
+
+#include <QButtonGroup>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace quorvel {
+namespace {
+
+constexpr double largestAmount = 99999999.99;
+constexpr int expenseDescriptionLength = 30;
+
+// Columns of the window's grid: the amounts, then the "Cost to company" frame with a margin
+// column either side so its border clears the fields.
+enum Column { CaptionColumn, RandColumn, AmountColumn, FrameLeft, CostRandColumn, CostColumn, FrameRight };
+
+QString latin1(const char* text) {
+    return QString::fromLatin1(text);
+}
+
+QString indexed(const char* name, int index) {
+    return latin1(name) + QLatin1Char('(') + QString::number(index) + QLatin1Char(')');
+}
+
+QLabel* randLabel(QWidget* parent) {
+    return new QLabel(QStringLiteral("R"), parent);
+}
+
+} // namespace
+
+PackageWindow::PackageWindow(AppContext& context, PackageFamily family, PackagePeriod period, QWidget* parent)
+    : CalculatorWindow(parent)
+    , m_context(context)
+    , m_family(family)
+    , m_period(period)
+    , m_grid(new QGridLayout) {
+    m_context.settings.readSetup(m_setup, this);
+    buildFields();
+}
+
+void PackageWindow::addLabel(const QString& caption, QWidget* buddy, int row) {
+    auto* label = new QLabel(caption, this);
+    label->setBuddy(buddy);
+    m_grid->addWidget(label, row, CaptionColumn);
+}
+
+void PackageWindow::addAmount(QWidget* field, int row) {
+    m_grid->addWidget(randLabel(this), row, RandColumn, Qt::AlignRight);
+    m_grid->addWidget(field, row, AmountColumn);
+}
+
+void PackageWindow::addCostToCompany(QWidget* field, int row) {
+    m_grid->addWidget(randLabel(this), row, CostRandColumn, Qt::AlignRight);
+    m_grid->addWidget(field, row, CostColumn);
+}
+
+DecimalField* PackageWindow::amountField(const QString& name, double* stored) {
+    auto* field = new DecimalField(this, 2);
+    field->setObjectName(name);
+    field->setRange(0, largestAmount);
+    // The package windows open with empty fields; an empty field reads 0.
+    field->clear();
+    connect(field, &NumberField::valueChanged, this, [stored](double value) { *stored = value; });
+    return field;
+}
+
+WholeNumberField* PackageWindow::countField(const char* name, int digits, std::int16_t* stored) {
+    auto* field = new WholeNumberField(this);
+    field->setObjectName(latin1(name));
+    field->setMaxLength(digits);
+    field->setRange(0, digits == 1 ? 9 : (digits == 2 ? 99 : 999));
+    field->setDigitGrouping(false);
+    field->clear();
+    connect(field, &NumberField::valueChanged, this,
+            [stored](double value) { *stored = static_cast<std::int16_t>(roundHalfToEvenWhole(value)); });
+    return field;
+}
+
+NumberDisplay* PackageWindow::resultDisplay(const char* name) {
+    auto* display = new NumberDisplay(this);
+    display->setObjectName(latin1(name));
+    return display;
+}
+
+DecimalField* PackageWindow::mirrorOf(NumberField* source, const QString& name, double* stored) {
+    DecimalField* mirror = amountField(name, stored);
+    connect(source, &NumberField::valueChanged, mirror, &NumberField::setValue);
+    return mirror;
+}
+
+void PackageWindow::buildFields() {
+    // Created first so that the fields of its column lie on top of it.
+    auto* costFrame = new QGroupBox(QStringLiteral("Cost to company"), this);
+    costFrame->setObjectName(QStringLiteral("fraCostToCompany"));
+
+    const bool netToGross = m_family == PackageFamily::NetToGross;
+    const bool annual = m_period == PackagePeriod::Annual;
+
+    WholeNumberField* age = countField("numAge", 3, &m_input.age);
+    addLabel(QStringLiteral("Taxpayer's &age"), age, m_row);
+    m_grid->addWidget(age, m_row, AmountColumn);
+    m_costToCompanyFirstRow = m_row++;
+
+    DecimalField* start =
+        amountField(latin1("numNetMonSalReq"), netToGross ? &m_input.netRequired : &m_input.packageAmount);
+    const QString startCaption = !netToGross ? QStringLiteral("Tota&l package amount")
+                                 : annual    ? QStringLiteral("Net annual sa&lary required")
+                                             : QStringLiteral("Net monthly sa&lary required");
+    addLabel(startCaption, start, m_row);
+    addAmount(start, m_row);
+    if (!netToGross) {
+        // Shown beside the package only; it takes no part in any figure and is not printed.
+        auto* mirror = new DecimalField(this, 2);
+        mirror->setObjectName(QStringLiteral("numCCNetMonSalReq"));
+        mirror->setRange(0, largestAmount);
+        mirror->clear();
+        connect(start, &NumberField::valueChanged, mirror, &NumberField::setValue);
+        addCostToCompany(mirror, m_row);
+    }
+    ++m_row;
+
+    DecimalField* car = amountField(latin1("numCompCar"), &m_input.carValue);
+    addLabel(QStringLiteral("Company car value"), car, m_row);
+    addAmount(car, m_row);
+    addCostToCompany(amountField(latin1("numCCCompCar"), &m_input.carCost), m_row++);
+
+    DecimalField* travel = amountField(latin1("numTravAll"), &m_input.travelAllowance);
+    addLabel(QStringLiteral("Travel allo&wance"), travel, m_row);
+    addAmount(travel, m_row);
+    addCostToCompany(mirrorOf(travel, latin1("numCCTravAll"), &m_input.travelAllowanceCC), m_row++);
+
+    DecimalField* medical = amountField(latin1("numMedAidCont"), &m_input.medicalAidOwn);
+    addLabel(QStringLiteral("Me&dical aid contributions"), medical, m_row);
+    addAmount(medical, m_row);
+    addCostToCompany(amountField(latin1("numCCMedAidCont"), &m_input.employerMedical), m_row++);
+
+    m_principalMembers = countField("numPMems", 1, &m_input.principalMembers);
+    addLabel(QStringLiteral("Principal member && first &beneficiary (R530pm each)"), m_principalMembers, m_row);
+    m_grid->addWidget(m_principalMembers, m_row++, AmountColumn, Qt::AlignLeft);
+
+    WholeNumberField* additional = countField("numAddBens", 2, &m_input.additionalBeneficiaries);
+    addLabel(QStringLiteral("N&umber of additional beneficiaries (R320pm each)"), additional, m_row);
+    m_grid->addWidget(additional, m_row++, AmountColumn, Qt::AlignLeft);
+
+    DecimalField* fringe = amountField(latin1("numOTaxFB"), &m_input.otherFringeBenefits);
+    addLabel(QStringLiteral("Other taxable f/benefits"), fringe, m_row);
+    addAmount(fringe, m_row);
+    addCostToCompany(mirrorOf(fringe, latin1("numCCOTaxFB"), &m_input.otherFringeBenefitsCC), m_row++);
+
+    buildResultRows();
+    buildExpenseRows();
+
+    m_grossSalary = resultDisplay("numGrossSal");
+    m_grid->addWidget(
+        new QLabel(netToGross ? QStringLiteral("Gross salary") : QStringLiteral("Net salary(take-home)"), this), m_row,
+        CaptionColumn);
+    addAmount(m_grossSalary, m_row++);
+
+    m_grid->addWidget(costFrame, m_costToCompanyFirstRow, FrameLeft, m_row - m_costToCompanyFirstRow, 4);
+    m_grid->setColumnMinimumWidth(FrameLeft, 4);
+    m_grid->setColumnMinimumWidth(FrameRight, 4);
+
+    m_totalCost = resultDisplay("numTotCostComp");
+    m_grid->addWidget(new QLabel(QStringLiteral("Total cost to company R"), this), m_row, CaptionColumn, 1, CostColumn,
+                      Qt::AlignRight);
+    m_grid->addWidget(m_totalCost, m_row++, CostColumn);
+
+    // The once-off line keeps its place while hidden, so the window's fixed size never clips it.
+    m_onceOff = resultDisplay("numOnceOff");
+    m_onceOffLabels = {new QLabel(QStringLiteral("(plus a \"once-off\" cost of R"), this),
+                       new QLabel(QStringLiteral("for the company car and this does not include fuel, maintenance "
+                                                 "etc)."),
+                                  this)};
+    m_onceOffLabels[0]->setObjectName(QStringLiteral("lblOnceOff1"));
+    m_onceOffLabels[1]->setObjectName(QStringLiteral("lblOnceOff2"));
+    m_grid->addWidget(m_onceOffLabels[0], m_row, CaptionColumn, 1, CostColumn, Qt::AlignRight);
+    m_grid->addWidget(m_onceOff, m_row++, CostColumn);
+    m_grid->addWidget(m_onceOffLabels[1], m_row++, CaptionColumn, 1, FrameRight + 1, Qt::AlignRight);
+    for (QWidget* part : {static_cast<QWidget*>(m_onceOff), static_cast<QWidget*>(m_onceOffLabels[0]),
+                          static_cast<QWidget*>(m_onceOffLabels[1])}) {
+        QSizePolicy policy = part->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        part->setSizePolicy(policy);
+        part->hide();
+    }
+
+    buildCommands();
+    setFixedSize(sizeHint());
+}
+
+void PackageWindow::buildResultRows() {
+    m_pension = resultDisplay("numPenDeduct");
+    m_employerPension = resultDisplay("numCCPenDeduct");
+    m_grid->addWidget(new QLabel(QStringLiteral("Pension deducted"), this), m_row, CaptionColumn);
+    addAmount(m_pension, m_row);
+    addCostToCompany(m_employerPension, m_row++);
+
+    m_provident = resultDisplay("numProvFund");
+    m_employerProvident = resultDisplay("numCCProvFund");
+    m_grid->addWidget(new QLabel(QStringLiteral("Provident fund"), this), m_row, CaptionColumn);
+    addAmount(m_provident, m_row);
+    addCostToCompany(m_employerProvident, m_row++);
+
+    m_raDeduct = amountField(latin1("numRADeduct"), &m_input.raRequested);
+    auto* raCaption = new QHBoxLayout;
+    auto* raLabel = new QLabel(QStringLiteral("R/A ded. (directive?)"), this);
+    raLabel->setBuddy(m_raDeduct);
+    auto* raNo = new QRadioButton(QStringLiteral("&No"), this);
+    raNo->setObjectName(QStringLiteral("Option3(1)"));
+    raNo->setChecked(true);
+    m_raYes = new QRadioButton(QStringLiteral("&Yes"), this);
+    m_raYes->setObjectName(QStringLiteral("Option3(0)"));
+    auto* directive = new QButtonGroup(this);
+    directive->addButton(raNo);
+    directive->addButton(m_raYes);
+    connect(m_raYes, &QRadioButton::toggled, this,
+            [this](bool yes) { m_input.raDirective = yes ? RaDirective::Yes : RaDirective::No; });
+    raCaption->addWidget(raLabel);
+    raCaption->addStretch();
+    raCaption->addWidget(raNo);
+    raCaption->addWidget(m_raYes);
+    m_grid->addLayout(raCaption, m_row, CaptionColumn);
+    addAmount(m_raDeduct, m_row++);
+
+    m_medicalDeductions = amountField(latin1("numMedDeduct"), &m_input.medicalDeductions);
+    addLabel(QStringLiteral("Medical deduct&ions"), m_medicalDeductions, m_row);
+    addAmount(m_medicalDeductions, m_row++);
+
+    m_uifEmployee = resultDisplay("numUIFCont");
+    m_uifEmployer = resultDisplay("numCCUIFCont");
+    m_grid->addWidget(new QLabel(QStringLiteral("UIF contribution"), this), m_row, CaptionColumn);
+    addAmount(m_uifEmployee, m_row);
+    addCostToCompany(m_uifEmployer, m_row++);
+
+    m_skillsLevy = resultDisplay("numCCSkillLev");
+    m_grid->addWidget(new QLabel(QStringLiteral("Skills levy"), this), m_row, CaptionColumn);
+    addCostToCompany(m_skillsLevy, m_row++);
+
+    m_tax = resultDisplay("numTaxDeduct");
+    m_grid->addWidget(new QLabel(QStringLiteral("Tax deduction"), this), m_row, CaptionColumn);
+    addAmount(m_tax, m_row++);
+}
+
+void PackageWindow::buildExpenseRows() {
+    auto* heading = new QLabel(QStringLiteral("Other Expenses :"), this);
+    QFont underlined = heading->font();
+    underlined.setUnderline(true);
+    heading->setFont(underlined);
+    m_grid->addWidget(heading, m_row++, CaptionColumn);
+
+    for (int row = 0; row < otherExpenseRows; ++row) {
+        OtherExpense& expense = m_input.otherExpenses[static_cast<std::size_t>(row)];
+        auto* description = new TextField(this);
+        description->setObjectName(indexed("txtOtherDet", row));
+        description->setMaxLength(expenseDescriptionLength);
+        connect(description, &QLineEdit::textChanged, this,
+                [&expense](const QString& text) { expense.description = text.toStdString(); });
+        DecimalField* amount = amountField(indexed("numOtherDet", row), &expense.amount);
+        DecimalField* costToCompany = mirrorOf(amount, indexed("numOtherDetCC", row), &expense.costToCompany);
+        m_grid->addWidget(description, m_row, CaptionColumn);
+        addAmount(amount, m_row);
+        addCostToCompany(costToCompany, m_row++);
+    }
+}
+
+QGroupBox* PackageWindow::buildSetupFrame() {
+    auto* frame = new QGroupBox(QStringLiteral("Setup"), this);
+    frame->setObjectName(QStringLiteral("Frame3"));
+    frame->setAutoFillBackground(true);
+    auto* grid = new QGridLayout(frame);
+    int row = 0;
+    const auto addField = [&](const char* caption, NumberField* field, const char* before, const char* after) {
+        auto* label = new QLabel(QString::fromUtf8(caption), frame);
+        label->setBuddy(field);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(new QLabel(latin1(before), frame), row, 1);
+        grid->addWidget(field, row, 2);
+        grid->addWidget(new QLabel(latin1(after), frame), row, 3);
+        ++row;
+    };
+    const auto percentage = [&](const char* caption, const char* name, double* stored, bool normalised) {
+        auto* field = new DecimalField(frame, setupPercentageDecimals);
+        field->setObjectName(latin1(name));
+        field->setRange(0, largestSetupPercentage);
+        field->setValue(*stored);
+        connect(field, &NumberField::valueChanged, this, [stored](double value) { *stored = value; });
+        if (normalised) {
+            connect(field, &NumberField::focusLeft, field, &NumberField::normaliseDecimalField);
+        }
+        addField(caption, field, "", "%");
+    };
+    percentage("Employee pension contribution", "numPenContPerc", &m_setup.pensionCont, true);
+    percentage("Employer's pension contribution", "numPenPercentage", &m_setup.employerPenCont, true);
+    percentage("Employee UIF portion", "numEmpEUIF", &m_setup.employeeUIF, true);
+    percentage("Employer UIF portion", "numEmpRUIF", &m_setup.employerUIF, true);
+
+    auto* uifLimit = new WholeNumberField(frame);
+    uifLimit->setObjectName(QStringLiteral("numUIFLimit"));
+    uifLimit->setRange(0, largestUifLimit);
+    uifLimit->setMaxLength(6);
+    uifLimit->setValue(m_setup.uifLimit);
+    connect(uifLimit, &NumberField::valueChanged, this, [this](double value) { m_setup.uifLimit = value; });
+    addField("UIF monthly limit", uifLimit, "  R", "");
+
+    percentage("Skills levy", "numSkillPercent", &m_setup.skillLevy, true);
+    percentage("Employee provident contribution", "numProvContPerc", &m_setup.provCont, false);
+    percentage("Employer's provident contribution", "numCCProvContPerc", &m_setup.employerProvCont, false);
+
+    m_setupOk = new QPushButton(QStringLiteral("O&K"), frame);
+    m_setupOk->setObjectName(QStringLiteral("cmdSetupOK"));
+    connect(m_setupOk, &QPushButton::clicked, this, &PackageWindow::confirmSettings);
+    grid->addWidget(m_setupOk, row, 0, 1, 4, Qt::AlignCenter);
+    frame->hide();
+    return frame;
+}
+
+QGroupBox* PackageWindow::buildRaFrame() {
+    auto* frame = new QGroupBox(QStringLiteral("R/A Explained(Annual Figures Shown)"), this);
+    frame->setObjectName(QStringLiteral("Frame4"));
+    frame->setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(frame);
+    const auto line = [&](int index, const QString& text) {
+        auto* label = new QLabel(text, frame);
+        label->setObjectName(indexed("Label2", index));
+        label->setTextFormat(Qt::PlainText);
+        layout->addWidget(label);
+        return label;
+    };
+    line(0, QStringLiteral("The maximum R/A contribution allowed is the greater between A, B or C."));
+    line(1, QStringLiteral("A:  R 3 500 less employee pension contributions "));
+    m_raLineA = line(4, QString());
+    line(2, QStringLiteral("B: R 1 750"));
+    line(3, QStringLiteral("C: 15% of non-retirement funding income. "));
+    m_raLineC = line(5, QString());
+
+    auto* close = new QPushButton(QStringLiteral("&OK"), frame);
+    close->setObjectName(QStringLiteral("cmdRAOK"));
+    close->setAutoDefault(false);
+    connect(close, &QPushButton::clicked, frame, &QWidget::hide);
+    layout->addWidget(close, 0, Qt::AlignCenter);
+    setEscapeButton(close);
+    frame->hide();
+    return frame;
+}
+
+void PackageWindow::buildCommands() {
+    const auto button = [this](const char* caption, const char* name) {
+        auto* command = new QPushButton(QString::fromUtf8(caption), this);
+        command->setObjectName(latin1(name));
+        return command;
+    };
+    // Calculate comes first in the Tab order: Tab from the last field, then Enter, calculates.
+    m_calculate = button("&Calculate", "cmdCalculate");
+    m_ok = button("&OK", "cmdOk");
+    m_raExplained = button("&R/A Explained", "cmdRAExpl");
+    m_settings = button("&Settings", "cmdSettings");
+    m_print = button("&Print", "cmdPrint");
+    m_chart = button("&Graph", "cmdChart");
+    connect(m_ok, &QPushButton::clicked, this, [this] { closeHostWindow(this); });
+    connect(m_raExplained, &QPushButton::clicked, this, &PackageWindow::explainRa);
+    connect(m_calculate, &QPushButton::clicked, this, &PackageWindow::calculate);
+    connect(m_settings, &QPushButton::clicked, this, &PackageWindow::openSettings);
+    connect(m_print, &QPushButton::clicked, this, &PackageWindow::startPrint);
+    connect(m_chart, &QPushButton::clicked, this, &PackageWindow::openCostChart);
+    setDefaultButton(m_calculate);
+
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* command : {m_ok, m_raExplained, m_calculate, m_settings, m_print, explainButton(), m_chart}) {
+        buttons->addWidget(command);
+    }
+    m_grid->setVerticalSpacing(3);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(9, 6, 9, 6);
+    layout->addLayout(m_grid);
+    layout->addSpacing(6);
+    layout->addLayout(buttons);
+
+    m_setupFrame = buildSetupFrame();
+    m_raFrame = buildRaFrame();
+    // A window of its own: the package window keeps its size, so it still fits a small screen.
+    m_costChart = new CostChart(this);
+    m_printFrame = new PrintFrame(QStringLiteral("Taxpayer's name :(max50Chrs."), false, this);
+    for (QWidget* frame :
+         {static_cast<QWidget*>(m_setupFrame), static_cast<QWidget*>(m_raFrame), static_cast<QWidget*>(m_printFrame)}) {
+        addOverlay(frame);
+    }
+    connect(m_printFrame, &PrintFrame::nameChanged, this, [this](const QString& name) { m_taxpayerName = name; });
+    connect(m_printFrame, &PrintFrame::printRequested, this, &PackageWindow::print);
+    connect(m_printFrame, &PrintFrame::cancelled, this, &PackageWindow::printFinished);
+}
+
+void PackageWindow::calculate() {
+    if (capPrincipalMembers(m_input)) {
+        m_context.messages.show(this, MessageSink::Icon::None, applicationTitle(),
+                                QString::fromLatin1(principalMembersMessage));
+        m_principalMembers->setValue(m_input.principalMembers);
+    }
+    {
+        const WaitCursor hourglass;
+        Trace trace;
+        m_result = m_family == PackageFamily::NetToGross
+                       ? calculateNetToGross(m_input, m_setup, m_period, m_context.state.tax, &trace)
+                       : calculateGrossToNet(m_input, m_setup, m_period, m_context.state.tax, &trace);
+        setWorking(std::move(trace));
+        showResults();
+    }
+    if (!m_result.message.empty()) {
+        m_context.messages.show(this, MessageSink::Icon::None, applicationTitle(),
+                                QString::fromStdString(m_result.message));
+    }
+}
+
+void PackageWindow::showResults() {
+    // Below 65 the calculation has cleared the medical deductions; the field follows.
+    m_medicalDeductions->setValue(m_input.medicalDeductions);
+    m_pension->setAmount(m_result.pension);
+    m_employerPension->setAmount(m_result.employerPension);
+    m_provident->setAmount(m_result.provident);
+    m_employerProvident->setAmount(m_result.employerProvident);
+    // The allowed amount becomes the next calculation's request through the field.
+    m_raDeduct->setValue(m_result.raAllowed);
+    m_uifEmployee->setAmount(m_result.uifEmployee);
+    m_uifEmployer->setAmount(m_result.uifEmployer);
+    m_skillsLevy->setAmount(m_result.skillsLevy);
+    m_tax->setAmount(m_result.tax);
+    m_grossSalary->setAmount(m_family == PackageFamily::NetToGross ? m_result.grossSalary : m_result.takeHome);
+    m_onceOff->setAmount(m_result.onceOffShown ? m_result.onceOffCost : 0.0);
+    m_onceOff->setVisible(m_result.onceOffShown);
+    for (QLabel* label : m_onceOffLabels) {
+        label->setVisible(m_result.onceOffShown);
+    }
+    m_totalCost->setAmount(m_result.totalCost);
+    m_costChart->showParts(costToCompanyParts(m_family, m_input, m_result), m_result.totalCost);
+}
+
+void PackageWindow::showFrameOver(QWidget* frame) {
+    frame->adjustSize();
+    frame->move((width() - frame->width()) / 2, (height() - frame->height()) / 2);
+    frame->show();
+    frame->raise();
+}
+
+void PackageWindow::setCommandsEnabled(bool enabled) {
+    for (QPushButton* command : {m_ok, m_raExplained, m_calculate, m_settings, m_chart}) {
+        command->setEnabled(enabled);
+    }
+}
+
+void PackageWindow::openSettings() {
+    setCommandsEnabled(false);
+    m_print->setEnabled(false);
+    // "O&K" is the only way back, so Enter confirms while the frame shows.
+    setDefaultButton(m_setupOk);
+    showFrameOver(m_setupFrame);
+    m_setupFrame->findChild<QWidget*>(QStringLiteral("numPenContPerc"))->setFocus(Qt::OtherFocusReason);
+}
+
+void PackageWindow::confirmSettings() {
+    // A failed write has told the user so; the window goes on with the values shown.
+    m_context.settings.writeSetup(m_setup, this);
+    m_setupFrame->hide();
+    setCommandsEnabled(true);
+    m_print->setEnabled(true);
+    setDefaultButton(m_calculate);
+    m_calculate->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    calculate();
+}
+
+void PackageWindow::explainRa() {
+    m_raLineA->setText(QString::fromStdString(raExplainedLineA(m_result, m_period)));
+    m_raLineC->setText(QString::fromStdString(raExplainedLineC(m_result, m_period)));
+    showFrameOver(m_raFrame);
+    m_raFrame->findChild<QWidget*>(QStringLiteral("cmdRAOK"))->setFocus(Qt::OtherFocusReason);
+}
+
+void PackageWindow::openCostChart() {
+    m_costChart->setWindowTitle(windowTitle() + QStringLiteral(" : where the cost to company goes"));
+    m_costChart->showBeside(this);
+}
+
+void PackageWindow::startPrint() {
+    calculate();
+    setCommandsEnabled(false);
+    m_printFrame->showOver();
+}
+
+void PackageWindow::print(int destination) {
+    printThrough(m_context.state, m_context.printing, this, m_printFrame, destination, PrintLanguage::English, [this] {
+        PrintJob job{QString::fromLatin1(salPackagePrintTable),
+                     salPackagePrintRecord(m_family, m_period, m_input, m_result, m_taxpayerName.toStdString()),
+                     QString::fromStdString(salPackageReportFile(m_family)),
+                     QString::fromStdString(salPackagePreviewTitle(m_family, m_period))};
+        const std::vector<CostPart> parts = costToCompanyParts(m_family, m_input, m_result);
+        if (!parts.empty()) {
+            job.chart = ReportChart{costChartFigures(parts, m_result.totalCost)};
+        }
+        return job;
+    });
+    printFinished();
+}
+
+void PackageWindow::printFinished() {
+    setCommandsEnabled(true);
+}
+
+} // namespace quorvel

@@ -1,0 +1,210 @@
+#include "windows/periodtax/frmannual.h"
+
+#include "calc/periodtax.h"
+#include "services/taxratechart.h"
+
+#include "windows/common/printframe.h"
+#include "windows/common/printroutine.h"
+#include "services/appcontext.h"
+#include "calc/sharedstate.h"
+#include "widgets/datefield.h"
+#include "widgets/messagesink.h"
+#include "widgets/numberdisplay.h"
+#include "widgets/wholenumberfield.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace quorvel {
+namespace {
+
+const QString incorrectDate = QStringLiteral("Incorrect Date");
+const QString wholeYear = QStringLiteral("01/03/2007");
+const QString yearEnd = QStringLiteral("29/02/2008");
+constexpr double largestAmount = 99999999.0;
+
+} // namespace
+
+frmAnnual::frmAnnual(AppContext& context, QWidget* parent)
+    : CalculatorWindow(parent)
+    , m_context(context) {
+    setObjectName(QStringLiteral("frmAnnual"));
+    setWindowTitle(QStringLiteral("Annual"));
+    buildFields();
+    calculate();
+}
+
+WholeNumberField* frmAnnual::amountField(const char* name, double* stored) {
+    auto* field = new WholeNumberField(this);
+    field->setObjectName(QString::fromLatin1(name));
+    field->setMaxLength(8);
+    field->setRange(0, largestAmount);
+    field->setValue(0);
+    connect(field, &NumberField::valueChanged, this, [stored](double value) { *stored = value; });
+    return field;
+}
+
+void frmAnnual::buildFields() {
+    auto* grid = new QGridLayout;
+    int row = 0;
+    const auto addRow = [&](const char* caption, QWidget* field, bool rand) {
+        auto* label = new QLabel(QString::fromUtf8(caption), this);
+        label->setBuddy(field);
+        grid->addWidget(label, row, 0);
+        if (rand) {
+            grid->addWidget(new QLabel(QStringLiteral("R"), this), row, 1, Qt::AlignRight);
+        }
+        grid->addWidget(field, row, 2);
+        ++row;
+    };
+
+    auto* age = new WholeNumberField(this);
+    age->setObjectName(QStringLiteral("silgEdit1"));
+    age->setMaxLength(3);
+    age->setRange(0, 999);
+    age->setDigitGrouping(false);
+    age->setValue(0);
+    connect(age, &NumberField::valueChanged, this,
+            [this](double value) { m_input.age = static_cast<std::int16_t>(std::lround(value)); });
+    addRow("A&ge", age, false);
+    addRow("Remuneration/sa&lary", amountField("silgEdit2", &m_input.salary), true);
+    addRow("Comm&issions", amountField("silgEdit3", &m_input.commissions), true);
+    addRow("&Bonus", amountField("silgEdit4", &m_input.bonus), true);
+    addRow("Travel allo&wance received", amountField("silgEdit8", &m_input.travelAllowance), true);
+    addRow("Medical aid contrib&utions", amountField("silgEdit5", &m_input.medical), true);
+    addRow("Allowable pe&nsion contributions", amountField("silgEdit6", &m_input.pension), true);
+    addRow("Allowable R/A contributions", amountField("silgEdit7", &m_input.ra), true);
+
+    m_startDate = new DateField(this);
+    m_startDate->setObjectName(QStringLiteral("dtStartDate"));
+    m_startDate->setMinimumDay(taxYearFirstDay);
+    m_startDate->setMaximumDay(taxYearLastDay);
+    m_startDate->setDayNumber(taxYearFirstDay);
+    m_endDate = new DateField(this);
+    m_endDate->setObjectName(QStringLiteral("dtEndDate"));
+    m_endDate->setMinimumDay(taxYearFirstDay);
+    m_endDate->setMaximumDay(taxYearLastDay);
+    m_endDate->setDayNumber(taxYearLastDay);
+    // Each date also bounds the other as soon as it changes, not only when the other gets the focus,
+    // so no order of typing and refusals can leave the period ending before it starts.
+    connect(m_startDate, &DateField::valueChanged, this, [this](int day) {
+        m_input.startDate = day;
+        m_endDate->setMinimumDay(day);
+    });
+    connect(m_endDate, &DateField::valueChanged, this, [this](int day) {
+        m_input.endDate = day;
+        m_startDate->setMaximumDay(day);
+    });
+    connect(m_startDate, &DateField::focusEntered, this, &frmAnnual::startDateFocused);
+    connect(m_endDate, &DateField::focusEntered, this, &frmAnnual::endDateFocused);
+    connect(m_startDate, &DateField::entryRejected, this, &frmAnnual::startDateRejected);
+    connect(m_endDate, &DateField::entryRejected, this, &frmAnnual::endDateRejected);
+    addRow("Start &date", m_startDate, false);
+    addRow("End date", m_endDate, false);
+
+    const auto result = [this](const char* name) {
+        auto* display = new NumberDisplay(this);
+        display->setObjectName(QString::fromLatin1(name));
+        return display;
+    };
+    m_site = result("numAns(0)");
+    m_paye = result("numAns(1)");
+    m_total = result("numAns(2)");
+    addRow("SITE", m_site, true);
+    addRow("PAYE", m_paye, true);
+    addRow("Total", m_total, true);
+
+    const CommandButtons commands = addCommandButtons([this] { calculate(); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addSpacing(8);
+    layout->addLayout(commands.row);
+
+    // A window of its own, so this one keeps the size that fits a small screen.
+    m_taxRateChart = new TaxRateChart(this);
+    auto* graph = new QPushButton(QStringLiteral("Tax rates b&y income"), this);
+    graph->setObjectName(QStringLiteral("cmdChart"));
+    graph->setAutoDefault(false);
+    commands.row->addWidget(graph);
+    connect(graph, &QPushButton::clicked, this, [this] {
+        m_taxRateChart->setWindowTitle(windowTitle() + QStringLiteral(" : tax rates"));
+        m_taxRateChart->showBeside(this);
+    });
+
+    m_printFrame = new PrintFrame(QStringLiteral("Employee name :"), true, this);
+    addOverlay(m_printFrame);
+    m_printFrame->setObjectName(QStringLiteral("fraPrint"));
+    connect(commands.print, &QPushButton::clicked, m_printFrame, &PrintFrame::showOver);
+    connect(m_printFrame, &PrintFrame::nameChanged, this, [this](const QString& name) { m_employeeName = name; });
+    connect(m_printFrame, &PrintFrame::printRequested, this, &frmAnnual::print);
+
+    setFixedSize(sizeHint());
+}
+
+void frmAnnual::calculate() {
+    if (m_input.startDate > m_input.endDate) {
+        setWorkingRefused(monthlyEndDateRejected(formatDayNumber(m_input.startDate)).text);
+        endDateRejected();
+        return;
+    }
+    const AnnualInput given = m_input;
+    const TaxState givenState = m_context.state.tax;
+    Trace trace;
+    m_result = calculateAnnualTax(m_input, m_context.state.tax, &trace);
+    // A printout in the other language works the same calculation again, on copies.
+    setWorking(std::move(trace), [given, givenState](Trace& again) {
+        AnnualInput input = given;
+        TaxState state = givenState;
+        calculateAnnualTax(input, state, &again);
+    });
+    m_site->setAmount(m_result.site);
+    m_paye->setAmount(m_result.paye);
+    m_total->setAmount(m_result.total);
+    if (calculatedSinceOpened()) {
+        m_taxRateChart->showIncome(m_result.annualTaxable);
+    }
+}
+
+void frmAnnual::startDateFocused() {
+    m_startDate->setMaximumDay(m_endDate->dayNumber());
+}
+
+void frmAnnual::endDateFocused() {
+    m_endDate->setMinimumDay(m_startDate->dayNumber());
+}
+
+void frmAnnual::startDateRejected() {
+    m_context.messages.show(this, MessageSink::Icon::Error, incorrectDate,
+                            QStringLiteral("The date entered is not correct please enter a date between ") + wholeYear +
+                                QStringLiteral(" and ") + yearEnd);
+    m_startDate->setFocus();
+}
+
+void frmAnnual::endDateRejected() {
+    m_context.messages.show(this, MessageSink::Icon::Error, incorrectDate,
+                            QStringLiteral("The date entered is not correct please enter a date between ") +
+                                m_startDate->text() + QStringLiteral(" and ") + yearEnd);
+    m_endDate->setFocus();
+}
+
+void frmAnnual::print(int destination) {
+    printThrough(m_context.state, m_context.printing, this, m_printFrame, destination, std::nullopt, [this] {
+        const PrintLanguage language = m_printFrame->language();
+        PrintJob job{QString::fromLatin1(annualPrintTable),
+                     annualPrintRecord(m_input, m_result, m_employeeName.toStdString(), language),
+                     QString::fromLatin1(annualReportFile),
+                     QStringLiteral("Annual - To export printout click on the suitcase button or goto Help"), language};
+        // The income is marked once there is one the user calculated, as in the chart's window.
+        const std::optional<double> income =
+            calculatedSinceOpened() ? std::optional<double>(m_result.annualTaxable) : std::nullopt;
+        job.chart = ReportChart{RateChartFigures{income}, language};
+        return job;
+    });
+}
+
+} // namespace quorvel

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "calc/annualtax.h"
+#include "widgets/calculatorwindow.h"
+
+#include <QString>
+
+class QPushButton;
+
+namespace quorvel {
+
+struct AppContext;
+class DateField;
+class NumberDisplay;
+class PrintFrame;
+class TaxRateChart;
+class WholeNumberField;
+
+// Tax on a year's or part-year's remuneration, split into SITE and PAYE.
+class frmAnnual final : public CalculatorWindow {
+    Q_OBJECT
+public:
+    explicit frmAnnual(AppContext& context, QWidget* parent = nullptr);
+
+    const AnnualInput& input() const { return m_input; }
+    const AnnualResult& result() const { return m_result; }
+    const TaxRateChart* taxRateChart() const { return m_taxRateChart; }
+
+    void calculate();
+
+private:
+    void buildFields();
+    WholeNumberField* amountField(const char* name, double* stored);
+    void startDateFocused();
+    void endDateFocused();
+    void startDateRejected();
+    void endDateRejected();
+    void print(int destination);
+
+    AppContext& m_context;
+    AnnualInput m_input;
+    AnnualResult m_result;
+    QString m_employeeName;
+    DateField* m_startDate = nullptr;
+    DateField* m_endDate = nullptr;
+    NumberDisplay* m_site = nullptr;
+    NumberDisplay* m_paye = nullptr;
+    NumberDisplay* m_total = nullptr;
+    PrintFrame* m_printFrame = nullptr;
+    TaxRateChart* m_taxRateChart = nullptr;
+};
+
+} // namespace quorvel

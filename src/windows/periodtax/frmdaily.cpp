@@ -1,0 +1,30 @@
+#include "windows/periodtax/frmdaily.h"
+
+#include "widgets/decimalfield.h"
+#include "widgets/numberdisplay.h"
+#include "widgets/wholenumberfield.h"
+
+namespace quorvel {
+
+frmDaily::frmDaily(AppContext& context, QWidget* parent)
+    : PeriodWindow(context, PeriodKind::Day, parent) {
+    setObjectName(QStringLiteral("frmDaily"));
+    setWindowTitle(QStringLiteral("Daily"));
+
+    addRow("A&ge", ageField("silgEdit23"), false);
+    addRow("Remuneration/sa&lary", decimalAmountField("sidbEdit1", &m_input.salary), true);
+    addRow("Comm&issions", decimalAmountField("sidbEdit3", &m_input.commissions), true);
+    addRow("&Bonus", decimalAmountField("sidbEdit4", &m_input.bonus), true);
+    addRow("Travel allo&wance received", decimalAmountField("sidbEdit6", &m_input.travelAllowance), true);
+    addRow("Medical aid contrib&utions", wholeAmountField("silgEdit24", 6, &m_input.medicalAid), true);
+    addRow("Allowable pe&nsion contributions", wholeAmountField("silgEdit25", 8, &m_input.pensionContributions), true);
+    addRow("Allowable R/A contributions", wholeAmountField("silgEdit26", 8, &m_input.raContributions), true);
+
+    finishOpening(resultDisplay("sidbEdit2"));
+}
+
+PrintRecord frmDaily::printRecord(PrintLanguage language) const {
+    return dailyPrintRecord(m_input, m_result, m_employeeName.toStdString(), language);
+}
+
+} // namespace quorvel

@@ -1,0 +1,82 @@
+#include "windows/periodtax/frmmonthly.h"
+
+#include "calc/taxyear.h"
+#include "services/appcontext.h"
+#include "widgets/datefield.h"
+#include "widgets/messagesink.h"
+#include "widgets/numberdisplay.h"
+#include "widgets/wholenumberfield.h"
+
+namespace quorvel {
+namespace {
+
+constexpr int march31 = taxYearFirstDay + 30;
+
+} // namespace
+
+frmMonthly::frmMonthly(AppContext& context, QWidget* parent)
+    : PeriodWindow(context, PeriodKind::Month, parent)
+    , m_startDay(taxYearFirstDay)
+    , m_endDay(march31) {
+    setObjectName(QStringLiteral("frmMonthly"));
+    setWindowTitle(QStringLiteral("Monthly"));
+
+    addRow("A&ge", ageField("silgEdit9"), false);
+    addRow("Remuneration/sa&lary", wholeAmountField("silgEdit10", 8, &m_input.salary), true);
+    addRow("Comm&issions", wholeAmountField("silgEdit11", 8, &m_input.commissions), true);
+    addRow("&Bonus", wholeAmountField("silgEdit12", 8, &m_input.bonus), true);
+    m_taxableTravel = resultDisplay("numMTAAns");
+    m_taxableTravel->setDecimals(0);
+    addRow("Travel Allo&wance R", wholeAmountField("silgEdit13", 8, &m_input.travelAllowance), false, m_taxableTravel);
+    m_medical = wholeAmountField("silgEdit15", 8, &m_input.medicalAid);
+    addRow("Medical aid contrib&utions", m_medical, true);
+    addRow("Allowable pe&nsion contributions", wholeAmountField("silgEdit16", 8, &m_input.pensionContributions), true);
+    addRow("Allowable R/A contributions", wholeAmountField("silgEdit17", 8, &m_input.raContributions), true);
+    m_startDate = dateField("dtMStartDate", m_startDay, &m_startDay);
+    DateField* endDate = dateField("dtMEndDate", m_endDay, &m_endDay);
+    connect(m_startDate, &DateField::entryRejected, this,
+            [this] { dateRejected(m_startDate, monthlyStartDateRejected()); });
+    connect(endDate, &DateField::entryRejected, this,
+            [this, endDate] { dateRejected(endDate, monthlyEndDateRejected(m_startDate->text().toStdString())); });
+    addRow("Start &date", m_startDate, false);
+    addRow("End date", endDate, false);
+
+    finishOpening(resultDisplay("numMAns"));
+}
+
+DateField* frmMonthly::dateField(const char* name, int day, int* stored) {
+    auto* field = new DateField(this);
+    field->setObjectName(QString::fromLatin1(name));
+    field->setMinimumDay(taxYearFirstDay);
+    field->setMaximumDay(taxYearLastDay);
+    field->setDayNumber(day);
+    connect(field, &DateField::valueChanged, this, [stored](int value) { *stored = value; });
+    return field;
+}
+
+void frmMonthly::dateRejected(DateField* field, const CheckMessage& message) {
+    m_context.messages.show(this, MessageSink::Icon::Error, QString::fromStdString(message.title),
+                            QString::fromStdString(message.text));
+    field->setFocus(Qt::OtherFocusReason);
+}
+
+std::optional<CheckMessage> frmMonthly::check() const {
+    return monthlyDateCheck(m_startDay, m_endDay);
+}
+
+PeriodParameters frmMonthly::parameters() const {
+    return monthParameters(m_startDay, m_endDay);
+}
+
+void frmMonthly::showOwnResults() {
+    if (!medicalCounts(m_input.age)) {
+        m_medical->setValue(0);
+    }
+    m_taxableTravel->setAmount(taxableTravelShown(m_result.taxableTravel));
+}
+
+PrintRecord frmMonthly::printRecord(PrintLanguage language) const {
+    return monthlyPrintRecord(m_input, m_result, m_startDay, m_endDay, m_employeeName.toStdString(), language);
+}
+
+} // namespace quorvel

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "calc/periodtax.h"
+#include "widgets/calculatorwindow.h"
+
+#include <QString>
+
+#include <optional>
+
+class QGridLayout;
+class QGroupBox;
+class QPushButton;
+
+namespace quorvel {
+
+struct AppContext;
+class DecimalField;
+class NumberDisplay;
+class PrintFrame;
+class TaxRateChart;
+class WholeNumberField;
+
+// What the monthly, weekly and daily windows share: the input and its fields' binding, the
+// UIF and levy results, the commands, the Setup frame with the stored settings, and printing.
+// Each window adds its own fields, checks, period parameters and print record.
+class PeriodWindow : public CalculatorWindow {
+    Q_OBJECT
+public:
+    const PeriodTaxInput& input() const { return m_input; }
+    const PeriodSetup& setup() const { return m_setup; }
+    const PeriodTaxResult& result() const { return m_result; }
+    const TaxRateChart* taxRateChart() const { return m_taxRateChart; }
+
+    // The window's checks, then the tax, UIF and levy; false (and the previous results) when a
+    // check failed.
+    bool calculate();
+
+protected:
+    PeriodWindow(AppContext& context, PeriodKind kind, QWidget* parent);
+
+    void addRow(const char* caption, QWidget* field, bool rand, QWidget* besideField = nullptr);
+    WholeNumberField* ageField(const char* name);
+    WholeNumberField* wholeAmountField(const char* name, int digits, double* stored);
+    DecimalField* decimalAmountField(const char* name, double* stored);
+    NumberDisplay* resultDisplay(const char* name);
+    // Adds the results below the window's own fields, the commands and the frames, reads the
+    // stored settings and runs Calculate, as every period window does on opening.
+    void finishOpening(NumberDisplay* taxDisplay);
+
+    virtual std::optional<CheckMessage> check() const { return std::nullopt; }
+    virtual PeriodParameters parameters() const = 0;
+    // What a window shows besides the tax and the contributions.
+    virtual void showOwnResults() {}
+    virtual PrintRecord printRecord(PrintLanguage language) const = 0;
+    // The monthly window checks and recalculates before it offers to print.
+    virtual bool recalculatesBeforePrint() const { return false; }
+
+    AppContext& m_context;
+    PeriodTaxInput m_input;
+    PeriodTaxResult m_result;
+    QString m_employeeName;
+
+private:
+    QGroupBox* buildSetupFrame();
+    void showCheckFailure(const CheckMessage& message);
+    void openSettings();
+    void confirmSettings();
+    void setCommandsEnabled(bool enabled);
+    void startPrint();
+    void print(int destination);
+
+    const PeriodKind m_kind;
+    PeriodSetup m_setup;
+    QGridLayout* m_grid = nullptr;
+    int m_row = 0;
+    NumberDisplay* m_tax = nullptr;
+    NumberDisplay* m_uifEmployee = nullptr;
+    NumberDisplay* m_uifEmployer = nullptr;
+    NumberDisplay* m_sdl = nullptr;
+    QPushButton* m_ok = nullptr;
+    QPushButton* m_calculate = nullptr;
+    QPushButton* m_settings = nullptr;
+    QPushButton* m_print = nullptr;
+    QPushButton* m_graph = nullptr;
+    TaxRateChart* m_taxRateChart = nullptr;
+    QGroupBox* m_setupFrame = nullptr;
+    WholeNumberField* m_uifLimitField = nullptr;
+    PrintFrame* m_printFrame = nullptr;
+};
+
+} // namespace quorvel

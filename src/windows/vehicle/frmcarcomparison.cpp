@@ -1,0 +1,285 @@
+#include "windows/vehicle/frmcarcomparison.h"
+
+#include "windows/common/printframe.h"
+#include "windows/common/printroutine.h"
+#include "services/appcontext.h"
+#include "calc/sharedstate.h"
+#include "services/carchart.h"
+#include "windows/vehicle/windowactivation.h"
+#include "widgets/numberdisplay.h"
+#include "widgets/wholenumberfield.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopedValueRollback>
+#include <QVBoxLayout>
+
+namespace quorvel {
+namespace {
+
+constexpr double largestAmount = 99999999.0;
+
+QLabel* heading(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+// One "caption  R  field" line of a side; the caption's access key moves to the field.
+void addLine(QGridLayout* grid, int row, int column, const QString& caption, QWidget* field) {
+    auto* label = new QLabel(caption, field->parentWidget());
+    label->setBuddy(field);
+    grid->addWidget(label, row, column);
+    grid->addWidget(new QLabel(QStringLiteral("R"), field->parentWidget()), row, column + 1, Qt::AlignRight);
+    grid->addWidget(field, row, column + 2);
+}
+
+} // namespace
+
+frmCarComparison::frmCarComparison(AppContext& context, QWidget* parent)
+    : CalculatorWindow(parent)
+    , m_context(context)
+    , m_singlePayment(this, context.messages) {
+    setObjectName(QStringLiteral("frmCarComparison"));
+    setWindowTitle(QStringLiteral("Car Comparison"));
+
+    auto* grid = new QGridLayout;
+    grid->setColumnMinimumWidth(3, 24);
+    buildLeftSide(grid);
+    buildRightSide(grid);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addSpacing(8);
+    buildButtons();
+
+    auto* activation = new WindowActivation(this);
+    connect(activation, &WindowActivation::activated, this, &frmCarComparison::activated);
+    activated();
+    setFixedSize(sizeHint());
+}
+
+VehicleState& frmCarComparison::vehicle() const {
+    return m_context.state.vehicle;
+}
+
+WholeNumberField* frmCarComparison::newField(const char* name) {
+    auto* field = new WholeNumberField(this);
+    field->setObjectName(QString::fromLatin1(name));
+    field->setRange(0, largestAmount);
+    return field;
+}
+
+WholeNumberField* frmCarComparison::inputField(const char* name, double* stored) {
+    WholeNumberField* field = newField(name);
+    connect(field, &NumberField::valueChanged, this, [this, stored](double value) {
+        if (!m_filling) {
+            *stored = value;
+        }
+    });
+    return field;
+}
+
+NumberDisplay* frmCarComparison::newDisplay(const char* name) {
+    auto* display = new NumberDisplay(this);
+    display->setObjectName(QString::fromLatin1(name));
+    display->setDecimals(0);
+    display->setAmount(0.0);
+    return display;
+}
+
+void frmCarComparison::buildLeftSide(QGridLayout* grid) {
+    VehicleState& state = vehicle();
+    m_taxInc = inputField("numTaxInc", &state.cmpTaxInc);
+    // The three figures the comparison fills can be typed over; that stands until the next comparison.
+    m_ptComit = inputField("numPTComit", &m_values.ptComit);
+    m_carVal = inputField("numCarVal", &state.cmpCarVal);
+    m_taxAmount = inputField("numTaxAmount", &m_values.taxAmount);
+    m_taxAmount2 = inputField("numTaxAmount2", &m_values.taxAmount2);
+    m_taxComit1 = newDisplay("numTaxComit1");
+    m_taxComit2 = newDisplay("numTaxComit2");
+
+    int row = 0;
+    addLine(grid, row++, 0, QStringLiteral("Present taxable income"), m_taxInc);
+    addLine(grid, row++, 0, QStringLiteral("Present tax commitment"), m_ptComit);
+    grid->addWidget(heading(QStringLiteral("Use of Company car"), this), row++, 0, 1, 3);
+    addLine(grid, row++, 0, QStringLiteral("Car value"), m_carVal);
+    addLine(grid, row++, 0, QStringLiteral("The  taxable amo&unt is"), m_taxAmount);
+    addLine(grid, row++, 0, QStringLiteral("(and for car &2)"), m_taxAmount2);
+    for (const char* line : {"Assuming fuel and ", "maintenance paid", "by employer."}) {
+        grid->addWidget(new QLabel(QString::fromLatin1(line), this), row++, 0, 1, 3);
+    }
+    addLine(grid, row++, 0, QStringLiteral("Tax commitment (1st)"), m_taxComit1);
+    addLine(grid, row, 0, QStringLiteral("Tax commitment (2nd)"), m_taxComit2);
+}
+
+void frmCarComparison::buildRightSide(QGridLayout* grid) {
+    TravelInputs& in = vehicle().carCompIn;
+    constexpr int column = 4;
+    int row = 0;
+    grid->addWidget(heading(QStringLiteral("Travel Allowance"), this), row++, column, 1, 3);
+
+    m_no = new QRadioButton(QStringLiteral("&No"), this);
+    m_no->setObjectName(QStringLiteral("optNo"));
+    m_yes = new QRadioButton(QStringLiteral("&Yes"), this);
+    m_yes->setObjectName(QStringLiteral("optYes"));
+    connect(m_no, &QRadioButton::clicked, this, [this] { vehicle().carCompIn.recKept = 0; });
+    connect(m_yes, &QRadioButton::clicked, this, [this] { vehicle().carCompIn.recKept = 1; });
+    auto* choice = new QHBoxLayout;
+    choice->addWidget(m_no);
+    choice->addWidget(m_yes);
+    grid->addWidget(new QLabel(QStringLiteral("Accurate record kept (Y/N)"), this), row, column);
+    grid->addLayout(choice, row++, column + 2);
+
+    m_origVal = inputField("numOrigVal", &in.origVal);
+    m_allRec = inputField("numAllRec", &in.allRec);
+    m_closeKm = inputField("numCloseKm", &in.closeKm);
+    m_openKm = inputField("numOpenKm", &in.openKm);
+    m_bussKm = inputField("numBussKm", &in.bussKm);
+    m_fuelOil = inputField("numFuelOil", &in.fuelOil);
+    m_repMain = inputField("numRepMain", &in.repMain);
+    m_insLic = inputField("numInsLic", &in.insLic);
+    m_otherExp = inputField("numOtherExp", &in.otherExp);
+    m_wearTear = newField("numWearTear");
+    m_leasePay = newField("numLeasePay");
+    connect(m_wearTear, &NumberField::valueChanged, this, &frmCarComparison::storeWearTear);
+    connect(m_leasePay, &NumberField::valueChanged, this, &frmCarComparison::storeLeasePay);
+    m_taxComit3 = newDisplay("numTaxComit3");
+
+    addLine(grid, row++, column, QStringLiteral("Ori&ginal value of vehicle"), m_origVal);
+    addLine(grid, row++, column, QStringLiteral("&Allowance received"), m_allRec);
+    addLine(grid, row++, column, QStringLiteral("Close km rea&ding"), m_closeKm);
+    addLine(grid, row++, column, QStringLiteral("Open &km reading"), m_openKm);
+    addLine(grid, row++, column, QStringLiteral("&Business km (if kept)"), m_bussKm);
+    addLine(grid, row++, column, QStringLiteral("Fue&l/Oil"), m_fuelOil);
+    addLine(grid, row++, column, QStringLiteral("Repairs/Maintenance"), m_repMain);
+    addLine(grid, row++, column, QStringLiteral("&Insurance/Licence"), m_insLic);
+    addLine(grid, row++, column, QStringLiteral("Other expenses"), m_otherExp);
+    addLine(grid, row++, column, QStringLiteral("&Wear and tear"), m_wearTear);
+    addLine(grid, row++, column, QStringLiteral("Lea&se payments"), m_leasePay);
+    addLine(grid, row, column, QStringLiteral("Tax commitment"), m_taxComit3);
+}
+
+void frmCarComparison::buildButtons() {
+    const CommandButtons commands = addCommandButtons([this] { compare(); });
+    qobject_cast<QVBoxLayout*>(layout())->addLayout(commands.row);
+
+    // A window of its own, so this one keeps the size that fits a small screen.
+    m_carChart = new CarChart(this);
+    // No access key: every letter is taken here, by the fields, the print frame or the main menu.
+    auto* graph = new QPushButton(QStringLiteral("Graph"), this);
+    graph->setObjectName(QStringLiteral("cmdChart"));
+    graph->setAutoDefault(false);
+    commands.row->addWidget(graph);
+    connect(graph, &QPushButton::clicked, this, [this] {
+        m_carChart->setWindowTitle(windowTitle() + QStringLiteral(" : annual tax"));
+        m_carChart->showBeside(this);
+    });
+
+    m_printFrame = new PrintFrame(QStringLiteral("Employee name :"), false, this);
+    addOverlay(m_printFrame);
+    m_printFrame->setObjectName(QStringLiteral("fraPrint"));
+    connect(commands.print, &QPushButton::clicked, m_printFrame, &PrintFrame::showOver);
+    connect(m_printFrame, &PrintFrame::nameChanged, this, [this](const QString& name) { m_employeeName = name; });
+    connect(m_printFrame, &PrintFrame::printRequested, this, &frmCarComparison::print);
+}
+
+void frmCarComparison::keyPressEvent(QKeyEvent* event) {
+    // Enter on "&No" or "&Yes" compares, as anywhere else in the window, rather than choosing.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && event->modifiers() == Qt::NoModifier && qobject_cast<QRadioButton*>(QApplication::focusWidget())) {
+        compare();
+        event->accept();
+        return;
+    }
+    CalculatorWindow::keyPressEvent(event);
+}
+
+void frmCarComparison::storeWearTear(double amount) {
+    if (!m_filling) {
+        m_singlePayment.refuse(m_wearTear, quorvel::storeWearTear(vehicle().carCompIn, amount));
+    }
+}
+
+void frmCarComparison::storeLeasePay(double amount) {
+    if (!m_filling) {
+        m_singlePayment.refuse(m_leasePay, quorvel::storeLeasePay(vehicle().carCompIn, amount));
+    }
+}
+
+void frmCarComparison::activated() {
+    fillInputs();
+    compare();
+}
+
+void frmCarComparison::fillInputs() {
+    const QScopedValueRollback filling(m_filling, true);
+    const VehicleState& state = vehicle();
+    const TravelInputs& in = state.carCompIn;
+    m_taxInc->setValue(state.cmpTaxInc);
+    m_carVal->setValue(state.cmpCarVal);
+    m_origVal->setValue(in.origVal);
+    m_allRec->setValue(in.allRec);
+    m_closeKm->setValue(in.closeKm);
+    m_openKm->setValue(in.openKm);
+    m_bussKm->setValue(in.bussKm);
+    m_fuelOil->setValue(in.fuelOil);
+    m_repMain->setValue(in.repMain);
+    m_insLic->setValue(in.insLic);
+    m_otherExp->setValue(in.otherExp);
+    m_wearTear->setValue(in.wearTear);
+    m_leasePay->setValue(in.leasePay);
+    showFigure(m_ptComit, m_values.ptComit);
+    showFigure(m_taxAmount, m_values.taxAmount);
+    showFigure(m_taxAmount2, m_values.taxAmount2);
+    (in.recKept == 1 ? m_yes : m_no)->setChecked(true);
+}
+
+void frmCarComparison::compare() {
+    Trace trace;
+    const bool compared = runCarComparison(vehicle(), m_context.state.tax, m_values, &trace);
+    setWorking(std::move(trace));
+    if (!compared) {
+        return;
+    }
+    showFigures();
+    if (vehicle().carCompIn.recKept == 1) {
+        // The comparison cleared the stored vehicle value; the field must not show one that is gone.
+        const QScopedValueRollback filling(m_filling, true);
+        m_origVal->setValue(vehicle().carCompIn.origVal);
+    }
+}
+
+void frmCarComparison::showFigures() {
+    const QScopedValueRollback filling(m_filling, true);
+    showFigure(m_ptComit, m_values.ptComit);
+    showFigure(m_taxAmount, m_values.taxAmount);
+    showFigure(m_taxAmount2, m_values.taxAmount2);
+    m_taxComit1->setAmount(comparisonFigure(m_values.taxComit1));
+    m_taxComit2->setAmount(comparisonFigure(m_values.taxComit2));
+    m_taxComit3->setAmount(comparisonFigure(m_values.taxComit3));
+    m_carChart->showOptions(carOptionTaxes(m_values));
+}
+
+void frmCarComparison::showFigure(WholeNumberField* field, double value) {
+    field->setValue(comparisonFigure(value));
+}
+
+void frmCarComparison::print(int destination) {
+    printThrough(m_context.state, m_context.printing, this, m_printFrame, destination, PrintLanguage::English, [this] {
+        const VehicleReport report = carComparisonReport();
+        PrintJob job{QString::fromLatin1(report.table),
+                     carComparisonPrintRecord(vehicle(), m_values, m_employeeName.toStdString()),
+                     QString::fromLatin1(report.templateFile), QString::fromLatin1(report.previewTitle)};
+        job.chart = ReportChart{carChartFigures(carOptionTaxes(m_values))};
+        return job;
+    });
+}
+
+} // namespace quorvel

@@ -1,0 +1,178 @@
+#include "windows/vehicle/frmcompcar.h"
+
+#include "windows/vehicle/choiceboxes.h"
+
+#include "windows/common/printframe.h"
+#include "windows/common/printroutine.h"
+#include "services/appcontext.h"
+#include "calc/sharedstate.h"
+#include "calc/companycar.h"
+#include "windows/vehicle/windowactivation.h"
+#include "widgets/messagesink.h"
+#include "widgets/numberdisplay.h"
+#include "widgets/wholenumberfield.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace quorvel {
+namespace {
+
+constexpr double largestCarValue = 9999999.0;
+constexpr double largestPeriod = 12.0;
+
+} // namespace
+
+frmCompCar::frmCompCar(AppContext& context, QWidget* parent)
+    : CalculatorWindow(parent)
+    , m_context(context) {
+    setObjectName(QStringLiteral("frmCompCar"));
+    setWindowTitle(QStringLiteral("Company Motor Vehicle"));
+    buildFields();
+    FBCCCALC();
+    auto* activation = new WindowActivation(this);
+    connect(activation, &WindowActivation::activated, this, [this] { m_carValue->setFocus(); });
+}
+
+CompanyCarState& frmCompCar::car() const {
+    return m_context.state.vehicle.companyCar;
+}
+
+void frmCompCar::buildFields() {
+    CompanyCarState& state = car();
+    auto* grid = new QGridLayout;
+    int row = 0;
+    const auto addRow = [&](const QString& caption, QWidget* field, QWidget* after, QWidget* buddy) {
+        auto* label = new QLabel(caption, this);
+        label->setBuddy(buddy);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(field, row, 2, qobject_cast<QCheckBox*>(field) ? Qt::AlignLeft : Qt::Alignment());
+        if (after) {
+            grid->addWidget(after, row, 3, Qt::AlignLeft);
+        }
+        ++row;
+    };
+    const auto rand = [&] { grid->addWidget(new QLabel(QStringLiteral("R"), this), row, 1, Qt::AlignRight); };
+
+    m_carValue = new WholeNumberField(this);
+    m_carValue->setObjectName(QStringLiteral("numCarValue"));
+    m_carValue->setRange(0, largestCarValue);
+    m_carValue->setValue(state.fbccCarValue);
+    connect(m_carValue, &NumberField::valueChanged, this, [this](double value) { car().fbccCarValue = value; });
+    rand();
+    addRow(QStringLiteral("C&ar value"), m_carValue, nullptr, m_carValue);
+
+    auto* fuelEmployer = namedCheckBox(QStringLiteral("&Employer"), "chkFuelEmployer", this);
+    auto* fuelEmployee = namedCheckBox(QStringLiteral("E&mployee"), "chkFuelEmployee", this);
+    pairChoiceBoxes(fuelEmployer, fuelEmployee, &state.fbccFuelBy);
+    auto* maintEmployer = namedCheckBox(QStringLiteral("Emp&loyer"), "chkMaintEmployer", this);
+    auto* maintEmployee = namedCheckBox(QStringLiteral("Emplo&yee"), "chkMaintEmployee", this);
+    pairChoiceBoxes(maintEmployer, maintEmployee, &state.fbccMaintBy);
+    addRow(QStringLiteral("Fuel costs (Paid by)"), fuelEmployer, fuelEmployee, fuelEmployer);
+    addRow(QStringLiteral("Maintenance (Paid by)"), maintEmployer, maintEmployee, maintEmployer);
+
+    m_months = new WholeNumberField(this);
+    m_months->setObjectName(QStringLiteral("numMonths"));
+    m_months->setRange(0, largestPeriod);
+    m_months->setValue(state.fbccMonths);
+    connect(m_months, &NumberField::valueChanged, this, [this](double value) { car().fbccMonths = value; });
+    connect(m_months, &NumberField::entryRejected, this, &frmCompCar::periodRejected);
+    addRow(QStringLiteral("Perio&d of use"), m_months, new QLabel(QStringLiteral("months"), this), m_months);
+
+    for (NumberField* field : {static_cast<NumberField*>(m_carValue), static_cast<NumberField*>(m_months)}) {
+        connect(field, &NumberField::focusEntered, this, [this, field] { fieldFocused(field); });
+        connect(field, &NumberField::focusLeft, this, [this] { m_focusField = nullptr; });
+    }
+
+    m_answer1 = new NumberDisplay(this);
+    m_answer1->setObjectName(QStringLiteral("numAns1"));
+    m_answer1->setDecimals(0);
+    m_answer2 = new NumberDisplay(this);
+    m_answer2->setObjectName(QStringLiteral("numAns2"));
+    m_answer2->setDecimals(0);
+    rand();
+    addRow(QStringLiteral("The taxable amount is"), m_answer1, nullptr, m_answer1);
+    rand();
+    addRow(QStringLiteral("and for the second car"), m_answer2, nullptr, m_answer2);
+
+    const CommandButtons commands = addCommandButtons([this] { FBCCCALC(); });
+    m_ok = commands.ok;
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addSpacing(8);
+    layout->addLayout(commands.row);
+
+    m_printFrame = new PrintFrame(QStringLiteral("Employee name :"), false, this);
+    addOverlay(m_printFrame);
+    m_printFrame->setObjectName(QStringLiteral("fraPrint"));
+    connect(commands.print, &QPushButton::clicked, m_printFrame, &PrintFrame::showOver);
+    connect(m_printFrame, &PrintFrame::nameChanged, this, [this](const QString& name) { m_employeeName = name; });
+    connect(m_printFrame, &PrintFrame::printRequested, this, &frmCompCar::print);
+
+    setFixedSize(sizeHint());
+}
+
+void frmCompCar::FBCCCALC() {
+    Trace trace;
+    quorvel::FBCCCALC(car(), &trace);
+    setWorking(std::move(trace));
+    showAnswers();
+}
+
+void frmCompCar::showAnswers() {
+    const CompanyCarShown shown = companyCarShown(car());
+    m_answer1->setAmount(shown.fbccAns1);
+    m_answer2->setAmount(shown.fbccAns2);
+}
+
+void frmCompCar::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool onButton = qobject_cast<QPushButton*>(QApplication::focusWidget()) != nullptr;
+    if (enter && event->modifiers() == Qt::NoModifier && !onButton && !m_printFrame->isVisible()) {
+        FBCCCALC();
+        m_ok->setFocus();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && !m_printFrame->isVisible()) {
+        restoreFocusedField();
+        event->accept();
+        return;
+    }
+    CalculatorWindow::keyPressEvent(event);
+}
+
+void frmCompCar::fieldFocused(NumberField* field) {
+    m_focusField = field;
+    m_focusValue = field->value();
+}
+
+void frmCompCar::restoreFocusedField() {
+    if (m_focusField && m_focusField->hasFocus()) {
+        m_focusField->setValue(m_focusValue);
+        m_focusField->selectAll();
+    }
+}
+
+void frmCompCar::periodRejected() {
+    const VehicleMessage message = periodOfUseMessage();
+    m_context.messages.show(this, MessageSink::Icon::Error, QString::fromStdString(message.title),
+                            QString::fromStdString(message.text));
+    m_months->setFocus();
+}
+
+void frmCompCar::print(int destination) {
+    printThrough(m_context.state, m_context.printing, this, m_printFrame, destination, PrintLanguage::English, [this] {
+        const VehicleReport report = companyCarReport();
+        return PrintJob{QString::fromLatin1(report.table), compCarPrintRecord(car(), m_employeeName.toStdString()),
+                        QString::fromLatin1(report.templateFile), QString::fromLatin1(report.previewTitle)};
+    });
+}
+
+} // namespace quorvel

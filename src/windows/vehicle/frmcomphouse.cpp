@@ -1,0 +1,149 @@
+#include "windows/vehicle/frmcomphouse.h"
+
+#include "windows/vehicle/choiceboxes.h"
+
+#include "windows/common/printframe.h"
+#include "windows/common/printroutine.h"
+#include "services/appcontext.h"
+#include "calc/sharedstate.h"
+#include "calc/companyhouse.h"
+#include "windows/vehicle/windowactivation.h"
+#include "widgets/messagesink.h"
+#include "widgets/numberdisplay.h"
+#include "widgets/wholenumberfield.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace quorvel {
+namespace {
+
+constexpr double largestAmount = 999999.0; // six digits
+constexpr double largestRooms = 99.0;
+constexpr double largestPeriod = 12.0;
+
+} // namespace
+
+frmCompHouse::frmCompHouse(AppContext& context, QWidget* parent)
+    : CalculatorWindow(parent)
+    , m_context(context) {
+    setObjectName(QStringLiteral("frmCompHouse"));
+    setWindowTitle(QStringLiteral("Company House"));
+    buildFields();
+    RACCCALC();
+    auto* activation = new WindowActivation(this);
+    connect(activation, &WindowActivation::activated, this, [this] { m_salary->setFocus(); });
+}
+
+CompanyHouseState& frmCompHouse::house() const {
+    return m_context.state.vehicle.companyHouse;
+}
+
+WholeNumberField* frmCompHouse::inputField(const char* name, double maximum, double* stored) {
+    auto* field = new WholeNumberField(this);
+    field->setObjectName(QString::fromLatin1(name));
+    field->setRange(0, maximum);
+    field->setValue(*stored);
+    connect(field, &NumberField::valueChanged, this, [stored](double value) { *stored = value; });
+    return field;
+}
+
+void frmCompHouse::buildFields() {
+    CompanyHouseState& state = house();
+    auto* grid = new QGridLayout;
+    int row = 0;
+    const auto addRow = [&](const QString& caption, bool rand, QWidget* field, QWidget* after) {
+        auto* label = new QLabel(caption, this);
+        label->setBuddy(field);
+        grid->addWidget(label, row, 0);
+        if (rand) {
+            grid->addWidget(new QLabel(QStringLiteral("R"), this), row, 1, Qt::AlignRight);
+        }
+        grid->addWidget(field, row, 2, qobject_cast<QCheckBox*>(field) ? Qt::AlignLeft : Qt::Alignment());
+        if (after) {
+            grid->addWidget(after, row, 3, Qt::AlignLeft);
+        }
+        ++row;
+    };
+    const auto note = [this](const char* text) { return new QLabel(QString::fromLatin1(text), this); };
+
+    m_salary = inputField("numSalary", largestAmount, &state.raccSalary);
+    addRow(QStringLiteral("S&alary"), true, m_salary, note("p.a."));
+
+    auto* unfurnished = namedCheckBox(QStringLiteral("&Unfurnished"), "chkUnfurnished", this);
+    auto* furnished = namedCheckBox(QStringLiteral("&Furnished"), "chkFurnished", this);
+    pairChoiceBoxes(unfurnished, furnished, &state.raccFurn);
+    addRow(QStringLiteral("Accommodation"), false, unfurnished, furnished);
+    auto* self = namedCheckBox(QStringLiteral("&Self"), "chkSelf", this);
+    auto* employer = namedCheckBox(QStringLiteral("E&mployer"), "chkEmployer", this);
+    pairChoiceBoxes(self, employer, &state.raccPower);
+    addRow(QStringLiteral("Fuel/Power paid for by ..."), false, self, employer);
+
+    addRow(QStringLiteral("&Number of rooms"), false, inputField("numRooms", largestRooms, &state.raccRooms), nullptr);
+    addRow(QStringLiteral("Rent pa&id (if any)"), true, inputField("numRent", largestAmount, &state.raccRent),
+           note("p.a."));
+    m_period = inputField("numPeriod", largestPeriod, &state.raccPeriod);
+    connect(m_period, &NumberField::entryRejected, this, &frmCompHouse::periodRejected);
+    addRow(QStringLiteral("Perio&d occupied"), false, m_period, note("months."));
+
+    m_amount = new NumberDisplay(this);
+    m_amount->setObjectName(QStringLiteral("numAmount"));
+    m_amount->setDecimals(0);
+    addRow(QStringLiteral("The taxable amount is"), true, m_amount, nullptr);
+
+    const CommandButtons commands = addCommandButtons([this] { RACCCALC(); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addSpacing(8);
+    layout->addLayout(commands.row);
+
+    m_printFrame = new PrintFrame(QStringLiteral("Employee name :"), false, this);
+    addOverlay(m_printFrame);
+    m_printFrame->setObjectName(QStringLiteral("fraPrint"));
+    connect(commands.print, &QPushButton::clicked, m_printFrame, &PrintFrame::showOver);
+    connect(m_printFrame, &PrintFrame::nameChanged, this, [this](const QString& name) { m_employeeName = name; });
+    connect(m_printFrame, &PrintFrame::printRequested, this, &frmCompHouse::print);
+
+    setFixedSize(sizeHint());
+}
+
+void frmCompHouse::RACCCALC() {
+    Trace trace;
+    quorvel::RACCCALC(house(), &trace);
+    setWorking(std::move(trace));
+    m_amount->setAmount(companyHouseShown(house().raccAmount));
+}
+
+void frmCompHouse::keyPressEvent(QKeyEvent* event) {
+    // Enter on a check box calculates, as anywhere else in the window, rather than ticking it.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && event->modifiers() == Qt::NoModifier && qobject_cast<QCheckBox*>(QApplication::focusWidget())) {
+        RACCCALC();
+        event->accept();
+        return;
+    }
+    CalculatorWindow::keyPressEvent(event);
+}
+
+void frmCompHouse::periodRejected() {
+    const VehicleMessage message = periodOfUseMessage();
+    m_context.messages.show(this, MessageSink::Icon::Error, QString::fromStdString(message.title),
+                            QString::fromStdString(message.text));
+    m_period->setFocus();
+}
+
+void frmCompHouse::print(int destination) {
+    printThrough(m_context.state, m_context.printing, this, m_printFrame, destination, PrintLanguage::English, [this] {
+        const VehicleReport report = companyHouseReport();
+        return PrintJob{QString::fromLatin1(report.table), compHousePrintRecord(house(), m_employeeName.toStdString()),
+                        QString::fromLatin1(report.templateFile), QString::fromLatin1(report.previewTitle)};
+    });
+}
+
+} // namespace quorvel

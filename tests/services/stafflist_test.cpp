@@ -1,0 +1,280 @@
+#include "batch/calcspec.h"
+#include "calc/taxyear.h"
+#include "calc/periodtax.h"
+#include "services/stafflistmodel.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QSortFilterProxyModel>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+
+using namespace quorvel;
+
+namespace {
+
+// The delivered Setup values: what a list uses when a row gives none of its own.
+batch::CalcSpec calculator(const char* name) {
+    const std::vector<batch::CalcSpec> all = batch::allCalculators(deliveredPackageSetup);
+    return *std::find_if(all.begin(), all.end(), [name](const batch::CalcSpec& c) { return c.name == name; });
+}
+
+std::size_t outputIndex(const batch::StaffList& list, const char* name) {
+    const auto& outputs = list.calculator().outputs;
+    return static_cast<std::size_t>(std::find(outputs.begin(), outputs.end(), name) - outputs.begin());
+}
+
+std::size_t inputIndex(const batch::StaffList& list, const char* name) {
+    const auto& inputs = list.calculator().inputs;
+    return static_cast<std::size_t>(
+        std::find_if(inputs.begin(), inputs.end(), [name](const batch::InputSpec& i) { return i.name == name; }) -
+        inputs.begin());
+}
+
+} // namespace
+
+class StaffListTest final : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString write(const QString& name, const QByteArray& bytes) {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+            qFatal("cannot write the test file");
+        }
+        return path;
+    }
+
+private Q_SLOTS:
+    void loadsAndTotals_data() {
+        QTest::addColumn<QString>("calc");
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<int>("refusedRow"); // -1: every row computes
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<qint64>("payeCents");
+        QTest::addColumn<qint64>("uifCents");
+        QTest::addColumn<qint64>("sdlCents");
+
+        QFile sample(QStringLiteral(QV_SAMPLE_LIST));
+        QVERIFY(sample.open(QIODevice::ReadOnly));
+        // Six employees, each also checked on the command line: PAYE, UIF both sides, levy.
+        QTest::newRow("sample") << "monthly" << sample.readAll() << -1 << QString() << qint64{3693976} << qint64{116696}
+                                << qint64{150801};
+        QTest::newRow("a salary with cents is refused and left out")
+            << "monthly" << QByteArray("name,salary\nA,7800\nB,12.5\nC,3900\n") << 1 << "salary: must be a whole number"
+            << qint64{75900 + 5700} << qint64{2 * (7800 + 3900)} << qint64{7800 + 3900};
+        QTest::newRow("an end before the start gives the window's message")
+            << "monthly" << QByteArray("name,salary,startDate,endDate\nA,3900,,\nB,3900,10/03/2007,09/03/2007\n") << 1
+            << QString() << qint64{5700} << qint64{7800} << qint64{3900};
+        QTest::newRow("a row's own UIF rate wins over Setup")
+            << "weekly" << QByteArray("name,salary,employeeUIF,employerUIF,skillLevy\nA,500,2,0,0\n") << -1 << QString()
+            << qint64{0} << qint64{1000} << qint64{0};
+        QTest::newRow("more days this week than normal")
+            << "weekly" << QByteArray("name,salary,normalWeekDays,thisWeekDays\nA,1000,5,6\n") << 0 << QString()
+            << qint64{0} << qint64{0} << qint64{0};
+    }
+
+    void loadsAndTotals() {
+        QFETCH(QString, calc);
+        QFETCH(QByteArray, csv);
+        QFETCH(int, refusedRow);
+        QFETCH(QString, reason);
+        QFETCH(qint64, payeCents);
+        QFETCH(qint64, uifCents);
+        QFETCH(qint64, sdlCents);
+        StaffListModel model(calculator("annual"));
+        QCOMPARE(model.load(write(QStringLiteral("list.csv"), csv), calculator(calc.toLatin1().constData())),
+                 QString());
+        QVERIFY(!model.modified());
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QString shown = model.data(model.index(row, model.reasonColumn()), Qt::DisplayRole).toString();
+            QCOMPARE(!shown.isEmpty(), row == refusedRow);
+            QCOMPARE(model.data(model.index(row, model.outputColumn(0)), Qt::DisplayRole).isValid(), row != refusedRow);
+            if (row == refusedRow && !reason.isEmpty()) {
+                QCOMPARE(shown, reason);
+            }
+        }
+        const batch::StaffTotals totals = model.list().totals();
+        QCOMPARE(totals.refused, refusedRow < 0 ? 0u : 1u);
+        QVERIFY(totals.period);
+        QCOMPARE(totals.payeCents, payeCents);
+        QCOMPARE(totals.uifCents, uifCents);
+        QCOMPARE(totals.sdlCents, sdlCents);
+        QCOMPARE(totals.payOverCents(), payeCents + uifCents + sdlCents);
+    }
+
+    void refusedDateRowSaysWhatTheWindowSays() {
+        StaffListModel model(calculator("monthly"));
+        QCOMPARE(model.load(write(QStringLiteral("d.csv"), "name,startDate,endDate\nA,10/03/2007,09/03/2007\n"),
+                            calculator("monthly")),
+                 QString());
+        const QString shown = model.data(model.index(0, model.reasonColumn()), Qt::DisplayRole).toString();
+        const std::optional<CheckMessage> window = monthlyDateCheck(taxYearFirstDay + 9, taxYearFirstDay + 8);
+        QVERIFY(window);
+        QVERIFY2(shown.endsWith(QString::fromStdString(window->text)), qPrintable(shown));
+    }
+
+    void editingACellRecomputesItsRowAndTheTotals() {
+        StaffListModel model(calculator("monthly"));
+        QCOMPARE(model.load(QStringLiteral(QV_SAMPLE_LIST), calculator("monthly")), QString());
+        const std::size_t salary = inputIndex(model.list(), "salary");
+        const std::size_t tax = outputIndex(model.list(), "periodTax");
+        const batch::StaffTotals before = model.list().totals();
+        QSignalSpy rowChanged(&model, &QAbstractItemModel::dataChanged);
+
+        // Naledi (row 2) earns what Sipho (row 5) does: her tax becomes his.
+        QVERIFY(model.setData(model.index(2, model.inputColumn(salary)), QStringLiteral("3900"), Qt::EditRole));
+        QCOMPARE(rowChanged.count(), 1);
+        QCOMPARE(rowChanged.first().at(0).toModelIndex().row(), 2);
+        QCOMPARE(model.list().rows()[2].figures.values[tax], model.list().rows()[5].figures.values[tax]);
+        QVERIFY(model.modified());
+        batch::StaffTotals after = model.list().totals();
+        QCOMPARE(after.payeCents, before.payeCents - 75900 + 5700);
+        QCOMPARE(after.inputCents[salary], before.inputCents[salary] - 390000);
+
+        // A text the field would not take refuses the row and takes it out of every total.
+        QVERIFY(model.setData(model.index(2, model.inputColumn(salary)), QStringLiteral("abc"), Qt::EditRole));
+        after = model.list().totals();
+        QCOMPARE(after.refused, 1u);
+        QCOMPARE(after.payeCents, before.payeCents - 75900);
+
+        // The row header, which stays in view while the figures scroll, names the employee.
+        QSignalSpy headerChanged(&model, &QAbstractItemModel::headerDataChanged);
+        QVERIFY(model.setData(model.index(2, model.nameColumn()), QStringLiteral("Naledi Dube"), Qt::EditRole));
+        QCOMPARE(headerChanged.count(), 1);
+        QCOMPARE(model.headerData(2, Qt::Vertical, Qt::DisplayRole).toString(), QStringLiteral("3  Naledi Dube"));
+        QCOMPARE(model.data(model.index(2, model.reasonColumn()), Qt::DisplayRole).toString(),
+                 QStringLiteral("salary: not a number: \"abc\""));
+        // The text stays as typed, to be corrected.
+        QCOMPARE(model.data(model.index(2, model.inputColumn(salary)), Qt::EditRole).toString(), QStringLiteral("abc"));
+
+        // Outputs are not edited.
+        QVERIFY(!model.setData(model.index(0, model.outputColumn(tax)), QStringLiteral("1"), Qt::EditRole));
+    }
+
+    void savesAndReadsBackToTheCent() {
+        StaffListModel model(calculator("net-to-gross"));
+        const QByteArray csv = "name,period,age,netRequired,medicalAidOwn,principalMembers,employeeUIF\n"
+                               "\"Botha, Johan\",monthly,67,15000.55,900,2,\n"
+                               "Naledi,annual,27,180000,,,0.5\n"
+                               "Sipho,monthly,22,0,,,\n";
+        QCOMPARE(model.load(write(QStringLiteral("n.csv"), csv), calculator("net-to-gross")), QString());
+        QVERIFY(model.insertRows(3, 1));
+        QVERIFY(model.setData(model.index(3, model.nameColumn()), QStringLiteral("New \"one\""), Qt::EditRole));
+        QVERIFY(model.setData(model.index(3, model.inputColumn(inputIndex(model.list(), "carValue"))),
+                              QStringLiteral("250000"), Qt::EditRole));
+        QVERIFY(model.setData(model.index(3, model.inputColumn(inputIndex(model.list(), "netRequired"))),
+                              QStringLiteral("22000"), Qt::EditRole));
+        QVERIFY(model.removeRows(2, 1)); // Sipho, refused: nothing to calculate
+        const QString saved = m_dir.filePath(QStringLiteral("saved.csv"));
+        QCOMPARE(model.saveInputs(saved), QString());
+        QVERIFY(!model.modified());
+
+        StaffListModel again(calculator("monthly"));
+        QCOMPARE(again.load(saved, calculator("net-to-gross")), QString());
+        QCOMPARE(again.rowCount(), 3);
+        for (std::size_t row = 0; row < 3; ++row) {
+            const batch::StaffRow& a = model.list().rows()[row];
+            const batch::StaffRow& b = again.list().rows()[row];
+            QCOMPARE(b.name, a.name);
+            QCOMPARE(b.texts, a.texts);
+            QVERIFY(!b.figures.error);
+            QCOMPARE(b.figures.values.size(), a.figures.values.size());
+            for (std::size_t i = 0; i < a.figures.values.size(); ++i) {
+                QCOMPARE(std::llround(b.figures.values[i] * 100), std::llround(a.figures.values[i] * 100));
+            }
+        }
+        QCOMPARE(again.list().totals().outputCents, model.list().totals().outputCents);
+        QVERIFY(!again.list().totals().period);
+        // The results go to a file of their own, with every output and the reason column.
+        const QString results = m_dir.filePath(QStringLiteral("results.csv"));
+        QCOMPARE(model.exportResults(results), QString());
+        QFile exported(results);
+        QVERIFY(exported.open(QIODevice::ReadOnly));
+        const QStringList header = QString::fromUtf8(exported.readLine().trimmed()).split(QLatin1Char(','));
+        QVERIFY(header.join(QLatin1Char(','))
+                    .endsWith(QStringLiteral(",grossSalary,totalCost,onceOffCost,medicalBenefit,"
+                                             "taxFreeMedical,raLimitA,raBaseC,raLimitC,cashSalary,error")));
+        // Each figure as the table shows it, so the column adds up to the total shown.
+        const qsizetype taxColumn = header.indexOf(QStringLiteral("tax"));
+        std::int64_t taxCents = 0;
+        while (!exported.atEnd()) {
+            // Counted from the end: a quoted name may hold a comma, the figures never do.
+            const QStringList cells = QString::fromUtf8(exported.readLine().trimmed()).split(QLatin1Char(','));
+            const QString cell = cells.at(cells.size() - (header.size() - taxColumn));
+            QVERIFY2(QRegularExpression(QStringLiteral("^-?[0-9]+\\.[0-9]{2}$")).match(cell).hasMatch(),
+                     qPrintable(cell));
+            taxCents += QString(cell).remove(QLatin1Char('.')).toLongLong();
+        }
+        const auto& outputs = model.list().calculator().outputs;
+        const auto taxAt = static_cast<std::size_t>(std::find(outputs.begin(), outputs.end(), "tax") - outputs.begin());
+        QCOMPARE(taxCents, model.list().totals().outputCents[taxAt]);
+    }
+
+    void sortsNumbersAndDatesByValue() {
+        StaffListModel model(calculator("monthly"));
+        QCOMPARE(model.load(write(QStringLiteral("s.csv"), "name,salary,startDate,endDate\n"
+                                                           "A,900,20/03/2007,31/03/2007\n"
+                                                           "B,10000,15/04/2007,30/04/2007\n"
+                                                           "C,,01/12/2007,31/12/2007\n"),
+                            calculator("monthly")),
+                 QString());
+        QSortFilterProxyModel proxy;
+        proxy.setSourceModel(&model);
+        proxy.setSortRole(StaffListModel::sortRole);
+        const auto order = [&proxy] {
+            QString names;
+            for (int row = 0; row < proxy.rowCount(); ++row) {
+                names += proxy.index(row, 0).data().toString();
+            }
+            return names;
+        };
+        proxy.sort(model.inputColumn(inputIndex(model.list(), "salary")));
+        QCOMPARE(order(), QStringLiteral("CAB")); // an empty salary is the default 0
+        proxy.sort(model.inputColumn(inputIndex(model.list(), "startDate")), Qt::DescendingOrder);
+        QCOMPARE(order(), QStringLiteral("CBA"));
+    }
+
+    void refusesBadFilesAndKeepsTheList_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message"); // after "FILE: "
+        QTest::newRow("unknown column") << QByteArray("name,salary,wage\nA,1,2\n")
+                                        << "row 1 (the header), column 3: \"wage\" is no input of the monthly";
+        QTest::newRow("empty file") << QByteArray("") << "the CSV input has no header row of input names";
+        QTest::newRow("numbers for a header")
+            << QByteArray("A,7800\n") << "row 1 (the header), column 1: \"A\" is no input";
+        QTest::newRow("too many fields") << QByteArray("name,salary\nA,1\nB,2,3\n")
+                                         << "row 2 (line 3): the row has 3 values but the header names 2";
+        QTest::newRow("not text") << QByteArray("PK\x03\x04\x00\x00", 6) << "not a text file";
+        QTest::newRow("not UTF-8") << QByteArray("name,salary\n\xff\xfe,1\n") << "not a text file";
+        QTest::newRow("open quote") << QByteArray("name,salary\n\"A,1\n") << "row 1 (line 2): the quote opened";
+        QTest::newRow("column twice") << QByteArray("salary,name,salary\n")
+                                      << "row 1 (the header), column 3: \"salary\" is given twice";
+    }
+
+    void refusesBadFilesAndKeepsTheList() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        StaffListModel model(calculator("monthly"));
+        QCOMPARE(model.load(QStringLiteral(QV_SAMPLE_LIST), calculator("monthly")), QString());
+        QVERIFY(model.setData(model.index(0, model.nameColumn()), QStringLiteral("Edited"), Qt::EditRole));
+        const QString path = write(QStringLiteral("bad.csv"), bytes);
+        const QString error = model.load(path, calculator("monthly"));
+        QVERIFY2(error.startsWith(path + QStringLiteral(": ") + message), qPrintable(error));
+        QCOMPARE(model.rowCount(), 6);
+        QCOMPARE(model.list().rows()[0].name, std::string("Edited"));
+        QVERIFY(model.modified());
+        QCOMPARE(model.path(), QStringLiteral(QV_SAMPLE_LIST));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), bytes);
+    }
+};
+
+QTEST_GUILESS_MAIN(StaffListTest)
+#include "stafflist_test.moc"

@@ -1,0 +1,271 @@
+#include "batch/calcspec.h"
+#include "batch/stafflist.h"
+#include "calc/rounding.h"
+#include "services/printdatabase.h"
+#include "support/printfixture.h"
+#include "services/reporttemplate.h"
+#include "services/stafflistmodel.h"
+#include "services/staffpdf.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <string>
+
+using namespace quorvel;
+
+namespace {
+
+batch::StaffList listOf(const std::string& calculator, const std::string& csv) {
+    const std::vector<batch::CalcSpec> all = batch::allCalculators(deliveredPackageSetup);
+    batch::StaffList list(
+        *std::find_if(all.begin(), all.end(), [&](const batch::CalcSpec& c) { return c.name == calculator; }));
+    const auto error = list.loadCsv(csv, "test.csv");
+    if (error) {
+        qWarning("%s", error->message.c_str());
+    }
+    return list;
+}
+
+double output(const batch::StaffList& list, std::size_t row, const std::string& name) {
+    const auto& outputs = list.calculator().outputs;
+    const auto at = std::find(outputs.begin(), outputs.end(), name) - outputs.begin();
+    return list.rows().at(row).figures.values.at(static_cast<std::size_t>(at));
+}
+
+std::optional<double> amountField(const PrintRecord& record, const std::string& name) {
+    for (const PrintField& field : record) {
+        if (field.name == name && std::holds_alternative<double>(field.value)) {
+            return std::get<double>(field.value);
+        }
+    }
+    return std::nullopt;
+}
+
+QString sampleWithRefusedRow() {
+    QFile sample(QStringLiteral(QV_SAMPLE_LIST));
+    sample.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(sample.readAll()) + QStringLiteral("Refused Rossouw,40,12.5,0,0,0,0,0,0\n");
+}
+
+} // namespace
+
+class StaffPdfTest final : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+private Q_SLOTS:
+    // Each calculator's printout carries the row's own figures and name, in the chosen language,
+    // and reads the same from memory as after a trip through the print database.
+    void printoutsMatchTheRowAndTheDatabase_data() {
+        QTest::addColumn<QString>("calculator");
+        QTest::addColumn<QString>("csv");
+        QTest::addColumn<QString>("taxField");
+        QTest::addColumn<QString>("taxOutput");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("title");
+        const auto add = [](const char* name, const char* calc, const char* csv, const char* field, const char* out,
+                            PrintLanguage language, const char* title) {
+            QTest::newRow(name) << QString::fromLatin1(calc) << QString::fromLatin1(csv) << QString::fromLatin1(field)
+                                << QString::fromLatin1(out) << static_cast<int>(language) << QString::fromUtf8(title);
+        };
+        add("annual", "annual", "name,age,salary,commissions,medical,startDate\nAnna,70,180000,5000,900,01/06/2007\n",
+            "PAYENum", "paye", PrintLanguage::English, "Annual Check");
+        add("monthly af", "monthly",
+            "name,age,salary,travelAllowance,startDate,endDate\nBen,40,21000,3000,01/03/2007,15/03/2007\n", "TotalNum",
+            "periodTax", PrintLanguage::Afrikaans, "Maandelikse Inkomste");
+        add("weekly", "weekly", "name,age,salary,bonus,normalWeekDays,thisWeekDays\nCara,30,4500.5,800,5,3\n",
+            "TotalNum", "periodTax", PrintLanguage::English, "Weekly Check");
+        add("weekly af", "weekly", "name,age,salary,normalWeekDays,thisWeekDays\nCara,30,4500.5,5,3\n", "TotalNum",
+            "periodTax", PrintLanguage::Afrikaans, "Weeklikse Inkomste");
+        add("daily", "daily", "name,age,salary,commissions\nDan,66,900.25,100\n", "TotalNum", "periodTax",
+            PrintLanguage::English, "Daily Check");
+        add("net to gross", "net-to-gross",
+            "name,age,period,netRequired,carValue,carCost,otherExpenses0\nEve,45,monthly,15000,180000,200000,350\n",
+            "TaxDeduct", "tax", PrintLanguage::English, "Quorvel Salary Package Calculation : Monthly");
+        add("gross to net", "gross-to-net", "name,age,period,packageAmount\nFay,35,annual,400000\n", "TaxDeduct", "tax",
+            PrintLanguage::English, "Stelvar Salary Package Calculation : Annual");
+    }
+
+    void printoutsMatchTheRowAndTheDatabase() {
+        QFETCH(QString, calculator);
+        QFETCH(QString, csv);
+        QFETCH(QString, taxField);
+        QFETCH(QString, taxOutput);
+        QFETCH(int, language);
+        QFETCH(QString, title);
+        const auto printLanguage = static_cast<PrintLanguage>(language);
+        const batch::StaffList list = listOf(calculator.toStdString(), csv.toStdString());
+        QCOMPARE(list.size(), std::size_t{1});
+        QVERIFY(!list.rows()[0].figures.error);
+        const std::optional<batch::Printout> printout = list.printout(0, printLanguage);
+        QVERIFY(printout);
+        const std::optional<double> tax = amountField(printout->record, taxField.toStdString());
+        QVERIFY(tax);
+        QCOMPARE(shownAmount(*tax), shownAmount(output(list, 0, taxOutput.toStdString())));
+
+        const test::PrintFixture fixture;
+        QVERIFY(fixture.isValid());
+        const ReportTemplate::Loaded loaded =
+            ReportTemplate::load(QDir(fixture.folder()).filePath(QString::fromStdString(printout->templateFile)));
+        QVERIFY2(loaded.report, qPrintable(loaded.error));
+        const PrintDatabase database(fixture.databasePath());
+        const QString table = QString::fromStdString(printout->table);
+        const std::optional<QString> written = database.writeRecord(table, printout->record);
+        QVERIFY2(!written, qPrintable(written.value_or(QString())));
+        const PrintTableRead read = database.readRecord(table);
+        QVERIFY2(read.record, qPrintable(read.error));
+        const QString fromMemory = loaded.report->toHtml(printSqlRecord(printout->record), printLanguage);
+        QCOMPARE(fromMemory, loaded.report->toHtml(*read.record, printLanguage));
+        QVERIFY2(fromMemory.contains(title.toHtmlEscaped()), qPrintable(fromMemory));
+        QVERIFY(fromMemory.contains(QString::fromStdString(list.rows()[0].name)));
+    }
+
+    // One page per computed row with the employee's name and tax, refused rows left out, then the totals.
+    void pdfHasAPagePerEmployeeAndTheTotals() {
+        const batch::StaffList list = listOf("monthly", sampleWithRefusedRow().toStdString());
+        QCOMPARE(list.totals().refused, std::size_t{1});
+        const test::PrintFixture fixture;
+        const QString pdf = m_dir.filePath(QStringLiteral("staff.pdf"));
+        std::size_t calls = 0;
+        const StaffPdfOutcome outcome = writeStaffPdf(list, PrintLanguage::English, fixture.folder(), pdf,
+                                                      [&calls](std::size_t done, std::size_t total) {
+                                                          ++calls;
+                                                          return done <= total;
+                                                      });
+        QVERIFY2(outcome.status == StaffPdfOutcome::Status::Written, qPrintable(outcome.error));
+        QCOMPARE(outcome.printed, std::size_t{6});
+        QCOMPARE(outcome.refused, std::size_t{1});
+        QCOMPARE(calls, std::size_t{6});
+
+        QStringList pages = test::pdfText(pdf).split(QLatin1Char('\f'));
+        pages.removeAll(QString());
+        QCOMPARE(pages.size(), 7);
+        std::size_t page = 0;
+        for (std::size_t row = 0; row < list.size(); ++row) {
+            const batch::StaffRow& staff = list.rows()[row];
+            if (staff.figures.error) {
+                continue;
+            }
+            const QString& text = pages.at(static_cast<qsizetype>(page++));
+            QVERIFY2(text.contains(QStringLiteral("Monthly Check")), qPrintable(text));
+            QVERIFY2(text.contains(QString::fromStdString(staff.name)), qPrintable(text));
+            const std::string tax = formatAmount(output(list, row, "periodTax"), 2);
+            QVERIFY2(text.contains(QString::fromStdString(tax)), qPrintable(text + QString::fromStdString(tax)));
+        }
+        const QString all = pages.join(QLatin1Char('\n'));
+        QVERIFY(!all.contains(QStringLiteral("Refused Rossouw")));
+        const QString& totals = pages.last();
+        QVERIFY2(totals.contains(QStringLiteral("Payroll totals")), qPrintable(totals));
+        QVERIFY2(totals.contains(QStringLiteral("Total paid over")), qPrintable(totals));
+        QVERIFY2(totals.contains(moneyText(list.totals().payOverCents())), qPrintable(totals));
+        QVERIFY2(totals.contains(QStringLiteral("refused rows left out: 1")), qPrintable(totals));
+    }
+
+    // Printed together, each printout ends with the chart its calculator's own Print draws, in the
+    // print's language, with the row's own figures; a calculator without one prints none.
+    void printoutsCarryTheirCalculatorsChart_data() {
+        QTest::addColumn<QString>("calculator");
+        QTest::addColumn<QString>("csv");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<QString>("outputCaption");
+        const auto add = [](const char* name, const char* calc, const char* csv, PrintLanguage language,
+                            const QStringList& expected, const char* output, const char* caption) {
+            QTest::newRow(name) << QString::fromLatin1(calc) << QString::fromLatin1(csv) << static_cast<int>(language)
+                                << expected << QString::fromLatin1(output) << QString::fromLatin1(caption);
+        };
+        add("annual af", "annual", "name,age,salary\nAnna,40,180000\n", PrintLanguage::Afrikaans,
+            {QStringLiteral("Gemiddelde koers"), QStringLiteral("Marginale koers")}, "", "");
+        add("gross to net", "gross-to-net", "name,age,period,packageAmount\nFay,35,annual,400000\n",
+            PrintLanguage::English, {QStringLiteral("Total cost to company")}, "takeHome", "Take-home pay");
+        add("net to gross", "net-to-gross", "name,age,period,netRequired\nEve,45,monthly,15000\n",
+            PrintLanguage::English, {QStringLiteral("Total cost to company")}, "tax", "Tax");
+        add("monthly has none", "monthly", "name,age,salary\nBen,40,21000\n", PrintLanguage::English, {}, "", "");
+    }
+
+    void printoutsCarryTheirCalculatorsChart() {
+        QFETCH(QString, calculator);
+        QFETCH(QString, csv);
+        QFETCH(int, language);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, part);
+        QFETCH(QString, outputCaption);
+        const batch::StaffList list = listOf(calculator.toStdString(), csv.toStdString());
+        const test::PrintFixture fixture;
+        const QString pdf = m_dir.filePath(calculator + QStringLiteral("-chart.pdf"));
+        const StaffPdfOutcome outcome =
+            writeStaffPdf(list, static_cast<PrintLanguage>(language), fixture.folder(), pdf);
+        QVERIFY2(outcome.status == StaffPdfOutcome::Status::Written, qPrintable(outcome.error));
+        QStringList pages = test::pdfText(pdf).split(QLatin1Char('\f'));
+        pages.removeLast(); // the totals
+        const QString printout = pages.join(QLatin1Char('\n'));
+        for (const QString& label : expected) {
+            QVERIFY2(printout.contains(label), qPrintable(label + QStringLiteral(" in ") + printout));
+        }
+        if (expected.isEmpty()) {
+            QVERIFY(!printout.contains(QStringLiteral("Average rate")));
+            QVERIFY(!printout.contains(QStringLiteral("Total cost to company ")));
+        }
+        if (!part.isEmpty()) {
+            // The chart's table line for the part: its caption, then the row's own amount.
+            const QString amount = QString::fromStdString(formatAmount(output(list, 0, part.toStdString()), 2));
+            const QRegularExpression line(QRegularExpression::escape(outputCaption) + QStringLiteral("\\s+R\\s+") +
+                                          QRegularExpression::escape(amount) + QStringLiteral("\\s+[0-9.]+ ?%"));
+            QVERIFY2(printout.contains(line), qPrintable(line.pattern() + QStringLiteral(" in ") + printout));
+        }
+    }
+
+    // A cancel or a failure leaves no file, not even a temporary one, and an existing file as it was.
+    void cancelOrFailureLeavesNoFile_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<bool>("templates");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("cancelled") << QStringLiteral("out.pdf") << false << true << true << QString();
+        QTest::newRow("cancelled over a file") << QStringLiteral("out.pdf") << true << true << true << QString();
+        QTest::newRow("no template") << QStringLiteral("out.pdf") << true << false << false
+                                     << QStringLiteral("Monthly.rpt\" cannot be found");
+        QTest::newRow("no folder") << QStringLiteral("missing/out.pdf") << false << true << false
+                                   << QStringLiteral("its folder does not exist");
+    }
+
+    void cancelOrFailureLeavesNoFile() {
+        QFETCH(QString, target);
+        QFETCH(bool, existing);
+        QFETCH(bool, templates);
+        QFETCH(bool, cancel);
+        QFETCH(QString, error);
+        const QTemporaryDir dir;
+        const QString pdf = QDir(dir.path()).filePath(target);
+        if (existing) {
+            QFile file(pdf);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("an earlier print");
+        }
+        const test::PrintFixture fixture;
+        const batch::StaffList list = listOf("monthly", sampleWithRefusedRow().toStdString());
+        const StaffPdfOutcome outcome =
+            writeStaffPdf(list, PrintLanguage::English, templates ? fixture.folder() : dir.path(), pdf,
+                          [](std::size_t done, std::size_t) { return done < 2; });
+        QCOMPARE(outcome.status, cancel ? StaffPdfOutcome::Status::Cancelled : StaffPdfOutcome::Status::Failed);
+        QVERIFY2(outcome.error.contains(error), qPrintable(outcome.error));
+        const QStringList left = QDir(dir.path()).entryList(QDir::Files);
+        QCOMPARE(left, existing ? QStringList{QStringLiteral("out.pdf")} : QStringList{});
+        if (existing) {
+            QFile file(pdf);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray("an earlier print"));
+        }
+    }
+};
+
+QTEST_MAIN(StaffPdfTest)
+#include "staffpdf_test.moc"
