@@ -1,11 +1,11 @@
-#include "services/databaseprintservice.h"
+#include "calc/sharedstate.h"
 #include "services/appcontext.h"
 #include "services/clock.h"
+#include "services/databaseprintservice.h"
 #include "services/datafolders.h"
-#include "shell/mdiform1.h"
 #include "services/preferences.h"
 #include "services/settingsstore.h"
-#include "calc/sharedstate.h"
+#include "shell/mdiform1.h"
 #include "widgets/filechooser.h"
 #include "widgets/messagesink.h"
 
@@ -35,8 +35,8 @@ int main(int argc, char* argv[]) {
     DatabasePrintService printing(folders.databases + QStringLiteral("/Crysprin.mdb"), folders.resources, messages,
                                   files);
     SettingsStore settings(state, messages);
-    AppContext context{state, messages, printing, settings, folders.resources, folders.databases, &files};
     Preferences preferences(Preferences::defaultPath());
+    AppContext context{state, messages, printing, settings, folders.resources, folders.databases, &files, &preferences};
     const SystemClock clock;
 
     MDIForm1 mainWindow(context, preferences, clock);

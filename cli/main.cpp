@@ -1,5 +1,6 @@
 #include "batch/batch.h"
 #include "batch/numbertext.h"
+#include "batch/payperiod.h"
 #include "batch/setupfile.h"
 #include "batch/stafflist.h"
 
@@ -276,16 +277,27 @@ std::optional<std::filesystem::path> pdfHelper() {
 // Hands the staff list to the PDF program, with the arguments as a list and no shell, and gives
 // back its exit status.
 int writePdf(const std::string& calculator, const std::string& file, const std::string& pdf,
-             const std::string& language, const std::filesystem::path& settings) {
+             const std::string& language, const std::filesystem::path& settings, bool payslips,
+             const std::optional<std::string>& rows) {
     const std::optional<std::filesystem::path> helper = pdfHelper();
     if (!helper) {
         printError("quorvel-calc: cannot write a PDF: quorvel-staff-pdf is not installed beside quorvel-calc or in " +
                    (programFolder() / QV_LIBEXEC_FROM_BIN).lexically_normal().string());
         return unreadable;
     }
-    std::vector<std::string> args{helper->string(),          "--settings", settings.string(), "--reports",
-                                  reportsFolder().string(),  "--language", language,          calculator,
-                                  file.empty() ? "-" : file, pdf};
+    std::vector<std::string> args{helper->string(),
+                                  "--settings",
+                                  settings.string(),
+                                  "--reports",
+                                  reportsFolder().string(),
+                                  "--language",
+                                  language,
+                                  "--print",
+                                  payslips ? "payslips" : "printouts"};
+    if (rows) {
+        args.insert(args.end(), {"--rows", *rows});
+    }
+    args.insert(args.end(), {calculator, file.empty() ? "-" : file, pdf});
     std::vector<char*> argv;
     for (std::string& arg : args) {
         argv.push_back(arg.data());
@@ -312,7 +324,8 @@ int writePdf(const std::string& calculator, const std::string& file, const std::
 
 // The whole list read as the staff list window reads it, its totals on standard output and each
 // refused row on standard error; the rows themselves are not written.
-int printTotals(const CalcSpec& calculator, int fd, const std::string& shownFile) {
+int printTotals(const CalcSpec& calculator, int fd, const std::string& shownFile,
+                const std::optional<PayPeriod>& period, const std::optional<std::string>& rowList) {
     FileSource input(fd);
     std::string bytes;
     char buffer[1 << 16];
@@ -332,13 +345,35 @@ int printTotals(const CalcSpec& calculator, int fd, const std::string& shownFile
         printError("quorvel-calc: " + error->message);
         return unreadable;
     }
+    list.setPayPeriod(period);
+    RowChoice rows;
+    if (rowList) {
+        std::string problem;
+        rows = parseRowList(*rowList, list.size(), problem);
+        if (!rows) {
+            printError("quorvel-calc: --rows: " + problem);
+            return unreadable;
+        }
+    }
     int status = 0;
     for (const std::string& line : refusedRowMessages(list)) {
         printError(line);
         status = 1;
     }
-    const int written = printText(totalsText(list));
+    const int written = printText(totalsText(list, rows));
     return written != 0 ? written : status;
+}
+
+// The pay period kept beside a named staff file, as the window keeps it; false, with the reason
+// said, when the file beside it is there but is no period.
+bool periodBeside(const std::string& file, std::optional<PayPeriod>& period) {
+    std::string problem;
+    period = readPeriodBeside(file, problem);
+    if (!problem.empty()) {
+        printError("quorvel-calc: " + shownText(periodFileOf(file)) + ": " + problem);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -372,6 +407,8 @@ int main(int argc, char** argv) {
     bool explain = false;
     std::optional<std::string> stepsFile;
     std::optional<std::string> pdf;
+    std::optional<std::string> payslips;
+    std::optional<std::string> rowList;
     std::optional<std::string> language;
     std::string file;
     for (auto arg = args.begin() + 1; arg != args.end(); ++arg) {
@@ -393,12 +430,16 @@ int main(int argc, char** argv) {
             } else if (format == Format::Csv && arg + 1 != args.end() && !(arg + 1)->starts_with("--")) {
                 stepsFile = *++arg;
             }
-        } else if ((*arg == "--pdf" || *arg == "--language") && arg + 1 != args.end()) {
+        } else if ((*arg == "--pdf" || *arg == "--language" || *arg == "--payslips" || *arg == "--rows") &&
+                   arg + 1 != args.end()) {
             // An option right after it means its value was left out, not a file named "--…".
             if ((arg + 1)->starts_with("--")) {
                 return usage(calculators, *arg + " needs a value before " + shownText(*(arg + 1)));
             }
-            std::optional<std::string>& value = *arg == "--pdf" ? pdf : language;
+            std::optional<std::string>& value = *arg == "--pdf"        ? pdf
+                                                : *arg == "--payslips" ? payslips
+                                                : *arg == "--rows"     ? rowList
+                                                                       : language;
             value = *++arg;
         } else if (arg->starts_with("--") || !file.empty()) {
             return usage(calculators, "unexpected argument \"" + shownText(*arg) + "\"");
@@ -418,8 +459,28 @@ int main(int argc, char** argv) {
     if (explain && format == Format::Csv && (!stepsFile || stepsFile->empty() || *stepsFile == "-")) {
         return usage(calculators, "--explain with --csv names the file for the steps: --explain FILE");
     }
-    if (language && !pdf) {
-        return usage(calculators, "--language chooses the language of --pdf");
+    if (pdf && payslips) {
+        return usage(calculators, "--pdf and --payslips each write a file of their own: give one at a time");
+    }
+    if (language && !pdf && !payslips) {
+        return usage(calculators, "--language chooses the language of --pdf or --payslips");
+    }
+    if (rowList && !pdf && !payslips && !totals) {
+        return usage(calculators, "--rows chooses the rows of --pdf, --payslips or --totals");
+    }
+    if (payslips) {
+        if (format != Format::Csv || totals || explain) {
+            return usage(calculators, "--payslips prints a staff list: give --csv, without --totals or --explain");
+        }
+        if (!calculator->payslip) {
+            return usage(calculators, "the " + calculator->name + " calculator gives no payslips");
+        }
+        if (language && *language != "en" && *language != "af") {
+            return usage(calculators, "--language takes en or af");
+        }
+        if (payslips->empty()) {
+            return usage(calculators, "--payslips needs a file name");
+        }
     }
     if (pdf) {
         if (format != Format::Csv || totals) {
@@ -450,12 +511,19 @@ int main(int argc, char** argv) {
         }
     }
 
-    if (pdf) {
-        if (!file.empty() && file != "-" && samePath(file, *pdf)) {
-            return usage(calculators, "--pdf " + shownText(*pdf) + " would overwrite the input");
+    if (pdf || payslips) {
+        const std::string& out = pdf ? *pdf : *payslips;
+        const std::string option = pdf ? "--pdf " : "--payslips ";
+        if (!file.empty() && file != "-" && (samePath(file, out) || samePath(periodFileOf(file), out))) {
+            return usage(calculators, option + shownText(out) + " would overwrite the input");
         }
-        const int status = writePdf(calculator->name, file, *pdf, language.value_or("en"), settingsFile());
+        const int status = writePdf(calculator->name, file, out, language.value_or("en"), settingsFile(),
+                                    payslips.has_value(), rowList);
         return reliesOnUnusable ? std::max(status, 1) : status;
+    }
+    std::optional<PayPeriod> period;
+    if (!periodBeside(file, period)) {
+        return unreadable;
     }
     int fd = STDIN_FILENO;
     if (!file.empty() && file != "-") {
@@ -469,8 +537,8 @@ int main(int argc, char** argv) {
         if (format != Format::Csv) {
             return usage(calculators, "--totals reads a staff list: give --csv");
         }
-        const int status =
-            printTotals(*calculator, fd, file.empty() || file == "-" ? "standard input" : shownText(file));
+        const int status = printTotals(
+            *calculator, fd, file.empty() || file == "-" ? "standard input" : shownText(file), period, rowList);
         return reliesOnUnusable ? std::max(status, 1) : status;
     }
     FileSource input(fd);
@@ -492,7 +560,9 @@ int main(int argc, char** argv) {
     }
     FileSink output(STDOUT_FILENO);
     const unsigned threads = std::thread::hardware_concurrency() > 1 ? 2 : 1;
-    int status = streamBatch(*calculator, format, input, output, printError, threads, explained);
+    // Rows without their own dates take the list's pay period, as in the staff list window.
+    const CalcSpec run = period ? withPayPeriod(*calculator, *period) : *calculator;
+    int status = streamBatch(run, format, input, output, printError, threads, explained);
     if (steps && status < 2 && !steps->finish()) {
         printError("quorvel-calc: cannot write the steps to " + explained.csvStepsName + ": " + steps->failure());
         status = unreadable;

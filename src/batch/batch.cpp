@@ -2,9 +2,9 @@
 
 #include "batch/numbertext.h"
 
+#include "calc/periodtax.h"
 #include "calc/rounding.h"
 #include "calc/taxyear.h"
-#include "calc/periodtax.h"
 
 #include <algorithm>
 #include <cctype>
@@ -247,8 +247,7 @@ std::optional<RowError> readValues(const CalcSpec& calculator, const Cell* cells
         if (hint < calculator.inputs.size() && calculator.inputs[hint].name == name) {
             inputSpec = calculator.inputs.begin() + static_cast<std::ptrdiff_t>(hint);
         } else {
-            inputSpec = std::find_if(calculator.inputs.begin(), calculator.inputs.end(),
-                                     [&name](const InputSpec& input) { return input.name == name; });
+            inputSpec = calculator.inputs.begin() + static_cast<std::ptrdiff_t>(findInput(calculator, name));
             hint = static_cast<std::size_t>(inputSpec - calculator.inputs.begin());
         }
         if (inputSpec == calculator.inputs.end()) {
@@ -635,6 +634,14 @@ std::optional<Printout> printRow(const CalcSpec& calculator, const InputRow& row
     return calculator.printout(InputValues(calculator.inputs, scratch.values), name, language);
 }
 
+std::optional<Payslip> payslipRow(const CalcSpec& calculator, const InputRow& row) {
+    Scratch scratch;
+    if (!calculator.payslip || readValues(calculator, row.data(), row.size(), false, scratch)) {
+        return std::nullopt;
+    }
+    return calculator.payslip(InputValues(calculator.inputs, scratch.values));
+}
+
 int streamBatch(const CalcSpec& calculator, Format format, ByteSource& input, OutputSink& output,
                 const MessageSink& message, unsigned threads, const Explain& explain) {
     BatchRun run(calculator, format, output, message, threads, explain);
@@ -686,8 +693,9 @@ std::string helpText(const std::vector<CalcSpec>& calculators) {
     std::string text =
         "Usage: quorvel-calc CALCULATOR [--explain] [FILE]\n"
         "       quorvel-calc CALCULATOR --csv [--explain STEPS] [FILE]\n"
-        "       quorvel-calc CALCULATOR --csv --totals [FILE]\n"
-        "       quorvel-calc CALCULATOR --csv --pdf FILE [--language LANG] [FILE]\n"
+        "       quorvel-calc CALCULATOR --csv --totals [--rows LIST] [FILE]\n"
+        "       quorvel-calc CALCULATOR --csv --pdf FILE [--language LANG] [--rows LIST] [FILE]\n"
+        "       quorvel-calc CALCULATOR --csv --payslips FILE [--language LANG] [--rows LIST] [FILE]\n"
         "       quorvel-calc CALCULATOR --describe\n"
         "\n"
         "Reads one JSON object or an array of them (or with --csv a header row of input names and one\n"
@@ -721,6 +729,17 @@ std::string helpText(const std::vector<CalcSpec>& calculators) {
         "the printouts of annual, monthly, weekly and daily. Refused rows are left out and named on\n"
         "standard error; \"printed N\" and \"refused N\" go to standard output.\n"
         "\n"
+        "With --payslips FILE a monthly, weekly or daily staff list is printed as payslips, one page an\n"
+        "employee in row order: earnings, deductions, net pay and the employer's own contributions,\n"
+        "naming the employer as the staff list window keeps it. --language LANG is en or af.\n"
+        "\n"
+        "--rows LIST takes only some rows of the list for --totals, --pdf or --payslips: rows counted\n"
+        "from 1 after the header, as 2,5-7.\n"
+        "\n"
+        "A staff FILE's pay period, as the staff list window keeps it in FILE.period (one line\n"
+        "\"period 01/07/2007 31/07/2007\"), gives the dates of the rows without their own; the printouts,\n"
+        "payslips and totals page state it. --describe lists the older names an input is also read as.\n"
+        "\n"
         "Calculators:\n";
     for (const CalcSpec& calculator : calculators) {
         text += "  " + calculator.name + std::string(16 - std::min<std::size_t>(15, calculator.name.size()), ' ') +
@@ -735,6 +754,9 @@ std::string describeText(const CalcSpec& calculator) {
         text += "  " + inputSpec.name + std::string(24 - std::min<std::size_t>(23, inputSpec.name.size()), ' ') +
                 inputSpec.defaultText + std::string(14 - std::min<std::size_t>(13, inputSpec.defaultText.size()), ' ') +
                 inputDescription(inputSpec) + "\n";
+        for (const std::string& alias : inputSpec.aliases) {
+            text += "    (also read as " + alias + ")\n";
+        }
     }
     text += "\nOutputs:\n";
     for (const std::string& name : calculator.outputs) {

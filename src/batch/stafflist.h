@@ -2,6 +2,7 @@
 
 #include "batch/batch.h"
 #include "batch/calcspec.h"
+#include "batch/payperiod.h"
 
 #include <cstdint>
 #include <optional>
@@ -33,6 +34,27 @@ struct StaffTotals {
     std::int64_t payOverCents() const { return payeCents + uifCents + sdlCents; }
 };
 
+// The rows an action takes, as indices into the list in list order; nothing means every row.
+using RowChoice = std::optional<std::vector<std::size_t>>;
+
+// Reads a list of rows counted from 1, as "2,5-7", against a list of `rows` rows; nothing, with
+// `problem` set, when it names no row or one beyond the list.
+RowChoice parseRowList(std::string_view text, std::size_t rows, std::string& problem);
+
+// The calculator with the period's dates as the defaults of its date inputs, as a row read from a
+// list with that period takes them.
+CalcSpec withPayPeriod(CalcSpec calculator, const PayPeriod& period);
+
+// What the employer pays over, as the window's totals and the totals page name it.
+struct PayOverCaptions {
+    Caption heading;
+    Caption paye;
+    Caption uif;
+    Caption sdl;
+    Caption total;
+};
+const PayOverCaptions& payOverCaptions();
+
 // What a file could not give, naming the file and the row.
 struct StaffLoadError {
     std::string message;
@@ -52,6 +74,8 @@ public:
     std::optional<StaffLoadError> loadCsv(std::string_view bytes, const std::string& fileName);
 
     void insertRows(std::size_t at, std::size_t count);
+    // Puts a row back as it was (its figures computed again), as an undo does.
+    void insertRow(std::size_t at, StaffRow row);
     void removeRows(std::size_t at, std::size_t count);
     void setName(std::size_t row, std::string name);
     // Sets an input's text and computes the row again.
@@ -66,7 +90,17 @@ public:
     // or a calculator without one.
     std::optional<Printout> printout(std::size_t row, PrintLanguage language) const;
 
-    StaffTotals totals() const;
+    // The pay period the list runs for; each row is computed again under it.
+    void setPayPeriod(std::optional<PayPeriod> period);
+    const std::optional<PayPeriod>& payPeriod() const { return m_payPeriod; }
+    // What an input's empty cell takes: the pay period's date for a date input, else the default.
+    std::string shownDefault(std::size_t input) const;
+
+    // A row's payslip, from the same calculation as its figures; nothing for a refused row or a
+    // calculator that pays no one.
+    std::optional<Payslip> payslip(std::size_t row) const;
+
+    StaffTotals totals(const RowChoice& rows = std::nullopt) const;
     // Whether an input is an amount of money, summed with the outputs.
     bool moneyInput(std::size_t input) const;
     // A period calculator's employer figures, when the calculator has them.
@@ -80,7 +114,11 @@ private:
     CalcSpec m_calculator;
     std::vector<StaffRow> m_rows;
     std::vector<bool> m_fileInputs; // the inputs the loaded file named
+    std::optional<PayPeriod> m_payPeriod;
 };
+
+// The rows of `choice` in list order: every row when there is no choice.
+std::vector<std::size_t> chosenRows(const StaffList& list, const RowChoice& choice);
 
 // A line for each refused row: "quorvel-calc CALC: row N (name), field: message".
 std::vector<std::string> refusedRowMessages(const StaffList& list);
@@ -90,6 +128,6 @@ std::string centsText(std::int64_t cents);
 
 // The totals as lines "name amount": the counts, every money column, and for a period calculator
 // what the employer pays over (paidOver.paye, .uif, .sdl, .total).
-std::string totalsText(const StaffList& list);
+std::string totalsText(const StaffList& list, const RowChoice& rows = std::nullopt);
 
 } // namespace quorvel::batch

@@ -20,6 +20,9 @@ inline double shownAmount(double value, int decimals = 2) {
     return roundHalfAwayFromZero(value, decimals);
 }
 
+// The figure a result field shows, in whole cents: what a total "as shown" adds up.
+long long shownCents(double value);
+
 // The text a result field shows: rounded as above, digits grouped in threes by a space when
 // `groupDigits`, "." as the decimal point, and no "-" on a figure that shows as zero.
 // NaN and ±∞ show as zero.

@@ -4,6 +4,10 @@
 
 #include <QAbstractTableModel>
 #include <QString>
+#include <QUndoStack>
+
+#include <functional>
+#include <optional>
 
 namespace quorvel {
 
@@ -19,6 +23,8 @@ public:
     explicit StaffListModel(batch::CalcSpec calculator, QObject* parent = nullptr);
 
     const batch::StaffList& list() const { return m_list; }
+    // Every edit, added, deleted and pasted row, import and change of pay period, to undo and redo.
+    QUndoStack& undoStack() { return m_undo; }
     // An empty list of another calculator.
     void reset(batch::CalcSpec calculator);
 
@@ -29,7 +35,17 @@ public:
     QString saveInputs(const QString& path);
     QString exportResults(const QString& path) const;
 
-    bool modified() const { return m_modified; }
+    // Rows from another staff file of the same calculator, added at the end as one step to undo;
+    // an error naming the file and the row, and nothing added, when it cannot be read.
+    QString importRows(const QString& path);
+    // Rows typed or copied elsewhere, a line a row and cells apart by tabs (as a spreadsheet copies
+    // them) or commas, in the table's column order from the name on; added after `at` - 1. Returns
+    // how many rows were added.
+    int pasteRows(int at, const QString& text);
+    // The pay period of the whole list, as one step to undo; each row is computed again.
+    void setPayPeriod(std::optional<batch::PayPeriod> period);
+
+    bool modified() const { return !m_undo.isClean(); }
     QString path() const { return m_path; }
 
     int nameColumn() const { return 0; }
@@ -52,10 +68,18 @@ Q_SIGNALS:
 
 private:
     void setModified(bool modified);
+    // The changes themselves, as the undo stack's steps make and unmake them.
+    void applyText(int row, int column, const std::string& text);
+    void applyInsert(int at, const std::vector<batch::StaffRow>& rows);
+    std::vector<batch::StaffRow> applyRemove(int at, int count);
+    void applyPeriod(const std::optional<batch::PayPeriod>& period);
+    void push(const QString& text, std::function<void()> redo, std::function<void()> undo);
+    static std::optional<batch::PayPeriod> readPeriodBeside(const QString& path);
+    QString writePeriodBeside(const QString& path) const;
 
     batch::StaffList m_list;
     QString m_path;
-    bool m_modified = false;
+    QUndoStack m_undo;
 };
 
 // The reason a row gives no figures, as shown.

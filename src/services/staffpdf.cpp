@@ -122,6 +122,16 @@ QString amountRow(const QString& label, std::int64_t cents, bool bold = false) {
         .arg(label.toHtmlEscaped(), moneyText(cents), tag);
 }
 
+// The pay period as a line at the head of a page.
+QString periodLine(const std::optional<batch::PayPeriod>& period, PrintLanguage language) {
+    if (!period) {
+        return {};
+    }
+    return QStringLiteral("<p>%1: <b>%2</b></p>")
+        .arg(text(language, "Pay period", "Betaaltydperk"),
+             QString::fromStdString(batch::periodText(*period, language)).toHtmlEscaped());
+}
+
 } // namespace
 
 QSqlRecord printSqlRecord(const PrintRecord& record) {
@@ -146,14 +156,22 @@ QSqlRecord printSqlRecord(const PrintRecord& record) {
     return sql;
 }
 
-QString staffTotalsHtml(const batch::StaffList& list, PrintLanguage language) {
-    const batch::StaffTotals totals = list.totals();
+QString staffTotalsHtml(const batch::StaffList& list, PrintLanguage language, const batch::RowChoice& rows) {
+    const batch::StaffTotals totals = list.totals(rows);
     const batch::CalcSpec& calc = list.calculator();
     QString html = QStringLiteral("<html><body style=\"font-family: sans-serif; font-size: 11pt;\">");
     html += QStringLiteral("<h2 align=\"center\">%1</h2>")
                 .arg(text(language, "Payroll totals", "Betaalstaat totale").toHtmlEscaped());
     html += QStringLiteral("<p>%1: %2</p>")
-                .arg(text(language, "Calculator", "Sakrekenaar"), QString::fromStdString(calc.name).toHtmlEscaped());
+                .arg(text(language, "Calculator", "Sakrekenaar"),
+                     QString::fromStdString(batch::calculatorTitle(calc, language)).toHtmlEscaped());
+    html += periodLine(list.payPeriod(), language);
+    if (rows) {
+        html += QStringLiteral("<p>%1</p>")
+                    .arg(text(language, "Chosen rows: %1 of %2", "Gekose rye: %1 van %2")
+                             .arg(rows->size())
+                             .arg(list.size()));
+    }
     html += QStringLiteral("<p>%1: %2; %3: %4</p>")
                 .arg(text(language, "Employees printed", "Werknemers gedruk"))
                 .arg(totals.valid)
@@ -162,31 +180,36 @@ QString staffTotalsHtml(const batch::StaffList& list, PrintLanguage language) {
     html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">");
     for (std::size_t i = 0; i < calc.inputs.size(); ++i) {
         if (list.moneyInput(i)) {
-            html += amountRow(QString::fromStdString(calc.inputs[i].name), totals.inputCents[i]);
+            html += amountRow(QString::fromStdString(batch::inputCaption(calc, i, language)), totals.inputCents[i]);
         }
     }
     for (std::size_t i = 0; i < calc.outputs.size(); ++i) {
-        html += amountRow(QString::fromStdString(calc.outputs[i]), totals.outputCents[i]);
+        html += amountRow(QString::fromStdString(batch::outputCaption(calc, i, language)), totals.outputCents[i]);
     }
     html += QStringLiteral("</table>");
     if (totals.period) {
+        const batch::PayOverCaptions& over = batch::payOverCaptions();
+        const auto said = [language](const batch::Caption& caption) {
+            return QString::fromStdString(caption.in(language));
+        };
         html += QStringLiteral("<h3>%1</h3><table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">")
-                    .arg(text(language, "Paid over by the employer", "Oorbetaal deur die werkgewer"));
-        html += amountRow(text(language, "PAYE (tax deductions)", "LBS (belastingaftrekkings)"), totals.payeCents);
-        html +=
-            amountRow(text(language, "UIF (employee and employer)", "WVF (werknemer en werkgewer)"), totals.uifCents);
-        html += amountRow(text(language, "Skills levy", "Vaardigheidsheffing"), totals.sdlCents);
-        html += amountRow(text(language, "Total paid over", "Totaal oorbetaal"), totals.payOverCents(), true);
+                    .arg(said(over.heading).toHtmlEscaped());
+        html += amountRow(said(over.paye), totals.payeCents);
+        html += amountRow(said(over.uif), totals.uifCents);
+        html += amountRow(said(over.sdl), totals.sdlCents);
+        html += amountRow(said(over.total), totals.payOverCents(), true);
         html += QStringLiteral("</table>");
     }
     return html + QStringLiteral("</body></html>");
 }
 
-StaffPdfOutcome writeStaffPdf(const batch::StaffList& list, PrintLanguage language, const QString& reportFolder,
-                              const QString& pdfPath, const StaffPdfProgress& progress) {
-    StaffPdfOutcome outcome;
-    const batch::StaffTotals totals = list.totals();
-    outcome.refused = totals.refused;
+namespace {
+
+enum class Filled { Done, Cancelled, Failed };
+
+// Opens the PDF beside its final place, lets `fill` add the pages and puts the file in place only
+// when every page is there: a cancel or a failure leaves no file and an existing file untouched.
+template <class Fill> StaffPdfOutcome writePdfFile(const QString& pdfPath, StaffPdfOutcome outcome, Fill fill) {
     if (!QFileInfo(pdfPath).absoluteDir().exists()) {
         outcome.error =
             QStringLiteral("The file \"%1\" cannot be written: its folder does not exist.").arg(shown(pdfPath));
@@ -198,31 +221,21 @@ StaffPdfOutcome writeStaffPdf(const batch::StaffList& list, PrintLanguage langua
             QStringLiteral("The file \"%1\" cannot be written (%2).").arg(shown(pdfPath), file.errorString());
         return outcome;
     }
-    Templates templates(reportFolder);
     {
         PdfPages pages(file);
         if (!pages.begin()) {
             outcome.error = QStringLiteral("The file \"%1\" could not be written.").arg(shown(pdfPath));
             return outcome;
         }
-        for (std::size_t row = 0; row < list.size(); ++row) {
-            const std::optional<batch::Printout> printout = list.printout(row, language);
-            if (!printout) {
-                continue;
-            }
-            const QSqlRecord record = printSqlRecord(printout->record);
-            const ReportTemplate* report = templates.find(*printout, record, outcome.error);
-            if (report == nullptr) {
-                return outcome;
-            }
-            pages.add(withPrintoutChart(report->toHtml(record, language), *printout, language));
-            ++outcome.printed;
-            if (progress && !progress(outcome.printed, totals.valid)) {
-                outcome.status = StaffPdfOutcome::Status::Cancelled;
-                return outcome;
-            }
+        switch (fill(pages, outcome)) {
+        case Filled::Done:
+            break;
+        case Filled::Cancelled:
+            outcome.status = StaffPdfOutcome::Status::Cancelled;
+            return outcome;
+        case Filled::Failed:
+            return outcome;
         }
-        pages.add(staffTotalsHtml(list, language));
         if (!pages.end()) {
             outcome.error = QStringLiteral("The file \"%1\" could not be written.").arg(shown(pdfPath));
             return outcome;
@@ -235,6 +248,121 @@ StaffPdfOutcome writeStaffPdf(const batch::StaffList& list, PrintLanguage langua
     }
     outcome.status = StaffPdfOutcome::Status::Written;
     return outcome;
+}
+
+// The calculator's own printout with the list's pay period stated above it.
+QString withPeriod(const QString& page, const std::optional<batch::PayPeriod>& period, PrintLanguage language) {
+    if (!period) {
+        return page;
+    }
+    QString html = page;
+    const qsizetype body = html.indexOf(QStringLiteral("<body"));
+    const qsizetype at = body < 0 ? 0 : html.indexOf(QLatin1Char('>'), body) + 1;
+    return html.insert(at, periodLine(period, language));
+}
+
+QString detailRow(const QString& label, const QString& value) {
+    return QStringLiteral("<tr><td width=\"40%\">%1</td><td width=\"60%\">%2</td></tr>")
+        .arg(label.toHtmlEscaped(), value.toHtmlEscaped());
+}
+
+QString linesTable(const QString& heading, const std::vector<batch::PayslipLine>& lines, const QString& totalLabel,
+                   std::int64_t total, PrintLanguage language) {
+    QString html = QStringLiteral("<h3>%1</h3><table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">")
+                       .arg(heading.toHtmlEscaped());
+    for (const batch::PayslipLine& line : lines) {
+        html += amountRow(QString::fromStdString(line.caption.in(language)), line.cents);
+    }
+    if (!totalLabel.isEmpty()) {
+        html += amountRow(totalLabel, total, true);
+    }
+    return html + QStringLiteral("</table>");
+}
+
+} // namespace
+
+QString payslipHtml(const batch::Payslip& slip, const QString& employee, const EmployerDetails& employer,
+                    const std::optional<batch::PayPeriod>& period, PrintLanguage language) {
+    QString html = QStringLiteral("<html><body style=\"font-family: sans-serif; font-size: 11pt;\">");
+    html += QStringLiteral("<h2 align=\"center\">%1</h2>").arg(text(language, "Payslip", "Betaalstrokie"));
+    html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">");
+    html += detailRow(text(language, "Employer", "Werkgewer"), employer.name);
+    html += detailRow(text(language, "PAYE reference number", "LBS-verwysingsnommer"), employer.payeReference);
+    html += detailRow(text(language, "UIF reference number", "WVF-verwysingsnommer"), employer.uifReference);
+    html += detailRow(text(language, "SDL reference number", "VH-verwysingsnommer"), employer.sdlReference);
+    html += detailRow(text(language, "Employee", "Werknemer"), employee);
+    if (period) {
+        html += detailRow(text(language, "Pay period", "Betaaltydperk"),
+                          QString::fromStdString(batch::periodText(*period, language)));
+    }
+    html += QStringLiteral("</table>");
+    html += linesTable(text(language, "Earnings", "Verdienste"), slip.earnings,
+                       text(language, "Total earnings", "Totale verdienste"), slip.earningsCents(), language);
+    html += linesTable(text(language, "Deductions", "Aftrekkings"), slip.deductions,
+                       text(language, "Total deductions", "Totale aftrekkings"), slip.deductionsCents(), language);
+    html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"6\">%1</table>")
+                .arg(amountRow(text(language, "Net pay", "Netto betaling"), slip.netCents(), true));
+    html +=
+        linesTable(text(language, "Paid by the employer, not deducted", "Deur die werkgewer betaal, nie afgetrek nie"),
+                   slip.employer, {}, 0, language);
+    return html + QStringLiteral("</body></html>");
+}
+
+StaffPdfOutcome writeStaffPdf(const batch::StaffList& list, PrintLanguage language, const QString& reportFolder,
+                              const QString& pdfPath, const StaffPdfProgress& progress, const batch::RowChoice& rows) {
+    StaffPdfOutcome start;
+    const batch::StaffTotals totals = list.totals(rows);
+    start.refused = totals.refused;
+    return writePdfFile(pdfPath, start, [&](PdfPages& pages, StaffPdfOutcome& outcome) {
+        Templates templates(reportFolder);
+        for (const std::size_t row : batch::chosenRows(list, rows)) {
+            const std::optional<batch::Printout> printout = list.printout(row, language);
+            if (!printout) {
+                continue;
+            }
+            const QSqlRecord record = printSqlRecord(printout->record);
+            const ReportTemplate* report = templates.find(*printout, record, outcome.error);
+            if (report == nullptr) {
+                return Filled::Failed;
+            }
+            pages.add(withPeriod(withPrintoutChart(report->toHtml(record, language), *printout, language),
+                                 list.payPeriod(), language));
+            ++outcome.printed;
+            if (progress && !progress(outcome.printed, totals.valid)) {
+                return Filled::Cancelled;
+            }
+        }
+        pages.add(staffTotalsHtml(list, language, rows));
+        return Filled::Done;
+    });
+}
+
+StaffPdfOutcome writePayslipsPdf(const batch::StaffList& list, PrintLanguage language, const EmployerDetails& employer,
+                                 const QString& pdfPath, const StaffPdfProgress& progress,
+                                 const batch::RowChoice& rows) {
+    StaffPdfOutcome start;
+    const batch::StaffTotals totals = list.totals(rows);
+    start.refused = totals.refused;
+    if (!list.calculator().payslip) {
+        start.error = QStringLiteral("The %1 calculator gives no payslips.")
+                          .arg(QString::fromStdString(batch::calculatorTitle(list.calculator(), language)));
+        return start;
+    }
+    return writePdfFile(pdfPath, start, [&](PdfPages& pages, StaffPdfOutcome& outcome) {
+        for (const std::size_t row : batch::chosenRows(list, rows)) {
+            const std::optional<batch::Payslip> slip = list.payslip(row);
+            if (!slip) {
+                continue;
+            }
+            pages.add(payslipHtml(*slip, QString::fromStdString(list.rows()[row].name), employer, list.payPeriod(),
+                                  language));
+            ++outcome.printed;
+            if (progress && !progress(outcome.printed, totals.valid)) {
+                return Filled::Cancelled;
+            }
+        }
+        return Filled::Done;
+    });
 }
 
 } // namespace quorvel
