@@ -157,6 +157,8 @@ frmStaffList::frmStaffList(AppContext& context, QWidget* parent)
 }
 
 frmStaffList::~frmStaffList() {
+    // The model's last signals (its undo stack says it is clean as it goes) find no window.
+    disconnect(m_model.get(), nullptr, this, nullptr);
     // The view and proxy go before the model they look at.
     delete m_table;
     delete m_proxy;

@@ -1,12 +1,12 @@
-#include "support/printfixture.h"
-#include "shell/calculators.h"
 #include "services/clock.h"
+#include "services/preferences.h"
+#include "services/stafflistmodel.h"
+#include "shell/calculators.h"
 #include "shell/helpwindow.h"
 #include "shell/mdiform1.h"
-#include "services/preferences.h"
-#include "windows/staff/frmstafflist.h"
-#include "services/stafflistmodel.h"
+#include "support/printfixture.h"
 #include "support/testsupport.h"
+#include "windows/staff/frmstafflist.h"
 
 #include <QAbstractProxyModel>
 #include <QFile>
@@ -48,6 +48,8 @@ class StaffListWindowTest final : public QObject {
     StaffListDialogs::Unsaved m_answer = StaffListDialogs::Unsaved::Cancel;
     QString m_savePath;
     std::optional<PrintLanguage> m_language;
+    std::optional<RowScope> m_scope; // the suggested rows when none
+    QList<PrintOffer> m_offers;
     int m_languageAsked = 0;
 
     std::unique_ptr<frmStaffList> makeWindow() {
@@ -61,9 +63,17 @@ class StaffListWindowTest final : public QObject {
         StaffListDialogs d;
         d.openFile = [](QWidget*, const QString&) { return QStringLiteral(QV_SAMPLE_LIST); };
         d.saveFile = [this](QWidget*, const QString&, const QString&) { return m_savePath; };
-        d.printLanguage = [this](QWidget*) {
-            ++m_languageAsked;
-            return m_language;
+        d.printOptions = [this](QWidget*, const PrintOffer& offer) -> std::optional<PrintChoice> {
+            m_languageAsked += offer.languages ? 1 : 0;
+            m_offers << offer;
+            if (!m_language) {
+                return std::nullopt;
+            }
+            return PrintChoice{*m_language, m_scope.value_or(offer.suggested)};
+        };
+        d.employer = [](QWidget*, const EmployerDetails&) -> std::optional<EmployerDetails> {
+            return EmployerDetails{QStringLiteral("Karoo Bakery (Pty) Ltd"), QStringLiteral("7123456789"),
+                                   QStringLiteral("U123456789"), QStringLiteral("L123456789")};
         };
         d.unsaved = [this](QWidget*, const QString& text) {
             m_asked << text;
@@ -83,6 +93,8 @@ private Q_SLOTS:
         m_asked.clear();
         m_savePath = m_dir.filePath(QStringLiteral("saved.csv"));
         m_language = PrintLanguage::Afrikaans;
+        m_scope.reset();
+        m_offers.clear();
         m_languageAsked = 0;
     }
 
@@ -143,9 +155,9 @@ private Q_SLOTS:
         QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdOpen")), Qt::LeftButton);
         QCOMPARE(window->model().rowCount(), 6);
         QCOMPARE(label(*window, "lblPayOver"),
-                 QStringLiteral("<b>Paid over:</b> PAYE 36 939.76 + UIF (employee and employer) 1 166.96 + skills "
-                                "levy 1 508.01 = <b>39 614.73</b>"));
-        QVERIFY2(label(*window, "lblTotals").contains(QStringLiteral("salary\u00a0131\u00a0700.00")),
+                 QStringLiteral("<b>Paid over by the employer:</b> PAYE (tax deductions) 36 939.76 + UIF (employee and "
+                                "employer) 1 166.96 + Skills levy 1 508.01 = <b>39 614.73</b>"));
+        QVERIFY2(label(*window, "lblTotals").contains(QStringLiteral("Remuneration/salary\u00a0131\u00a0700.00")),
                  qPrintable(label(*window, "lblTotals")));
 
         // One salary changed through the table: Naledi now earns what Sipho does.
@@ -153,8 +165,8 @@ private Q_SLOTS:
         QAbstractItemModel* shown = table->model();
         QVERIFY(shown->setData(shown->index(2, salaryColumn(window->model())), QStringLiteral("3900")));
         QCOMPARE(label(*window, "lblPayOver"),
-                 QStringLiteral("<b>Paid over:</b> PAYE 36 237.76 + UIF (employee and employer) 1 088.96 + skills "
-                                "levy 1 469.01 = <b>38 795.73</b>"));
+                 QStringLiteral("<b>Paid over by the employer:</b> PAYE (tax deductions) 36 237.76 + UIF (employee and "
+                                "employer) 1 088.96 + Skills levy 1 469.01 = <b>38 795.73</b>"));
         QVERIFY(label(*window, "lblCounts").endsWith(QStringLiteral("not saved")));
 
         // Sorting by salary and filtering by name work on the view, not on the list.
