@@ -9,7 +9,9 @@
 #include "windows/staff/frmstafflist.h"
 
 #include <QAbstractProxyModel>
+#include <QComboBox>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -147,6 +149,116 @@ private Q_SLOTS:
         QTest::mouseClick(print, Qt::LeftButton);
         QCOMPARE(m_languageAsked, 2);
         QVERIFY(test::pdfText(chooser.answer).contains(QStringLiteral("Stelvar Salary Package Calculation")));
+    }
+
+    // Print all, Print payslips and the totals take the filter's rows, else two or more selected
+    // rows, and the dialog is told which.
+    void chosenRowsArePrintedAndTotalled() {
+        test::RecordingFileChooser chooser;
+        m_context->context.files = &chooser;
+        const auto window = makeWindow();
+        window->show();
+        QVERIFY(window->openFile(QStringLiteral(QV_SAMPLE_LIST)));
+        auto* table = window->findChild<QTableView*>(QStringLiteral("tblStaff"));
+        window->findChild<QLineEdit*>(QStringLiteral("txtFilter"))->setText(QStringLiteral("van"));
+        QVERIFY2(label(*window, "lblTotals").startsWith(QStringLiteral("Totals of the 1 rows the filter shows: ")),
+                 qPrintable(label(*window, "lblTotals")));
+        // Pieter's PAYE, UIF both sides and levy.
+        QVERIFY2(label(*window, "lblPayOver").endsWith(QStringLiteral("= <b>10 344.32</b>")),
+                 qPrintable(label(*window, "lblPayOver")));
+
+        m_language = PrintLanguage::English;
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdEmployer")), Qt::LeftButton);
+        chooser.answer = m_dir.filePath(QStringLiteral("one.pdf"));
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdPrintPayslips")), Qt::LeftButton);
+        QCOMPARE(m_offers.size(), 1);
+        QCOMPARE(m_offers.last().suggested, RowScope::Filtered);
+        QCOMPARE(m_offers.last().filtered, 1);
+        QCOMPARE(m_offers.last().all, 6);
+        const QString slips = test::pdfText(chooser.answer);
+        QCOMPARE(slips.count(QStringLiteral("Payslip")), 1);
+        for (const char* expected : {"Pieter van Wyk", "Karoo Bakery (Pty) Ltd", "7123456789", "Net pay"}) {
+            QVERIFY2(slips.contains(QString::fromUtf8(expected)), expected);
+        }
+
+        window->findChild<QLineEdit*>(QStringLiteral("txtFilter"))->clear();
+        table->selectionModel()->select(table->model()->index(1, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        table->selectionModel()->select(table->model()->index(3, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QVERIFY(label(*window, "lblTotals").startsWith(QStringLiteral("Totals of the 2 selected rows: ")));
+        chooser.answer = m_dir.filePath(QStringLiteral("two.pdf"));
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdPrintAll")), Qt::LeftButton);
+        QCOMPARE(m_offers.last().suggested, RowScope::Selected);
+        QCOMPARE(m_offers.last().selected, 2);
+        const QString two = test::pdfText(chooser.answer);
+        QCOMPARE(two.count(QStringLiteral("Monthly Check")), 2);
+        QVERIFY(two.contains(QStringLiteral("Pieter van Wyk")) && two.contains(QStringLiteral("Johan Botha")));
+        QVERIFY(!two.contains(QStringLiteral("Thandi Mokoena")));
+        QVERIFY(two.contains(QStringLiteral("Chosen rows: 2 of 6")));
+
+        // The user may still print everyone with rows selected.
+        m_scope = RowScope::All;
+        chooser.answer = m_dir.filePath(QStringLiteral("all.pdf"));
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdPrintAll")), Qt::LeftButton);
+        QCOMPARE(test::pdfText(chooser.answer).count(QStringLiteral("Monthly Check")), 6);
+    }
+
+    // Ctrl+Z undoes a delete and an edit in turn, Ctrl+Shift+Z and Ctrl+Y redo; Delete rows asks nothing.
+    void undoAndRedoByKeys() {
+        const auto window = makeWindow();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QVERIFY(window->openFile(QStringLiteral(QV_SAMPLE_LIST)));
+        auto* table = window->findChild<QTableView*>(QStringLiteral("tblStaff"));
+        QVERIFY(
+            table->model()->setData(table->model()->index(2, salaryColumn(window->model())), QStringLiteral("9100")));
+        table->setCurrentIndex(table->model()->index(0, 0));
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdDeleteRows")), Qt::LeftButton);
+        QCOMPARE(window->model().rowCount(), 5);
+        QVERIFY(m_asked.isEmpty());
+        QVERIFY(m_context->messages.messages.isEmpty());
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(window->model().rowCount(), 6);
+        QCOMPARE(window->model().list().rows()[0].name, std::string("Thandi Mokoena"));
+        QCOMPARE(window->model().list().rows()[2].texts[1], std::string("9100"));
+        QTest::keyClick(table, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(window->model().list().rows()[2].texts[1], std::string("7800"));
+        QVERIFY(!window->model().modified());
+        QTest::keyClick(table, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(window->model().list().rows()[2].texts[1], std::string("9100"));
+        QTest::keyClick(table, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(window->model().rowCount(), 5);
+        auto* edit = window->findChild<QMenu*>(QStringLiteral("mnuEdit"));
+        QVERIFY(edit);
+        QCOMPARE(edit->actions().first()->text(), QStringLiteral("&Undo Delete a row"));
+    }
+
+    // The month chosen for the list shows in every row without dates and comes back with the file.
+    void payPeriodIsChosenAndRestored() {
+        QFile::remove(m_savePath);
+        QVERIFY(QFile::copy(QStringLiteral(QV_SAMPLE_LIST), m_savePath));
+        QFile::remove(m_savePath + QStringLiteral(".period"));
+        {
+            const auto window = makeWindow();
+            QVERIFY(window->openFile(m_savePath));
+            auto* period = window->findChild<QComboBox*>(QStringLiteral("cmbPayPeriod"));
+            QVERIFY(period);
+            const int july = period->findText(QStringLiteral("July 2007"));
+            QVERIFY(july > 0);
+            period->setCurrentIndex(july);
+            Q_EMIT period->activated(july);
+            QCOMPARE(window->model().list().payPeriod(), std::optional<batch::PayPeriod>(batch::taxYearMonth(4)));
+            QVERIFY(window->model().modified());
+            QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdSave")), Qt::LeftButton);
+        }
+        const auto window = makeWindow();
+        QVERIFY(window->openFile(m_savePath));
+        QCOMPARE(window->findChild<QComboBox*>(QStringLiteral("cmbPayPeriod"))->currentText(),
+                 QStringLiteral("July 2007"));
+        window->model().undoStack().undo(); // nothing to undo in a list just opened
+        QCOMPARE(window->model().list().payPeriod(), std::optional<batch::PayPeriod>(batch::taxYearMonth(4)));
     }
 
     void opensTheSampleAndShowsWhatIsPaidOver() {
