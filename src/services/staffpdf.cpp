@@ -300,7 +300,7 @@ QString payslipHtml(const batch::Payslip& slip, const QString& employee, const E
                        text(language, "Total earnings", "Totale verdienste"), slip.earningsCents(), language);
     html += linesTable(text(language, "Deductions", "Aftrekkings"), slip.deductions,
                        text(language, "Total deductions", "Totale aftrekkings"), slip.deductionsCents(), language);
-    html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"6\">%1</table>")
+    html += QStringLiteral("<p></p><table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">%1</table>")
                 .arg(amountRow(text(language, "Net pay", "Netto betaling"), slip.netCents(), true));
     html +=
         linesTable(text(language, "Paid by the employer, not deducted", "Deur die werkgewer betaal, nie afgetrek nie"),
