@@ -35,10 +35,6 @@ bool countOrRate(const std::string& input) {
     return std::find(names.begin(), names.end(), input) != names.end();
 }
 
-std::int64_t cents(double value) {
-    return shownCents(value);
-}
-
 // A NUL, or bytes that are not UTF-8: a spreadsheet's own format, a picture, anything but text.
 bool isText(std::string_view bytes) {
     std::size_t i = 0;
@@ -385,7 +381,7 @@ std::string StaffList::resultsCsv() const {
             out += ',';
             // In cents, as the table shows them and the totals add them, so a spreadsheet's sum agrees.
             if (!row.figures.error) {
-                out += centsText(cents(row.figures.values[i]));
+                out += centsText(shownCents(row.figures.values[i]));
             }
         }
         out += ',';
@@ -427,11 +423,11 @@ StaffTotals StaffList::totals(const RowChoice& rows) const {
             if (moneyInput(i)) {
                 // A valid row's text is a number or empty, and empty takes the default.
                 const std::optional<double> value = parseNumber(row.texts[i]);
-                totals.inputCents[i] += cents(value.value_or(m_calculator.inputs[i].defaultValue));
+                totals.inputCents[i] += shownCents(value.value_or(m_calculator.inputs[i].defaultValue));
             }
         }
         for (std::size_t i = 0; i < row.figures.values.size(); ++i) {
-            totals.outputCents[i] += cents(row.figures.values[i]);
+            totals.outputCents[i] += shownCents(row.figures.values[i]);
         }
     }
     totals.period = period();

@@ -153,17 +153,15 @@ double roundHalfAwayFromZero(double value, int decimals) {
     return rounded == 0.0 ? 0.0 : rounded;
 }
 
-long long shownCents(double value) {
-    if (!std::isfinite(value)) {
-        return 0;
-    }
-    // The shown figure is the double nearest a whole number of cents, so scaling it lands within
-    // a hair of that number.
-    return std::llround(roundHalfAwayFromZero(value, 2) * 100.0);
-}
-
 double roundHalfEvenExact(double value, int decimals) {
     return roundExact(value, decimals, Tie::ToEven);
+}
+
+std::int64_t shownCents(double value) {
+    const double shown = roundHalfAwayFromZero(value, 2);
+    // The shown figure is the double nearest a whole number of cents, so scaling it lands within
+    // an ulp of that whole number.
+    return std::isfinite(shown) ? std::llround(shown * 100.0) : 0;
 }
 
 std::string formatAmount(double value, int decimals, bool groupDigits) {

@@ -1,5 +1,7 @@
 #include "services/stafflistmodel.h"
 
+#include "calc/rounding.h"
+
 #include "batch/numbertext.h"
 #include "batch/payperiod.h"
 #include "calc/rounding.h"

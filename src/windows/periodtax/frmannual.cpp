@@ -1,16 +1,18 @@
 #include "windows/periodtax/frmannual.h"
 
+#include "calc/rounding.h"
+
 #include "calc/periodtax.h"
 #include "services/taxratechart.h"
 
-#include "windows/common/printframe.h"
-#include "windows/common/printroutine.h"
-#include "services/appcontext.h"
 #include "calc/sharedstate.h"
+#include "services/appcontext.h"
 #include "widgets/datefield.h"
 #include "widgets/messagesink.h"
 #include "widgets/numberdisplay.h"
 #include "widgets/wholenumberfield.h"
+#include "windows/common/printframe.h"
+#include "windows/common/printroutine.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -69,7 +71,7 @@ void frmAnnual::buildFields() {
     age->setDigitGrouping(false);
     age->setValue(0);
     connect(age, &NumberField::valueChanged, this,
-            [this](double value) { m_input.age = static_cast<std::int16_t>(std::lround(value)); });
+            [this](double value) { m_input.age = static_cast<std::int16_t>(roundHalfToEvenWhole(value)); });
     addRow("A&ge", age, false);
     addRow("Remuneration/sa&lary", amountField("silgEdit2", &m_input.salary), true);
     addRow("Comm&issions", amountField("silgEdit3", &m_input.commissions), true);
@@ -147,8 +149,8 @@ void frmAnnual::buildFields() {
 }
 
 void frmAnnual::calculate() {
-    if (m_input.startDate > m_input.endDate) {
-        setWorkingRefused(monthlyEndDateRejected(formatDayNumber(m_input.startDate)).text);
+    if (const std::optional<CheckMessage> refused = annualDateCheck(m_input.startDate, m_input.endDate)) {
+        setWorkingRefused(refused->text);
         endDateRejected();
         return;
     }

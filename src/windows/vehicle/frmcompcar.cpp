@@ -2,15 +2,15 @@
 
 #include "windows/vehicle/choiceboxes.h"
 
-#include "windows/common/printframe.h"
-#include "windows/common/printroutine.h"
-#include "services/appcontext.h"
-#include "calc/sharedstate.h"
 #include "calc/companycar.h"
-#include "windows/vehicle/windowactivation.h"
+#include "calc/sharedstate.h"
+#include "services/appcontext.h"
 #include "widgets/messagesink.h"
 #include "widgets/numberdisplay.h"
 #include "widgets/wholenumberfield.h"
+#include "windows/common/printframe.h"
+#include "windows/common/printroutine.h"
+#include "windows/vehicle/windowactivation.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -161,7 +161,7 @@ void frmCompCar::restoreFocusedField() {
 }
 
 void frmCompCar::periodRejected() {
-    const VehicleMessage message = periodOfUseMessage();
+    const CheckMessage message = periodOfUseMessage();
     m_context.messages.show(this, MessageSink::Icon::Error, QString::fromStdString(message.title),
                             QString::fromStdString(message.text));
     m_months->setFocus();

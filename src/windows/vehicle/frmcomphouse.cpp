@@ -2,15 +2,15 @@
 
 #include "windows/vehicle/choiceboxes.h"
 
-#include "windows/common/printframe.h"
-#include "windows/common/printroutine.h"
-#include "services/appcontext.h"
-#include "calc/sharedstate.h"
 #include "calc/companyhouse.h"
-#include "windows/vehicle/windowactivation.h"
+#include "calc/sharedstate.h"
+#include "services/appcontext.h"
 #include "widgets/messagesink.h"
 #include "widgets/numberdisplay.h"
 #include "widgets/wholenumberfield.h"
+#include "windows/common/printframe.h"
+#include "windows/common/printroutine.h"
+#include "windows/vehicle/windowactivation.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -132,7 +132,7 @@ void frmCompHouse::keyPressEvent(QKeyEvent* event) {
 }
 
 void frmCompHouse::periodRejected() {
-    const VehicleMessage message = periodOfUseMessage();
+    const CheckMessage message = periodOfUseMessage();
     m_context.messages.show(this, MessageSink::Icon::Error, QString::fromStdString(message.title),
                             QString::fromStdString(message.text));
     m_period->setFocus();
