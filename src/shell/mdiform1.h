@@ -60,6 +60,10 @@ private:
     QMdiSubWindow* addChild(QWidget* widget, Qt::WindowFlags flags);
     void placeAtStartUp(QMdiSubWindow* child);
     void placeAtFirstRun();
+    // Brings the framed window, title bar and borders included, inside the screen's available area.
+    void fitFrameOnScreen();
+    // Open calculators with typed figures, and the staff list with unsaved edits.
+    int windowsHoldingWork() const;
     void keepInside(QMdiSubWindow* child) const;
     bool helpAvailable();
     HelpWindow& helpWindow();

@@ -163,13 +163,13 @@ TEST(CompHouseRecord, PrintsTheNegativeAmountTheWindowShowsAsZero) {
     EXPECT_EQ(std::get<double>(valueOf(record, "Rooms")), 3);
     EXPECT_EQ(std::get<double>(valueOf(record, "Period")), 12);
     EXPECT_EQ(std::get<double>(valueOf(record, "Amount")), -750);
-    EXPECT_EQ(std::get<std::string>(valueOf(record, "Furniture")), "Unfurnished accomodation");
+    EXPECT_EQ(std::get<std::string>(valueOf(record, "Furniture")), "Unfurnished accommodation");
     EXPECT_EQ(std::get<std::string>(valueOf(record, "Power")), "Power not supplied");
 
     house.raccFurn = 2;
     house.raccPower = 2;
     const PrintRecord furnished = compHousePrintRecord(house, "");
-    EXPECT_EQ(std::get<std::string>(valueOf(furnished, "Furniture")), "Furnished accomodation");
+    EXPECT_EQ(std::get<std::string>(valueOf(furnished, "Furniture")), "Furnished accommodation");
     EXPECT_EQ(std::get<std::string>(valueOf(furnished, "Power")), "Power supplied");
     EXPECT_STREQ(companyHouseReport().templateFile, "comphosE.rpt");
     EXPECT_STREQ(companyHouseReport().table, "CompHouse");
