@@ -19,6 +19,14 @@ namespace {
 // "field=text" types the text over the field; "=" presses Calculate.
 using Steps = QStringList;
 
+Steps steps(std::initializer_list<const char*> texts) {
+    Steps all;
+    for (const char* text : texts) {
+        all << QString::fromLatin1(text);
+    }
+    return all;
+}
+
 std::string described(const PrintRecord& record) {
     std::ostringstream out;
     out.precision(17);
@@ -111,8 +119,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("window");
         QTest::addColumn<Steps>("typed");
         QTest::addColumn<Steps>("fresh");
-        const auto row = [](const char* name, const char* window, const Steps& typed, const Steps& fresh) {
-            QTest::newRow(name) << QString::fromLatin1(window) << typed << fresh;
+        const auto row = [](const char* name, const char* window, std::initializer_list<const char*> typed,
+                            std::initializer_list<const char*> fresh) {
+            QTest::newRow(name) << QString::fromLatin1(window) << steps(typed) << steps(fresh);
         };
         // A salary changed after Calculate.
         row("Annual changed", "frmAnnual", {"silgEdit1=40", "silgEdit2=100000", "=", "silgEdit2=150000"},
@@ -139,22 +148,25 @@ private Q_SLOTS:
         row("Stelvar annual changed", "frmStelvarAnn", {"numAge=40", "numNetMonSalReq=200000", "=", "numNetMonSalReq=250000"},
             {"numAge=40", "numNetMonSalReq=250000", "="});
         // Medical aid counts from 65: what the field shows counts when the age allows it, in any order.
-        for (const auto& [window, age, salary, medical] :
+        for (const auto& [window, age, salaryStep, medicalStep] :
              {std::tuple{"frmAnnual", "silgEdit1", "silgEdit2=100000", "silgEdit5=10000"},
               std::tuple{"frmMonthly", "silgEdit9", "silgEdit10=9000", "silgEdit15=1000"},
               std::tuple{"frmWeekly", "silgEdit14", "sidbEdit2=2500", "silgEdit18=300"},
               std::tuple{"frmDaily", "silgEdit23", "sidbEdit1=700", "silgEdit24=60"}}) {
             const QString young = QString::fromLatin1(age) + QStringLiteral("=40");
             const QString old = QString::fromLatin1(age) + QStringLiteral("=70");
+            const QString salary = QString::fromLatin1(salaryStep);
+            const QString medical = QString::fromLatin1(medicalStep);
+            const QString calculate = QStringLiteral("=");
             QTest::addRow("%s older after medical", window)
-                << QString::fromLatin1(window) << Steps{young, salary, medical, "=", old, "="}
-                << Steps{old, salary, medical, "="};
+                << QString::fromLatin1(window) << Steps{young, salary, medical, calculate, old, calculate}
+                << Steps{old, salary, medical, calculate};
             QTest::addRow("%s younger after medical", window)
-                << QString::fromLatin1(window) << Steps{old, medical, salary, "=", young, "="}
-                << Steps{salary, young, medical, "="};
-            QTest::addRow("%s older again", window) << QString::fromLatin1(window)
-                                                   << Steps{old, salary, medical, "=", young, "=", old, "="}
-                                                   << Steps{medical, old, salary, "="};
+                << QString::fromLatin1(window) << Steps{old, medical, salary, calculate, young, calculate}
+                << Steps{salary, young, medical, calculate};
+            QTest::addRow("%s older again", window)
+                << QString::fromLatin1(window) << Steps{old, salary, medical, calculate, young, calculate, old, calculate}
+                << Steps{medical, old, salary, calculate};
         }
     }
 
@@ -179,7 +191,7 @@ private Q_SLOTS:
     // The company house shows no negative taxable amount, and prints none.
     void companyHousePrintsWhatItShows() {
         Session session(QStringLiteral("frmCompHouse"));
-        session.run({"numSalary=15000", "numPeriod=12", "="});
+        session.run(steps({"numSalary=15000", "numPeriod=12", "="}));
         const QString shown = session.child<QLineEdit>(QStringLiteral("numAmount"))->text();
         const std::optional<PrintRecord> record = session.print(QString());
         QVERIFY(record);
@@ -190,7 +202,7 @@ private Q_SLOTS:
     // A refused calculation says why and prints nothing.
     void refusedCalculationPrintsNothing() {
         Session session(QStringLiteral("frmWeekly"));
-        session.run({"silgEdit21=5", "silgEdit22=6"});
+        session.run(steps({"silgEdit21=5", "silgEdit22=6"}));
         QVERIFY(!session.print(QStringLiteral("Thandi Nkosi")));
         QVERIFY(session.context().printing.requests.isEmpty());
         QVERIFY(!session.context().messages.messages.isEmpty());

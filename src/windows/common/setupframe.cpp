@@ -42,7 +42,7 @@ QPushButton* frameButton(const QString& caption, const char* name, QWidget* pare
 
 } // namespace
 
-SetupFrame::SetupFrame(std::span<const SetupField> fields, QWidget* parent)
+SetupFrame::SetupFrame(std::span<const SetupField> fields, const PackageSetup& stored, QWidget* parent)
     : QGroupBox(QStringLiteral("Setup"), parent) {
     setObjectName(QStringLiteral("Frame3"));
     setAutoFillBackground(true);
@@ -87,14 +87,19 @@ SetupFrame::SetupFrame(std::span<const SetupField> fields, QWidget* parent)
     buttons->addWidget(cancelButton);
     buttons->addStretch();
     grid->addLayout(buttons, line, 0, 1, 4);
+    fill(stored);
     hide();
 }
 
-void SetupFrame::showOver(const PackageSetup& stored) {
+void SetupFrame::fill(const PackageSetup& stored) {
     m_stored = stored;
     for (const auto& [field, input] : m_fields) {
         input->setValue(valueOf(stored, field));
     }
+}
+
+void SetupFrame::showOver(const PackageSetup& stored) {
+    fill(stored);
     adjustSize();
     if (const QWidget* host = parentWidget()) {
         move((host->width() - width()) / 2, (host->height() - height()) / 2);

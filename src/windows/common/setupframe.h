@@ -18,7 +18,8 @@ class NumberField;
 class SetupFrame final : public QGroupBox {
     Q_OBJECT
 public:
-    SetupFrame(std::span<const SetupField> fields, QWidget* parent);
+    // The fields show `stored` from the start.
+    SetupFrame(std::span<const SetupField> fields, const PackageSetup& stored, QWidget* parent);
 
     // Fills the fields from `stored`, centres the frame over its parent and puts the focus in the first.
     void showOver(const PackageSetup& stored);
@@ -33,6 +34,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void fill(const PackageSetup& stored);
     void confirm();
     void cancel();
 

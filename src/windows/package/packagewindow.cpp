@@ -349,7 +349,7 @@ void PackageWindow::buildCommands() {
     layout->addSpacing(6);
     layout->addLayout(buttons);
 
-    m_setupFrame = new SetupFrame(allSetupFields, this);
+    m_setupFrame = new SetupFrame(allSetupFields, m_setup, this);
     connect(m_setupFrame, &SetupFrame::confirmed, this, &PackageWindow::settingsConfirmed);
     connect(m_setupFrame, &SetupFrame::cancelled, this, &PackageWindow::settingsCancelled);
     m_raFrame = buildRaFrame();

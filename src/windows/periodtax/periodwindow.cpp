@@ -140,7 +140,7 @@ void PeriodWindow::finishOpening(NumberDisplay* taxDisplay) {
     layout->addLayout(buttons);
 
     m_context.settings.readSetup(m_setup, this);
-    m_setupFrame = new SetupFrame(periodSetupFields, this);
+    m_setupFrame = new SetupFrame(periodSetupFields, withPeriodPart(m_setup), this);
     addOverlay(m_setupFrame);
     connect(m_setupFrame, &SetupFrame::confirmed, this, &PeriodWindow::settingsConfirmed);
     connect(m_setupFrame, &SetupFrame::cancelled, this, &PeriodWindow::settingsCancelled);

@@ -117,7 +117,7 @@ private Q_SLOTS:
         QCOMPARE(shown("numMaintRate"), QStringLiteral("39.8"));
         QTEST(shown("numTotRate"), "totRate");
         QTEST(shown("numDedClaim"), "dedClaim");
-        QCOMPARE(QApplication::focusWidget(), child<QWidget>("cmdOk"));
+        QVERIFY(QApplication::focusWidget() != child<QWidget>("cmdOk"));
     }
 
     void uncheckingACostRecalculatesAtOnce_data() {

@@ -47,7 +47,7 @@ private Q_SLOTS:
         QTRY_COMPARE(QApplication::focusWidget(), child<QWidget>("numCarValue"));
     }
 
-    void enterCalculatesAndMovesToOk_data() {
+    void enterCalculatesAndKeepsTheFocus_data() {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("months");
         QTest::addColumn<bool>("employeeFuel");
@@ -77,7 +77,7 @@ private Q_SLOTS:
                                    << "0";
     }
 
-    void enterCalculatesAndMovesToOk() {
+    void enterCalculatesAndKeepsTheFocus() {
         QFETCH(QString, value);
         QFETCH(QString, months);
         QFETCH(bool, employeeFuel);
@@ -89,10 +89,12 @@ private Q_SLOTS:
         if (employeeMaint) {
             QTest::mouseClick(child<QCheckBox>("chkMaintEmployee"), Qt::LeftButton);
         }
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused, Qt::Key_Return);
         QTEST(shown("numAns1"), "answer1");
         QTEST(shown("numAns2"), "answer2");
-        QCOMPARE(QApplication::focusWidget(), child<QWidget>("cmdOk"));
+        // A second Enter must not close the window: the focus stays off OK.
+        QCOMPARE(QApplication::focusWidget(), focused);
         QCOMPARE(m_context->messages.messages.size(), 0);
     }
 
