@@ -1,17 +1,17 @@
 #include "shell/mdiform1.h"
 
-#include "services/printservice.h"
+#include "calc/sharedstate.h"
 #include "services/appcontext.h"
 #include "services/clock.h"
+#include "services/preferences.h"
+#include "services/printservice.h"
 #include "shell/frmabout.h"
 #include "shell/frmf1.h"
 #include "shell/helpwindow.h"
-#include "services/preferences.h"
-#include "calc/sharedstate.h"
 #include "widgets/calculatorwindow.h"
 #include "widgets/messagesink.h"
-#include "windows/staff/frmstafflist.h"
 #include "widgets/waitcursor.h"
+#include "windows/staff/frmstafflist.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -284,11 +284,27 @@ QWidget* MDIForm1::openCalculator(const QString& windowName) {
     } else {
         child = addChild(entry->create(m_context), calculatorFlags);
         keepInside(child);
+        focusFirstField(child->widget());
     }
     if (entry->cascade) {
         cascadeChildren();
     }
     return child->widget();
+}
+
+void MDIForm1::focusFirstField(QWidget* calculator) {
+    // A new window starts in its first field, with the cursor showing, unless it chose a field itself.
+    QWidget* focused = QApplication::focusWidget();
+    if (focused != nullptr && calculator->isAncestorOf(focused)) {
+        return;
+    }
+    for (QWidget* next = calculator->nextInFocusChain(); next != calculator; next = next->nextInFocusChain()) {
+        if ((next->focusPolicy() & Qt::TabFocus) != 0 && next->isVisible() && next->isEnabled() &&
+            calculator->isAncestorOf(next) && next->window() == calculator->window()) {
+            next->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 void MDIForm1::keepInside(QMdiSubWindow* child) const {

@@ -65,6 +65,7 @@ private:
     // Open calculators with typed figures, and the staff list with unsaved edits.
     int windowsHoldingWork() const;
     void keepInside(QMdiSubWindow* child) const;
+    static void focusFirstField(QWidget* calculator);
     bool helpAvailable();
     HelpWindow& helpWindow();
 

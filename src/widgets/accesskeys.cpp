@@ -14,8 +14,8 @@ namespace {
 
 bool isAltLetter(const QKeyEvent* key) {
     const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-    return modifiers == Qt::AltModifier &&
-           ((key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z) || (key->key() >= Qt::Key_0 && key->key() <= Qt::Key_9));
+    return modifiers == Qt::AltModifier && ((key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z) ||
+                                            (key->key() >= Qt::Key_0 && key->key() <= Qt::Key_9));
 }
 
 // The window whose keys these are: a tool window, or the calculator holding the focus.

@@ -4,7 +4,9 @@
 
 namespace quorvel {
 
-QString applicationTitle() { return QStringLiteral("Quorvel"); }
+QString applicationTitle() {
+    return QStringLiteral("Quorvel");
+}
 
 void DialogMessageSink::show(QWidget* parent, Icon icon, const QString& title, const QString& text) {
     QMessageBox box(parent);

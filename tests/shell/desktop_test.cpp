@@ -1,9 +1,9 @@
 // Runs on a real X display (Xvfb with Qt's xcb platform): the offscreen platform accepts geometry
 // and keys a screen would not.
-#include "shell/calculators.h"
 #include "services/clock.h"
-#include "shell/mdiform1.h"
 #include "services/preferences.h"
+#include "shell/calculators.h"
+#include "shell/mdiform1.h"
 #include "support/accesskeys.h"
 #include "support/testsupport.h"
 

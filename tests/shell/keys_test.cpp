@@ -125,8 +125,8 @@ private Q_SLOTS:
         QTest::addColumn<QChar>("letter");
         QTest::addColumn<QString>("action");
         const auto row = [](const char* name, const char* window, const char* frame, char letter, const char* action) {
-            QTest::newRow(name) << QString::fromLatin1(window) << QString::fromLatin1(frame) << QChar::fromLatin1(letter)
-                                << QString::fromLatin1(action);
+            QTest::newRow(name) << QString::fromLatin1(window) << QString::fromLatin1(frame)
+                                << QChar::fromLatin1(letter) << QString::fromLatin1(action);
         };
         row("Annual Calculate, not Car Calculations", "frmAnnual", "", 'c', "click:cmdCalculate");
         row("Monthly Settings", "frmMonthly", "", 's', "click:cmdSettings");
@@ -238,9 +238,8 @@ private Q_SLOTS:
         QWidget* first = firstTabStop(calculator);
         QVERIFY(first != calculator);
 
-        // The first Tab stop is where the focus starts, and it shows.
-        QVERIFY(focusOn(first));
-        QVERIFY(first->hasFocus());
+        // The window opens with the focus in its first Tab stop.
+        QTRY_COMPARE(QApplication::focusWidget(), first);
         if (auto* field = qobject_cast<QLineEdit*>(first)) {
             QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(field, QStringLiteral("4"));

@@ -143,9 +143,11 @@ private Q_SLOTS:
         row("Car comparison changed", "frmCarComparison",
             {"numTaxInc=250000", "numCarVal=180000", "=", "numCarVal=220000"},
             {"numTaxInc=250000", "numCarVal=220000", "="});
-        row("Quorvel monthly changed", "frmQuorvelMon", {"numAge=40", "numNetMonSalReq=10000", "=", "numNetMonSalReq=12000"},
+        row("Quorvel monthly changed", "frmQuorvelMon",
+            {"numAge=40", "numNetMonSalReq=10000", "=", "numNetMonSalReq=12000"},
             {"numAge=40", "numNetMonSalReq=12000", "="});
-        row("Stelvar annual changed", "frmStelvarAnn", {"numAge=40", "numNetMonSalReq=200000", "=", "numNetMonSalReq=250000"},
+        row("Stelvar annual changed", "frmStelvarAnn",
+            {"numAge=40", "numNetMonSalReq=200000", "=", "numNetMonSalReq=250000"},
             {"numAge=40", "numNetMonSalReq=250000", "="});
         // Medical aid counts from 65: what the field shows counts when the age allows it, in any order.
         for (const auto& [window, age, salaryStep, medicalStep] :
@@ -165,7 +167,8 @@ private Q_SLOTS:
                 << QString::fromLatin1(window) << Steps{old, medical, salary, calculate, young, calculate}
                 << Steps{salary, young, medical, calculate};
             QTest::addRow("%s older again", window)
-                << QString::fromLatin1(window) << Steps{old, salary, medical, calculate, young, calculate, old, calculate}
+                << QString::fromLatin1(window)
+                << Steps{old, salary, medical, calculate, young, calculate, old, calculate}
                 << Steps{medical, old, salary, calculate};
         }
     }

@@ -41,10 +41,10 @@ public:
 
 } // namespace quorvel::test
 
-#include "services/printservice.h"
-#include "services/appcontext.h"
-#include "services/settingsstore.h"
 #include "calc/sharedstate.h"
+#include "services/appcontext.h"
+#include "services/printservice.h"
+#include "services/settingsstore.h"
 
 namespace quorvel::test {
 

@@ -14,7 +14,8 @@ namespace quorvel {
 class NumberField;
 
 // The Setup frame a calculator shows over its fields: one row for each of `fields` (a list of
-// calc/setupvalues.h), in one order for every window. It edits a copy; OK hands the values on, Cancel (or Escape) puts them back as stored.
+// calc/setupvalues.h), in one order for every window. It edits a copy; OK hands the values on, Cancel (or Escape) puts
+// them back as stored.
 class SetupFrame final : public QGroupBox {
     Q_OBJECT
 public:

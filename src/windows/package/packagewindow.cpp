@@ -1,18 +1,15 @@
 #include "windows/package/packagewindow.h"
 
-#include "services/costchart.h"
 #include "calc/costparts.h"
 #include "calc/grossnet.h"
 #include "calc/netgross.h"
 #include "calc/packageprint.h"
-#include "calc/raexplained.h"
 #include "calc/periodtax.h"
-#include "windows/common/printframe.h"
-#include "windows/common/setupframe.h"
-#include "windows/common/printroutine.h"
-#include "services/appcontext.h"
-#include "services/settingsstore.h"
+#include "calc/raexplained.h"
 #include "calc/sharedstate.h"
+#include "services/appcontext.h"
+#include "services/costchart.h"
+#include "services/settingsstore.h"
 #include "widgets/decimalfield.h"
 #include "widgets/hostwindow.h"
 #include "widgets/messagesink.h"
@@ -20,6 +17,9 @@
 #include "widgets/textfield.h"
 #include "widgets/waitcursor.h"
 #include "widgets/wholenumberfield.h"
+#include "windows/common/printframe.h"
+#include "windows/common/printroutine.h"
+#include "windows/common/setupframe.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>

@@ -3,13 +3,13 @@
 #include "calc/periodtax.h"
 #include "services/taxratechart.h"
 
-#include "windows/common/printroutine.h"
-#include "services/appcontext.h"
 #include "calc/sharedstate.h"
+#include "services/appcontext.h"
 #include "widgets/datefield.h"
 #include "widgets/messagesink.h"
 #include "widgets/numberdisplay.h"
 #include "widgets/wholenumberfield.h"
+#include "windows/common/printroutine.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -2,16 +2,16 @@
 
 #include "services/taxratechart.h"
 
-#include "windows/common/setupframe.h"
-#include "windows/common/printroutine.h"
+#include "calc/sharedstate.h"
 #include "services/appcontext.h"
 #include "services/settingsstore.h"
-#include "calc/sharedstate.h"
 #include "widgets/decimalfield.h"
 #include "widgets/hostwindow.h"
 #include "widgets/messagesink.h"
 #include "widgets/numberdisplay.h"
 #include "widgets/wholenumberfield.h"
+#include "windows/common/printroutine.h"
+#include "windows/common/setupframe.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>

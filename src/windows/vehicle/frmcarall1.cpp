@@ -1,15 +1,15 @@
 #include "windows/vehicle/frmcarall1.h"
 
-#include "windows/common/printframe.h"
-#include "windows/common/printroutine.h"
-#include "services/appcontext.h"
 #include "calc/sharedstate.h"
-#include "windows/vehicle/singlepayment.h"
+#include "services/appcontext.h"
 #include "widgets/datefield.h"
 #include "widgets/messagesink.h"
 #include "widgets/numberdisplay.h"
 #include "widgets/textfield.h"
 #include "widgets/wholenumberfield.h"
+#include "windows/common/printframe.h"
+#include "windows/common/printroutine.h"
+#include "windows/vehicle/singlepayment.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -1,14 +1,14 @@
 #include "windows/vehicle/frmcarcomparison.h"
 
-#include "windows/common/printframe.h"
-#include "windows/common/printroutine.h"
-#include "services/appcontext.h"
 #include "calc/sharedstate.h"
+#include "services/appcontext.h"
 #include "services/carchart.h"
-#include "windows/vehicle/windowactivation.h"
 #include "widgets/messagesink.h"
 #include "widgets/numberdisplay.h"
 #include "widgets/wholenumberfield.h"
+#include "windows/common/printframe.h"
+#include "windows/common/printroutine.h"
+#include "windows/vehicle/windowactivation.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -25,8 +25,7 @@ namespace {
 
 constexpr double largestAmount = 99999999.0;
 // The comparison runs only on a taxable income; a printout without one would show figures of none.
-const QString nothingComparedMessage =
-    QStringLiteral("Enter the present taxable income and compare before printing.");
+const QString nothingComparedMessage = QStringLiteral("Enter the present taxable income and compare before printing.");
 
 QLabel* heading(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -200,7 +199,8 @@ void frmCarComparison::buildButtons() {
     };
     printing.job = [this](const QString& name, PrintLanguage) {
         const VehicleReport report = carComparisonReport();
-        PrintJob job{QString::fromLatin1(report.table), carComparisonPrintRecord(vehicle(), m_values, name.toStdString()),
+        PrintJob job{QString::fromLatin1(report.table),
+                     carComparisonPrintRecord(vehicle(), m_values, name.toStdString()),
                      QString::fromLatin1(report.templateFile), QString::fromLatin1(report.previewTitle)};
         job.chart = ReportChart{carChartFigures(carOptionTaxes(m_values))};
         return job;

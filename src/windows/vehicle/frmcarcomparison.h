@@ -1,8 +1,8 @@
 #pragma once
 
 #include "calc/carcomparison.h"
-#include "windows/vehicle/singlepayment.h"
 #include "widgets/calculatorwindow.h"
+#include "windows/vehicle/singlepayment.h"
 
 #include <QString>
 

@@ -2,14 +2,14 @@
 
 #include "windows/vehicle/choiceboxes.h"
 
-#include "windows/common/printroutine.h"
-#include "services/appcontext.h"
-#include "calc/sharedstate.h"
 #include "calc/companyhouse.h"
-#include "windows/vehicle/windowactivation.h"
+#include "calc/sharedstate.h"
+#include "services/appcontext.h"
 #include "widgets/messagesink.h"
 #include "widgets/numberdisplay.h"
 #include "widgets/wholenumberfield.h"
+#include "windows/common/printroutine.h"
+#include "windows/vehicle/windowactivation.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,12 +1,12 @@
-#include "windows/periodtax/frmannual.h"
-#include "services/taxratechart.h"
-#include "windows/common/printframe.h"
 #include "calc/sharedstate.h"
+#include "services/taxratechart.h"
 #include "support/testsupport.h"
 #include "support/windowharness.h"
 #include "widgets/datefield.h"
 #include "widgets/numberdisplay.h"
 #include "widgets/wholenumberfield.h"
+#include "windows/common/printframe.h"
+#include "windows/periodtax/frmannual.h"
 
 #include <QPushButton>
 #include <QRadioButton>

@@ -1,15 +1,15 @@
-#include "windows/periodtax/frmdaily.h"
-#include "windows/periodtax/frmmonthly.h"
-#include "windows/periodtax/frmweekly.h"
-#include "services/taxratechart.h"
-#include "services/settingsstore.h"
 #include "calc/sharedstate.h"
 #include "calc/taxtable.h"
+#include "services/settingsstore.h"
+#include "services/taxratechart.h"
 #include "support/testsupport.h"
 #include "support/windowharness.h"
 #include "widgets/datefield.h"
 #include "widgets/numberdisplay.h"
 #include "widgets/numberfield.h"
+#include "windows/periodtax/frmdaily.h"
+#include "windows/periodtax/frmmonthly.h"
+#include "windows/periodtax/frmweekly.h"
 
 #include <QElapsedTimer>
 #include <QPushButton>

@@ -1,11 +1,11 @@
-#include "windows/common/printframe.h"
 #include "calc/sharedstate.h"
+#include "support/printfields.h"
 #include "support/testsupport.h"
 #include "support/windowharness.h"
-#include "windows/vehicle/frmcompcar.h"
-#include "support/printfields.h"
 #include "widgets/numberdisplay.h"
 #include "widgets/wholenumberfield.h"
+#include "windows/common/printframe.h"
+#include "windows/vehicle/frmcompcar.h"
 
 #include <QCheckBox>
 #include <QMdiArea>

@@ -1,8 +1,8 @@
 #include "calc/sharedstate.h"
+#include "support/printfields.h"
 #include "support/testsupport.h"
 #include "support/windowharness.h"
 #include "windows/vehicle/frmcomphouse.h"
-#include "support/printfields.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
