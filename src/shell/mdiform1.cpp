@@ -230,6 +230,15 @@ void MDIForm1::fitFrameOnScreen() {
          std::clamp(frame.y(), available.top(), available.bottom() + 1 - framed.height()));
 }
 
+void MDIForm1::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    // The window manager's frame arrives with a move, some time after the window shows.
+    if (!m_frameFitted && isVisible() && frameGeometry().size() != size()) {
+        m_frameFitted = true;
+        fitFrameOnScreen();
+    }
+}
+
 void MDIForm1::closeEvent(QCloseEvent* event) {
     // A staff list with unsaved edits asks first; its Cancel keeps the program running.
     if (QMdiSubWindow* staff = findSubWindow(QStringLiteral("frmStaffList")); staff != nullptr && !staff->close()) {

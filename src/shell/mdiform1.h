@@ -53,6 +53,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void buildMenu();
@@ -77,6 +78,7 @@ private:
     QString m_helpFile;
     QStringList m_calculatorPrograms;
     QPointer<HelpWindow> m_helpWindow;
+    bool m_frameFitted = false; // once the window manager's frame is known
 };
 
 } // namespace quorvel

@@ -7,6 +7,7 @@
 #include "support/testsupport.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -165,11 +166,17 @@ private Q_SLOTS:
             opener->click();
             QCoreApplication::processEvents();
             start = QApplication::focusWidget();
-            QVERIFY(start);
-            if (start->window()->windowType() == Qt::Tool) {
-                QVERIFY(QTest::qWaitForWindowActive(start->window()));
-                QVERIFY(focusOn(start));
+            // A tool window beside the calculator: the key goes to its text or table, as a click leaves it.
+            for (QWidget* tool : calculator->findChildren<QWidget*>()) {
+                if (tool->isWindow() && tool->windowType() == Qt::Tool && tool->isVisible()) {
+                    QVERIFY(QTest::qWaitForWindowActive(tool));
+                    for (QAbstractScrollArea* area : tool->findChildren<QAbstractScrollArea*>()) {
+                        start = area->focusPolicy() == Qt::NoFocus ? start : area;
+                    }
+                    QVERIFY(focusOn(start));
+                }
             }
+            QVERIFY(start);
         }
         if (auto* afrikaans = calculator->findChild<QRadioButton*>(QStringLiteral("Option2"));
             afrikaans && afrikaans->isVisible()) {
@@ -267,7 +274,7 @@ private Q_SLOTS:
                 last = next;
             }
         }
-        for (int tabs = 0; tabs < 60 && QApplication::focusWidget() != last; ++tabs) {
+        for (int tabs = 0; tabs < 400 && QApplication::focusWidget() != last; ++tabs) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QVERIFY(calculator->isAncestorOf(QApplication::focusWidget()));
             QVERIFY(QApplication::focusWidget()->objectName() != QLatin1String("cmdOk"));

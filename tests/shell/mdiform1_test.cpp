@@ -1,11 +1,11 @@
-#include "windows/periodtax/frmannual.h"
+#include "calc/sharedstate.h"
 #include "services/clock.h"
+#include "services/preferences.h"
 #include "shell/frmabout.h"
 #include "shell/mdiform1.h"
-#include "services/preferences.h"
-#include "calc/sharedstate.h"
 #include "support/testsupport.h"
 #include "widgets/wholenumberfield.h"
+#include "windows/periodtax/frmannual.h"
 
 #include <QCheckBox>
 #include <QMdiArea>
