@@ -150,7 +150,7 @@ TEST_P(CompanyHouse, AppliesTheRateToTheSalaryAboveTheExemption) {
 
 INSTANTIATE_TEST_SUITE_P(Examples, CompanyHouse, testing::ValuesIn(houseCases), test::CaseName());
 
-TEST(CompHouseRecord, PrintsTheNegativeAmountTheWindowShowsAsZero) {
+TEST(CompHouseRecord, PrintsTheAmountAsTheWindowShowsIt) {
     CompanyHouseState house;
     house.raccSalary = 15000;
     house.raccRooms = 3;
@@ -162,7 +162,9 @@ TEST(CompHouseRecord, PrintsTheNegativeAmountTheWindowShowsAsZero) {
     EXPECT_EQ(std::get<double>(valueOf(record, "Salary")), 15000);
     EXPECT_EQ(std::get<double>(valueOf(record, "Rooms")), 3);
     EXPECT_EQ(std::get<double>(valueOf(record, "Period")), 12);
-    EXPECT_EQ(std::get<double>(valueOf(record, "Amount")), -750);
+    // Worked out as -750, shown and printed as 0.
+    EXPECT_EQ(house.raccAmount, -750);
+    EXPECT_EQ(std::get<double>(valueOf(record, "Amount")), 0);
     EXPECT_EQ(std::get<std::string>(valueOf(record, "Furniture")), "Unfurnished accommodation");
     EXPECT_EQ(std::get<std::string>(valueOf(record, "Power")), "Power not supplied");
 

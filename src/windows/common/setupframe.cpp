@@ -78,7 +78,7 @@ SetupFrame::SetupFrame(std::span<const SetupField> fields, const PackageSetup& s
     }
 
     QPushButton* ok = frameButton(QStringLiteral("O&K"), "cmdSetupOK", this);
-    QPushButton* cancelButton = frameButton(QStringLiteral("Ca&ncel"), "cmdSetupCancel", this);
+    QPushButton* cancelButton = frameButton(QStringLiteral("&Cancel"), "cmdSetupCancel", this);
     connect(ok, &QPushButton::clicked, this, &SetupFrame::confirm);
     connect(cancelButton, &QPushButton::clicked, this, &SetupFrame::cancel);
     auto* buttons = new QHBoxLayout;

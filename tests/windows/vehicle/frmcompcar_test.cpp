@@ -182,7 +182,8 @@ private Q_SLOTS:
         QTRY_COMPARE(QApplication::focusWidget(), car->widget()->findChild<QWidget*>(QStringLiteral("numCarValue")));
     }
 
-    void printWritesTheLastCalculation() {
+    // A value changed after Calculate is calculated before it prints.
+    void printCalculatesTheValueItPrints() {
         m_context->state.printLanguage = 1;
         enterCar(QStringLiteral("150000"), QStringLiteral("12"));
         QTest::mouseClick(child<QCheckBox>("chkFuelEmployee"), Qt::LeftButton);
@@ -207,8 +208,9 @@ private Q_SLOTS:
         QCOMPARE(std::get<double>(valueOf(request.record, "FBCC1")), 200000.0);
         QCOMPARE(std::get<std::string>(valueOf(request.record, "FBCC2")), std::string("Employee"));
         QCOMPARE(std::get<std::string>(valueOf(request.record, "FBCC3")), std::string("Employer"));
-        QCOMPARE(std::get<double>(valueOf(request.record, "FBANS1")), 41040.0);
-        QCOMPARE(std::get<double>(valueOf(request.record, "FBANS2")), 68040.0);
+        QCOMPARE(std::get<double>(valueOf(request.record, "FBANS1")), 54720.0);
+        QCOMPARE(std::get<double>(valueOf(request.record, "FBANS2")), child<NumberDisplay>("numAns2")->shownValue());
+        QCOMPARE(shown("numAns1"), QStringLiteral("54 720"));
         QVERIFY(!child<QWidget>("fraPrint")->isVisible());
 
         child<QPushButton>("cmdPrint")->click();
