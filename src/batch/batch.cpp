@@ -131,7 +131,18 @@ void appendJsonSteps(std::string& out, const Trace& trace) {
     out += ']';
 }
 
-void appendJsonFigures(std::string& out, const CalcSpec& calculator, const Figures& figures,
+// Each output's name as a JSON member begins, written once for all the rows.
+std::vector<std::string> jsonKeys(const CalcSpec& calculator) {
+    std::vector<std::string> keys;
+    for (const std::string& name : calculator.outputs) {
+        std::string key = keys.empty() ? "" : ",";
+        appendJsonString(key, name);
+        keys.push_back(key + ':');
+    }
+    return keys;
+}
+
+void appendJsonFigures(std::string& out, const std::vector<std::string>& keys, const Figures& figures,
                        const Trace* steps = nullptr) {
     out += '{';
     if (figures.error) {
@@ -140,12 +151,8 @@ void appendJsonFigures(std::string& out, const CalcSpec& calculator, const Figur
         out += ",\"field\":";
         appendJsonString(out, figures.error->field);
     } else {
-        for (std::size_t i = 0; i < calculator.outputs.size(); ++i) {
-            if (i > 0) {
-                out += ',';
-            }
-            appendJsonString(out, calculator.outputs[i]);
-            out += ':';
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            out += keys[i];
             appendNumber(out, figures.values[i]);
         }
         if (steps != nullptr) {
@@ -331,6 +338,7 @@ struct Rendered {
 // How the rows are read and written, the same for every row of a batch.
 struct RowFormat {
     const CalcSpec& calculator;
+    std::vector<std::string> jsonKeys;
     Format format;
     bool single = false; // one JSON object rather than an array
     bool explain = false;
@@ -370,7 +378,7 @@ void renderRow(const RowFormat& how, const ReadRow& row, std::size_t number, Scr
     if (!how.single && number > 1) {
         out.text += ",\n";
     }
-    appendJsonFigures(out.text, how.calculator, figures, steps);
+    appendJsonFigures(out.text, how.jsonKeys, figures, steps);
     if (how.single) {
         out.text += '\n';
     }
@@ -432,7 +440,7 @@ public:
             appendCsvFigures(text, m_how.calculator, figures);
         } else {
             text += ",\n";
-            appendJsonFigures(text, m_how.calculator, figures);
+            appendJsonFigures(text, m_how.jsonKeys, figures);
             text += "\n]\n";
         }
         return m_output.write(text) && m_output.flush();
@@ -1062,7 +1070,7 @@ int streamBatch(const CalcSpec& calculator, Format format, ByteSource& input, Ou
             return 2;
         }
         const Columns columns(calculator, reader.header());
-        const RowFormat how{calculator, format, false, explain.wanted, &columns};
+        const RowFormat how{calculator, {}, format, false, explain.wanted, &columns};
         BatchWriter writer(how, output, message, explain);
         std::string header;
         for (const std::string& name : calculator.outputs) {
@@ -1081,7 +1089,7 @@ int streamBatch(const CalcSpec& calculator, Format format, ByteSource& input, Ou
         message("quorvel-calc: " + (reader.readFailed() ? std::string("the input could not be read") : problem));
         return 2;
     }
-    const RowFormat how{calculator, format, reader.single(), explain.wanted, nullptr};
+    const RowFormat how{calculator, jsonKeys(calculator), format, reader.single(), explain.wanted, nullptr};
     BatchWriter writer(how, output, message, explain);
     return runRows(how, reader, input, writer, threads, [](ByteSource& rest, InputPlace place, std::size_t before) {
         return std::make_unique<JsonReader>(rest, place, before > 0);

@@ -1,19 +1,19 @@
 #include "batch/calcspec.h"
 #include "batch/numbertext.h"
 
-#include "calc/rounding.h"
-#include "calc/taxtable.h"
-#include "calc/taxyear.h"
-#include "calc/grossnet.h"
-#include "calc/netgross.h"
-#include "calc/package.h"
-#include "calc/packageprint.h"
 #include "calc/annualtax.h"
-#include "calc/periodtax.h"
 #include "calc/carallowance.h"
 #include "calc/carcomparison.h"
 #include "calc/companycar.h"
 #include "calc/companyhouse.h"
+#include "calc/grossnet.h"
+#include "calc/netgross.h"
+#include "calc/package.h"
+#include "calc/packageprint.h"
+#include "calc/periodtax.h"
+#include "calc/rounding.h"
+#include "calc/taxtable.h"
+#include "calc/taxyear.h"
 #include "calc/vehiclechecks.h"
 #include "calc/vehiclestate.h"
 
@@ -27,8 +27,10 @@
 namespace quorvel::batch {
 
 double InputValues::operator[](std::string_view name) const {
-    for (std::size_t i = 0; i < m_specs->size(); ++i) {
+    const std::size_t count = m_specs->size();
+    for (std::size_t looked = 0, i = m_next; looked < count; ++looked, i = i + 1 == count ? 0 : i + 1) {
         if ((*m_specs)[i].name == name) {
+            m_next = i + 1 == count ? 0 : i + 1;
             return (*m_values)[i];
         }
     }

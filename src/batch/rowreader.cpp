@@ -426,13 +426,12 @@ void JsonReader::readNumber(std::string& text) {
             text += static_cast<char>(c);
         }
     };
-    const auto digits = [this, &take] {
+    const auto digits = [this, &text] {
         if (m_bytes.peek() < '0' || m_bytes.peek() > '9') {
             broken("a number is malformed");
         }
-        while (m_bytes.peek() >= '0' && m_bytes.peek() <= '9') {
-            take();
-        }
+        bool cut = false;
+        m_bytes.takePlain(text, longestText, cut, [](unsigned char c) { return c >= '0' && c <= '9'; });
     };
     if (m_bytes.peek() == '-') {
         take();
