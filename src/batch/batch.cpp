@@ -577,64 +577,22 @@ class RowCutter final {
 public:
     explicit RowCutter(Format format)
         : m_format(format) {
-        for (const unsigned char c : std::string_view(format == Format::Csv ? "\"\n\r" : "\"\\{}[]\n\r")) {
+        for (const unsigned char c : std::string_view(format == Format::Csv ? "\"\n\r" : "\"{}[]\n\r")) {
             m_special[c] = true;
+        }
+        for (const unsigned char c : std::string_view("\"\\\n\r")) {
+            m_inText[c] = true;
         }
     }
 
     // Scans `bytes` from where the last scan stopped; the cut is the end of the last whole row.
     void scan(std::string_view bytes) {
-        const char* const data = bytes.data();
-        std::size_t i = m_scanned;
-        const std::size_t end = bytes.size();
-        while (i < end) {
-            const auto c = static_cast<unsigned char>(data[i]);
-            if (m_afterCr && c != '\n') {
-                m_afterCr = false;
-                if (m_format == Format::Csv && m_crEnds) {
-                    markCut(i); // a lone CR ended the record
-                }
-            }
-            if (m_escaped) {
-                m_escaped = false;
-                countLine(c);
-                ++i;
-                continue;
-            }
-            if (!m_special[c]) {
-                ++i;
-                while (i < end && !m_special[static_cast<unsigned char>(data[i])]) {
-                    ++i;
-                }
-                continue;
-            }
-            if (c == '\n' || c == '\r') {
-                countLine(c);
-                if (m_format == Format::Csv && !m_quoted) {
-                    if (c == '\n') {
-                        markCut(i + 1);
-                    } else {
-                        m_crEnds = true; // unless an LF follows, which is not known yet
-                    }
-                }
-            } else if (m_format == Format::Csv) {
-                m_quoted = !m_quoted;
-            } else if (m_quoted) {
-                m_escaped = c == '\\';
-                m_quoted = c != '"';
-            } else if (c == '"') {
-                m_quoted = true;
-            } else if (c == '{' || c == '[') {
-                ++m_depth;
-            } else if (c == '}' || c == ']') {
-                --m_depth;
-                if (m_depth == 1) {
-                    markCut(i + 1);
-                }
-            }
-            ++i;
+        if (m_format == Format::Csv) {
+            scanCsv(bytes.data(), bytes.size());
+        } else {
+            scanJson(bytes.data(), bytes.size());
         }
-        m_scanned = end;
+        m_scanned = bytes.size();
     }
 
     // Where the bytes scanned so far may be cut, 0 for nowhere yet.
@@ -651,6 +609,66 @@ public:
     }
 
 private:
+    void scanCsv(const char* data, std::size_t end) {
+        for (std::size_t i = m_scanned; i < end; ++i) {
+            const auto c = static_cast<unsigned char>(data[i]);
+            if (m_afterCr && c != '\n' && m_crEnds) {
+                markCut(i); // a lone CR ended the record
+            }
+            if (!m_special[c]) {
+                m_afterCr = false;
+                continue;
+            }
+            countLine(c);
+            if (c == '"') {
+                m_quoted = !m_quoted;
+            } else if (!m_quoted) {
+                if (c == '\n') {
+                    markCut(i + 1);
+                } else {
+                    m_crEnds = true; // unless an LF follows, which is not known yet
+                }
+            }
+        }
+    }
+
+    // Outside texts only quotes and brackets count, inside only quotes and escapes; lines count
+    // everywhere.
+    void scanJson(const char* data, std::size_t end) {
+        std::size_t i = m_scanned;
+        while (i < end) {
+            if (m_escaped) {
+                m_escaped = false;
+                countLine(static_cast<unsigned char>(data[i++]));
+                continue;
+            }
+            const bool* const special = m_quoted ? m_inText : m_special;
+            const std::size_t from = i;
+            while (i < end && !special[static_cast<unsigned char>(data[i])]) {
+                ++i;
+            }
+            m_afterCr = m_afterCr && i == from;
+            if (i == end) {
+                return;
+            }
+            const auto c = static_cast<unsigned char>(data[i++]);
+            countLine(c);
+            if (c == '\n' || c == '\r') {
+                continue;
+            }
+            if (m_quoted) {
+                m_escaped = c == '\\';
+                m_quoted = c != '"';
+            } else if (c == '"') {
+                m_quoted = true;
+            } else if (c == '{' || c == '[') {
+                ++m_depth;
+            } else if (--m_depth == 1) {
+                markCut(i);
+            }
+        }
+    }
+
     void countLine(unsigned char c) {
         if (c == '\n') {
             m_lines += m_afterCr ? 0 : 1;
@@ -659,6 +677,8 @@ private:
             ++m_lines;
             m_afterCr = true;
             m_crEnds = false;
+        } else {
+            m_afterCr = false;
         }
     }
 
@@ -668,7 +688,8 @@ private:
     }
 
     Format m_format;
-    bool m_special[256] = {};
+    bool m_special[256] = {}; // the bytes that may change where rows end
+    bool m_inText[256] = {};  // the same inside a JSON text
     std::size_t m_scanned = 0;
     std::size_t m_cut = 0;
     std::size_t m_lines = 0; // line ends in the bytes scanned
