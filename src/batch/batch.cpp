@@ -2,9 +2,9 @@
 
 #include "batch/numbertext.h"
 
+#include "calc/periodtax.h"
 #include "calc/rounding.h"
 #include "calc/taxyear.h"
-#include "calc/periodtax.h"
 
 #include <algorithm>
 #include <cctype>
@@ -222,7 +222,7 @@ struct Scratch {
 // The scratch's hints remember which input each cell position named last time: rows of a batch
 // name their inputs in the same places, so one comparison usually finds it.
 std::optional<RowError> readValues(const CalcSpec& calculator, const Cell* cells, std::size_t count, bool nameOrder,
-                                   Scratch& scratch) {
+                                   Scratch& scratch, bool skipName = false) {
     std::vector<std::size_t>& hints = scratch.hints;
     if (hints.size() < count) {
         hints.resize(count, 0);
@@ -242,13 +242,16 @@ std::optional<RowError> readValues(const CalcSpec& calculator, const Cell* cells
         }
         const std::string& name = cell->first;
         const std::string& text = cell->second;
+        if (skipName && name == nameColumn) {
+            continue;
+        }
         std::size_t& hint = hints[static_cast<std::size_t>(cell - cells)];
         auto inputSpec = calculator.inputs.end();
         if (hint < calculator.inputs.size() && calculator.inputs[hint].name == name) {
             inputSpec = calculator.inputs.begin() + static_cast<std::ptrdiff_t>(hint);
         } else {
             inputSpec = std::find_if(calculator.inputs.begin(), calculator.inputs.end(),
-                                     [&name](const InputSpec& input) { return input.name == name; });
+                                     [&name](const InputSpec& each) { return each.name == name; });
             hint = static_cast<std::size_t>(inputSpec - calculator.inputs.begin());
         }
         if (inputSpec == calculator.inputs.end()) {
@@ -280,8 +283,8 @@ std::optional<RowError> readValues(const CalcSpec& calculator, const Cell* cells
 
 // The row's values, then its figures.
 Figures evaluate(const CalcSpec& calculator, const Cell* cells, std::size_t count, bool nameOrder, Scratch& scratch,
-                 Trace* trace) {
-    if (std::optional<RowError> fault = readValues(calculator, cells, count, nameOrder, scratch)) {
+                 Trace* trace, bool skipName = false) {
+    if (std::optional<RowError> fault = readValues(calculator, cells, count, nameOrder, scratch, skipName)) {
         return {{}, std::move(fault)};
     }
     return calculator.compute(InputValues(calculator.inputs, scratch.values), trace);
@@ -305,21 +308,34 @@ std::string rowMessage(const CalcSpec& calculator, const ReadRow& row, const Row
     return line + ": " + error.message + " (line " + std::to_string(row.line) + ")";
 }
 
-void renderRow(const CalcSpec& calculator, Format format, bool single, bool explain, const ReadRow& row,
+// A CSV row's name, when the header has a name column: it leads the row's output line.
+void appendRowName(std::string& out, const ReadRow& row) {
+    const auto cell = std::find_if(row.cells.begin(), row.cells.begin() + static_cast<std::ptrdiff_t>(row.size),
+                                   [](const Cell& each) { return each.first == nameColumn; });
+    if (cell != row.cells.begin() + static_cast<std::ptrdiff_t>(row.size)) {
+        appendCsvNameCell(out, cell->second);
+    }
+    out += ',';
+}
+
+void renderRow(const CalcSpec& calculator, Format format, bool single, bool explain, bool withName, const ReadRow& row,
                Rendered& out) {
     Trace* const trace = explain ? &out.scratch.trace : nullptr;
     if (trace != nullptr) {
         trace->clear();
     }
-    const Figures figures = row.error
-                                ? Figures{{}, row.error}
-                                : evaluate(calculator, row.cells.data(), row.size, row.nameOrder, out.scratch, trace);
+    const Figures figures =
+        row.error ? Figures{{}, row.error}
+                  : evaluate(calculator, row.cells.data(), row.size, row.nameOrder, out.scratch, trace, withName);
     if (figures.error) {
         out.messages.push_back(rowMessage(calculator, row, *figures.error));
     }
     // A refused row has no working to show, whatever the calculation recorded before it gave up.
     const Trace* const steps = figures.error ? nullptr : trace;
     if (format == Format::Csv) {
+        if (withName) {
+            appendRowName(out.text, row);
+        }
         appendCsvFigures(out.text, calculator, figures);
         if (steps != nullptr) {
             appendCsvSteps(out.steps, row.number, *steps);
@@ -453,9 +469,11 @@ public:
         return m_status;
     }
 
+    void passName() { m_withName = true; }
+
     // The CSV headers: the figures' to the output, the steps' to their file.
     bool writeHeaders(std::string_view figures) {
-        if (m_steps != nullptr && !(m_steps->write("row,label,formula,value,field\n") && m_steps->flush())) {
+        if (m_steps != nullptr && !(m_steps->write(csvStepsHeader) && m_steps->flush())) {
             return false;
         }
         return m_output.write(figures) && m_output.flush();
@@ -476,7 +494,7 @@ private:
         out.steps.clear();
         out.messages.clear();
         for (std::size_t i = first; i < last; ++i) {
-            renderRow(m_calculator, m_format, m_single, m_explain.wanted, m_rows[i], out);
+            renderRow(m_calculator, m_format, m_single, m_explain.wanted, m_withName, m_rows[i], out);
         }
     }
 
@@ -527,6 +545,9 @@ private:
         Rendered part;
         const Figures figures{{}, row.error};
         if (m_format == Format::Csv) {
+            if (m_withName) {
+                appendRowName(part.text, row);
+            }
             appendCsvFigures(part.text, m_calculator, figures);
         } else {
             part.text += ",\n";
@@ -547,11 +568,39 @@ private:
     std::unique_ptr<Helper> m_helper;
     std::size_t m_written = 0;
     bool m_single = false;
+    bool m_withName = false; // a CSV name column goes through first
     bool m_broken = false;
     int m_status = 0;
 };
 
 } // namespace
+
+namespace {
+
+// A spreadsheet runs a cell starting with one of these as a formula.
+bool formulaStart(std::string_view text) {
+    return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+}
+
+} // namespace
+
+void appendCsvNameCell(std::string& out, std::string_view name) {
+    // A quote before the formula start makes it text; a name that already starts with a quote
+    // before one gets another, so reading back is exact.
+    if (formulaStart(name) || (name.size() > 1 && name.front() == '\'' && formulaStart(name.substr(1)))) {
+        appendCsvCell(out, "'" + std::string(name));
+    } else {
+        appendCsvCell(out, name);
+    }
+}
+
+std::string nameFromCsv(std::string_view cell) {
+    if (cell.size() > 1 && cell.front() == '\'' &&
+        (formulaStart(cell.substr(1)) || (cell.size() > 2 && cell[1] == '\'' && formulaStart(cell.substr(2))))) {
+        cell.remove_prefix(1);
+    }
+    return std::string(cell);
+}
 
 void appendCsvCell(std::string& out, std::string_view text) {
     // One pass over the text: find_first_of would search the four characters for every byte.
@@ -571,27 +620,17 @@ void appendCsvCell(std::string& out, std::string_view text) {
     out += '"';
 }
 
-std::string shownText(std::string_view text) {
+std::string shownText(std::string_view text, std::size_t most) {
     static const char* const hex = "0123456789abcdef";
     std::string shown;
     std::size_t characters = 0;
     std::size_t i = 0;
     while (i < text.size()) {
-        if (characters == shownCharacters) {
+        if (characters == most) {
             return shown + "...";
         }
         const auto c = static_cast<unsigned char>(text[i]);
-        // The length of a well-formed UTF-8 sequence starting here, 0 for a stray byte.
-        std::size_t length = c < 0x80                ? 1
-                             : c >= 0xc2 && c < 0xe0 ? 2
-                             : c >= 0xe0 && c < 0xf0 ? 3
-                             : c >= 0xf0 && c < 0xf5 ? 4
-                                                     : 0;
-        for (std::size_t k = 1; k < length; ++k) {
-            if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80) {
-                length = 0;
-            }
-        }
+        const std::size_t length = utf8Length(text.substr(i));
         const bool c1Control = c == 0xc2 && length == 2 && static_cast<unsigned char>(text[i + 1]) < 0xa0;
         if (length == 0 || c < 0x20 || c == 0x7f || c1Control) {
             const std::size_t bytes = c1Control ? 2 : 1;
@@ -645,7 +684,22 @@ int streamBatch(const CalcSpec& calculator, Format format, ByteSource& input, Ou
             message("quorvel-calc: " + (reader.readFailed() ? std::string("the input could not be read") : problem));
             return 2;
         }
+        const std::vector<std::string>& names = reader.header();
+        const auto isInput = [&calculator](const std::string& name) {
+            return std::any_of(calculator.inputs.begin(), calculator.inputs.end(),
+                               [&name](const InputSpec& each) { return each.name == name; });
+        };
+        // A header that names no input at all is some other file, not rows that all take defaults.
+        if (std::none_of(names.begin(), names.end(), isInput)) {
+            message("quorvel-calc: the CSV header names no input of the " + calculator.name +
+                    " calculator (--describe lists them)");
+            return 2;
+        }
         std::string header;
+        if (std::find(names.begin(), names.end(), nameColumn) != names.end()) {
+            run.passName();
+            header = std::string(nameColumn) + ',';
+        }
         for (const std::string& name : calculator.outputs) {
             header += name + ',';
         }
@@ -685,7 +739,7 @@ const CalcSpec* findCalculator(const std::vector<CalcSpec>& calculators, std::st
 std::string helpText(const std::vector<CalcSpec>& calculators) {
     std::string text =
         "Usage: quorvel-calc CALCULATOR [--explain] [FILE]\n"
-        "       quorvel-calc CALCULATOR --csv [--explain STEPS] [FILE]\n"
+        "       quorvel-calc CALCULATOR --csv [--explain=STEPS] [FILE]\n"
         "       quorvel-calc CALCULATOR --csv --totals [FILE]\n"
         "       quorvel-calc CALCULATOR --csv --pdf FILE [--language LANG] [FILE]\n"
         "       quorvel-calc CALCULATOR --describe\n"
@@ -707,9 +761,20 @@ std::string helpText(const std::vector<CalcSpec>& calculators) {
         "With --explain each row's object gets a \"steps\" array: the working of its figures, one\n"
         "{\"label\", \"formula\", \"value\", \"field\"} a step, as the windows' Explain shows it (value\n"
         "the figure the step states, null for none; field the output it gives, \"\" for a figure on\n"
-        "the way). With --csv, --explain STEPS writes the steps to the file STEPS instead, one line a\n"
+        "the way). With --csv, --explain=STEPS writes the steps to the file STEPS instead, one line a\n"
         "step under the header row,label,formula,value,field; STEPS is put in place when the run ends\n"
-        "with status 0 or 1. A row that cannot be computed has no steps.\n"
+        "with status 0 or 1. An existing STEPS must be a steps file itself (or empty). A row that\n"
+        "cannot be computed has no steps. Numbers are plain decimals, never in exponent form.\n"
+        "\n"
+        "A CSV \"name\" column is no input: it goes through as the first output column. A name that\n"
+        "a spreadsheet would take for a formula (starting with =, +, -, @, a tab or a carriage\n"
+        "return) is written with a ' before it.\n"
+        "\n"
+        "An output file (STEPS, the PDF) is written beside its place and put there only when complete;\n"
+        "an interrupted run (INT, TERM, HUP, QUIT) removes it, and a file left by a killed run is named\n"
+        "FILE.quorvel-unfinished.XXXXXX. A pipe or a character device is written as it is. Never\n"
+        "replaced: the input (however it is named, also as standard input), a folder, a read-only\n"
+        "file, a file of another user.\n"
         "\n"
         "With --totals the CSV is read as a staff list (an optional \"name\" column beside the inputs)\n"
         "and only the totals are written: every money column, and for monthly, weekly and daily what\n"

@@ -31,6 +31,8 @@ struct StaffListDialogs {
     std::function<QString(QWidget*, const QString& caption)> openFile;
     std::function<QString(QWidget*, const QString& caption, const QString& suggested)> saveFile;
     std::function<Unsaved(QWidget*, const QString& text)> unsaved;
+    // A yes-or-no question; true for yes.
+    std::function<bool(QWidget*, const QString& text)> confirm;
     // The language of the printouts; nothing when the user cancelled.
     std::function<std::optional<PrintLanguage>(QWidget*)> printLanguage;
 };
@@ -52,6 +54,14 @@ public:
     // Opens `path` as the current calculator's list; false, with a message shown, when it cannot.
     bool openFile(const QString& path);
 
+    // Commits a cell still being typed, so that what is asked about and saved is what is on screen.
+    // The main window calls it (or mayClose) before it asks about unsaved work.
+    void commitEdit();
+    // Whether the list has edits that are not saved, the cell being typed included.
+    bool hasUnsavedEdits();
+    // Whether the window may go: no unsaved edits, or saved or discarded as the user says.
+    bool mayClose();
+
     // Room for the table, whatever its empty layout would ask: the main window opens it at this size.
     QSize sizeHint() const override;
 
@@ -64,6 +74,9 @@ private:
     void newList();
     void open();
     bool save();
+    bool saveAs();
+    // Saves to `path` (asked for when empty), after asking about what saving there would lose.
+    bool saveTo(QString path);
     void exportResults();
     void printAll();
     void addRow();
