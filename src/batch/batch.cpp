@@ -582,12 +582,18 @@ bool formulaStart(std::string_view text) {
     return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
 }
 
+// A formula start after any number of quotes: a name written with one more quote in front.
+bool needsGuard(std::string_view text) {
+    const std::size_t quotes = std::min(text.find_first_not_of('\''), text.size());
+    return formulaStart(text.substr(quotes));
+}
+
 } // namespace
 
 void appendCsvNameCell(std::string& out, std::string_view name) {
-    // A quote before the formula start makes it text; a name that already starts with a quote
-    // before one gets another, so reading back is exact.
-    if (formulaStart(name) || (name.size() > 1 && name.front() == '\'' && formulaStart(name.substr(1)))) {
+    // A quote before the formula start makes it text. A name that already starts with quotes before
+    // one gets another, so reading back is exact.
+    if (needsGuard(name)) {
         appendCsvCell(out, "'" + std::string(name));
     } else {
         appendCsvCell(out, name);
@@ -595,8 +601,7 @@ void appendCsvNameCell(std::string& out, std::string_view name) {
 }
 
 std::string nameFromCsv(std::string_view cell) {
-    if (cell.size() > 1 && cell.front() == '\'' &&
-        (formulaStart(cell.substr(1)) || (cell.size() > 2 && cell[1] == '\'' && formulaStart(cell.substr(2))))) {
+    if (!cell.empty() && cell.front() == '\'' && needsGuard(cell.substr(1))) {
         cell.remove_prefix(1);
     }
     return std::string(cell);
