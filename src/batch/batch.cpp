@@ -789,7 +789,8 @@ std::string helpText(const std::vector<CalcSpec>& calculators) {
         "printout for each computed row, each on its own page, then a page of totals (annual, monthly,\n"
         "weekly, daily, net-to-gross and gross-to-net). --language LANG is en (the default) or af for\n"
         "the printouts of annual, monthly, weekly and daily. Refused rows are left out and named on\n"
-        "standard error; \"printed N\" and \"refused N\" go to standard output.\n"
+        "standard error; \"printed N\" and \"refused N\" go to standard output. An existing FILE is\n"
+        "replaced only when it is a PDF.\n"
         "\n"
         "Calculators:\n";
     for (const CalcSpec& calculator : calculators) {
