@@ -395,6 +395,15 @@ int main(int argc, char** argv) {
             return unreadable;
         }
     }
+    // Figures appended to the file being read would be read again, and never end.
+    if (const std::vector<FileIdentity> input = inputIdentity(fd);
+        !input.empty() && inputIdentity(STDOUT_FILENO) == input) {
+        printError("quorvel-calc: standard output is the input file; write the figures to another file");
+        if (fd != STDIN_FILENO) {
+            ::close(fd);
+        }
+        return unreadable;
+    }
     if (totals) {
         if (format != Format::Csv) {
             return usage(calculators, "--totals reads a staff list: give --csv");

@@ -95,6 +95,18 @@ for path in steps pdf; do
     done
 done
 
+# Figures appended to the very file being read would be read again without end.
+cp "$sample" "$work/list.csv"
+before=$(sum "$work/list.csv")
+"$calc" monthly --csv "$work/list.csv" >>"$work/list.csv" 2>"$work/err"
+[ $? -eq 2 ] || fail "figures appended to the input must exit 2"
+[ "$(sum "$work/list.csv")" = "$before" ] || fail "figures were appended to the input"
+
+# A control character in a file name is shown as \xNN, never sent to the terminal raw.
+err=$("$calc" monthly --csv "$sample" --pdf "$work/$(printf 'no\001where')/x.pdf" 2>&1 >/dev/null)
+echo "$err" | grep -qF 'no\x01where' || fail "the control character is not shown as \\x01: $err"
+printf '%s' "$err" | tr -d '\n' | LC_ALL=C grep -q "$(printf '\001')" && fail "a raw control character was printed"
+
 # A long run stopped by a signal removes its unfinished file; one the caller ignores is still ignored.
 awk 'BEGIN { print "name,salary"; for (i = 0; i < 100000; i++) print "E" i "," 10000 + i }' >"$work/long.csv"
 head -n 401 "$work/long.csv" >"$work/pdf.csv"
