@@ -48,6 +48,9 @@ int salaryColumn(const StaffListModel& model) {
 }
 
 QByteArray bytesOf(const QString& path) {
+    if (path.isEmpty()) {
+        return {};
+    }
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
 }
@@ -56,6 +59,12 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
+}
+
+// A fresh copy of the sample at `path`, whatever an earlier test left there.
+void copySample(const QString& path) {
+    QFile::remove(path);
+    QVERIFY(QFile::copy(QStringLiteral(QV_SAMPLE_LIST), path));
 }
 
 bool isRoot() {
@@ -222,11 +231,11 @@ private Q_SLOTS:
         QCOMPARE(window->model().rowCount(), 7);
 
         // Saved where the list came from; a copy here, so the shipped sample stays as it is.
-        QFile::copy(QStringLiteral(QV_SAMPLE_LIST), m_savePath);
+        copySample(m_savePath);
         QVERIFY(window->openFile(m_savePath));
         m_answer = StaffListDialogs::Unsaved::Save;
         QVERIFY(window->model().insertRows(0, 1));
-        QVERIFY(window->model().setData(window->model().index(0, 0), QStringLiteral("New Hire")));
+        QVERIFY(window->model().setData(window->model().index(0, 0), QStringLiteral("New Hire"), Qt::EditRole));
         QVERIFY(window->close());
         QCOMPARE(bytesOf(m_savePath).count('\n'), 8); // header, the new row, six employees
     }
@@ -235,12 +244,12 @@ private Q_SLOTS:
     // and what is saved is what the table then shows, so reopening gives the same rows.
     void emptyRowsAreAskedAboutNotLostUnseen() {
         const auto window = makeWindow();
-        QFile::copy(QStringLiteral(QV_SAMPLE_LIST), m_savePath);
+        copySample(m_savePath);
         QVERIFY(window->openFile(m_savePath));
         const QByteArray before = bytesOf(m_savePath);
         QVERIFY(window->model().insertRows(6, 3));
-        QVERIFY(
-            window->model().setData(window->model().index(7, salaryColumn(window->model())), QStringLiteral("9000")));
+        QVERIFY(window->model().setData(window->model().index(7, salaryColumn(window->model())), QStringLiteral("9000"),
+                                        Qt::EditRole));
         auto* save = window->findChild<QPushButton*>(QStringLiteral("cmdSave"));
         m_confirmAnswer = false;
         QTest::mouseClick(save, Qt::LeftButton);
@@ -262,10 +271,10 @@ private Q_SLOTS:
     // is asked about, and kept unless the user chooses to replace it.
     void saveAsksWhenAnotherProgramChangedTheFile() {
         const auto window = makeWindow();
-        QFile::copy(QStringLiteral(QV_SAMPLE_LIST), m_savePath);
+        copySample(m_savePath);
         QVERIFY(window->openFile(m_savePath));
         auto* save = window->findChild<QPushButton*>(QStringLiteral("cmdSave"));
-        QVERIFY(window->model().setData(window->model().index(0, 0), QStringLiteral("Thandi M.")));
+        QVERIFY(window->model().setData(window->model().index(0, 0), QStringLiteral("Thandi M."), Qt::EditRole));
         QTest::mouseClick(save, Qt::LeftButton);
         QVERIFY(m_confirmed.isEmpty()); // unchanged outside: saved without a question
         QVERIFY(bytesOf(m_savePath).contains("Thandi M.,"));
@@ -275,7 +284,7 @@ private Q_SLOTS:
         appended.write("Added Outside,30,5000,0,0,0,0,0,0\n");
         appended.close();
         const QByteArray outside = bytesOf(m_savePath);
-        QVERIFY(window->model().setData(window->model().index(1, 0), QStringLiteral("Pieter vW")));
+        QVERIFY(window->model().setData(window->model().index(1, 0), QStringLiteral("Pieter vW"), Qt::EditRole));
         m_confirmAnswer = false;
         QTest::mouseClick(save, Qt::LeftButton);
         QCOMPARE(m_confirmed.size(), 1);
@@ -296,7 +305,7 @@ private Q_SLOTS:
         const auto window = makeWindow();
         QVERIFY(window->openFile(QStringLiteral(QV_SAMPLE_LIST)));
         for (int row = 0; row < formulaNames.size(); ++row) {
-            QVERIFY(window->model().setData(window->model().index(row, 0), formulaNames[row]));
+            QVERIFY(window->model().setData(window->model().index(row, 0), formulaNames[row], Qt::EditRole));
         }
         const QString results = m_dir.filePath(QStringLiteral("results.csv"));
         QVERIFY(window->model().exportResults(results).isEmpty());
@@ -393,7 +402,7 @@ private Q_SLOTS:
                 QFile::copy(QStringLiteral(QV_SAMPLE_LIST), list);
                 const auto window = makeWindow();
                 QVERIFY(window->openFile(list));
-                QVERIFY(window->model().setData(window->model().index(0, 0), QStringLiteral("Edited")));
+                QVERIFY(window->model().setData(window->model().index(0, 0), QStringLiteral("Edited"), Qt::EditRole));
                 QString watched;
                 const QString chosen = target.make(list, watched);
                 const QByteArray before = bytesOf(watched);
@@ -456,7 +465,7 @@ private Q_SLOTS:
         ::chmod(QFile::encodeName(list).constData(), 0444);
         QVERIFY(window->openFile(list));
         const QByteArray before = bytesOf(list);
-        QVERIFY(window->model().setData(window->model().index(0, 0), QStringLiteral("Edited")));
+        QVERIFY(window->model().setData(window->model().index(0, 0), QStringLiteral("Edited"), Qt::EditRole));
         QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdSave")), Qt::LeftButton);
         QCOMPARE(m_context->messages.messages.size(), 1);
         QVERIFY2(m_context->messages.messages.first().text.contains(QStringLiteral("read-only")),
@@ -550,8 +559,7 @@ private Q_SLOTS:
             auto* window = qobject_cast<frmStaffList*>(main.findCalculator(QStringLiteral("frmStaffList")));
             QVERIFY(window);
             window->setDialogs(dialogs());
-            QFile::remove(m_savePath);
-            QFile::copy(QStringLiteral(QV_SAMPLE_LIST), m_savePath);
+            copySample(m_savePath);
             QVERIFY(window->openFile(m_savePath));
             auto* table = window->findChild<QTableView*>(QStringLiteral("tblStaff"));
             const QModelIndex cell = table->model()->index(0, 0);
@@ -559,6 +567,7 @@ private Q_SLOTS:
             table->edit(cell);
             QWidget* editor = QApplication::focusWidget();
             QVERIFY2(editor && table->viewport()->isAncestorOf(editor), what.constData());
+            QTest::keyClick(editor, Qt::Key_End);
             QTest::keyClicks(editor, QStringLiteral(" Jr"));
             QVERIFY2(!window->model().modified(), what.constData()); // still only in the editor
 
