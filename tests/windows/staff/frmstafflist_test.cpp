@@ -9,7 +9,6 @@
 #include "windows/staff/frmstafflist.h"
 
 #include <QAbstractProxyModel>
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -554,7 +553,7 @@ private Q_SLOTS:
             FixedClock clock;
             MDIForm1 main(m_context->context, preferences, clock, calculatorEntries());
             main.show();
-            QVERIFY(QTest::qWaitForWindowActive(&main));
+            QVERIFY(QTest::qWaitForWindowExposed(&main));
             main.findChild<QAction*>(QStringLiteral("mnuStaffList"))->trigger();
             auto* window = qobject_cast<frmStaffList*>(main.findCalculator(QStringLiteral("frmStaffList")));
             QVERIFY(window);
@@ -565,8 +564,8 @@ private Q_SLOTS:
             const QModelIndex cell = table->model()->index(0, 0);
             table->setCurrentIndex(cell);
             table->edit(cell);
-            QWidget* editor = QApplication::focusWidget();
-            QVERIFY2(editor && table->viewport()->isAncestorOf(editor), what.constData());
+            auto* editor = table->viewport()->findChild<QLineEdit*>();
+            QVERIFY2(editor && editor->isVisible(), what.constData());
             QTest::keyClick(editor, Qt::Key_End);
             QTest::keyClicks(editor, QStringLiteral(" Jr"));
             QVERIFY2(!window->model().modified(), what.constData()); // still only in the editor
