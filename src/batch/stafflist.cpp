@@ -1,5 +1,7 @@
 #include "batch/stafflist.h"
 
+#include "calc/rounding.h"
+
 #include "batch/batch.h"
 #include "batch/numbertext.h"
 #include "batch/rowreader.h"
@@ -28,10 +30,6 @@ bool countOrRate(const std::string& input) {
                                                 "employerProvCont",
                                                 "uifLimit"};
     return std::find(names.begin(), names.end(), input) != names.end();
-}
-
-std::int64_t cents(double value) {
-    return std::llround(value * 100.0);
 }
 
 // The bytes as they pass, checked to be text: a NUL, or bytes that are not UTF-8, mean a
@@ -351,7 +349,7 @@ std::string StaffList::resultsCsv() const {
             out += ',';
             // In cents, as the table shows them and the totals add them, so a spreadsheet's sum agrees.
             if (!row.figures.error) {
-                out += centsText(cents(row.figures.values[i]));
+                out += centsText(shownCents(row.figures.values[i]));
             }
         }
         out += ',';
@@ -404,11 +402,11 @@ void StaffList::addToTotals(StaffTotals& totals, const StaffRow& row) const {
         if (moneyInput(i)) {
             // A valid row's text is a number or empty, and empty takes the default.
             const std::optional<double> value = parseNumber(row.texts[i]);
-            totals.inputCents[i] += cents(value.value_or(m_calculator.inputs[i].defaultValue));
+            totals.inputCents[i] += shownCents(value.value_or(m_calculator.inputs[i].defaultValue));
         }
     }
     for (std::size_t i = 0; i < row.figures.values.size(); ++i) {
-        totals.outputCents[i] += cents(row.figures.values[i]);
+        totals.outputCents[i] += shownCents(row.figures.values[i]);
     }
 }
 

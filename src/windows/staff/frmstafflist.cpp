@@ -471,7 +471,7 @@ void frmStaffList::showTotals() {
                                 moneyText(totals.payOverCents())));
 }
 
-void frmStaffList::commitEdit() {
+void frmStaffList::commitEdit() const {
     // An open editor is a child of the view's viewport; committing it goes through the delegate, as
     // leaving the cell would.
     for (QWidget* editor : m_table->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -481,11 +481,6 @@ void frmStaffList::commitEdit() {
             Q_EMIT delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
         }
     }
-}
-
-bool frmStaffList::hasUnsavedEdits() {
-    commitEdit();
-    return m_model->modified();
 }
 
 bool frmStaffList::mayClose() {
@@ -508,8 +503,13 @@ bool frmStaffList::mayDiscard() {
     return false;
 }
 
+bool frmStaffList::hasUnsavedWork() const {
+    commitEdit();
+    return m_model->modified();
+}
+
 void frmStaffList::closeEvent(QCloseEvent* event) {
-    if (mayClose()) {
+    if (m_discardOnClose || mayClose()) {
         event->accept();
     } else {
         event->ignore();

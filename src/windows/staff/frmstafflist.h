@@ -55,10 +55,14 @@ public:
     bool openFile(const QString& path);
 
     // Commits a cell still being typed, so that what is asked about and saved is what is on screen.
-    // The main window calls it (or mayClose) before it asks about unsaved work.
-    void commitEdit();
-    // Whether the list has edits that are not saved, the cell being typed included.
-    bool hasUnsavedEdits();
+    // Const: the window is as it was; the list gets what the user already typed, as leaving the
+    // cell would give it.
+    void commitEdit() const;
+    // Whether closing would lose edits, the cell being typed included (it is committed first);
+    // Initialise All asks about them with the calculators' figures.
+    bool hasUnsavedWork() const;
+    // The next close goes without asking: the user has agreed to lose the edits.
+    void discardOnClose() { m_discardOnClose = true; }
     // Whether the window may go: no unsaved edits, or saved or discarded as the user says.
     bool mayClose();
 
@@ -101,6 +105,7 @@ private:
     QLabel* m_payOver = nullptr;
     int m_shownCalculator = 0;
     QString m_lastPdf;
+    bool m_discardOnClose = false;
 };
 
 } // namespace quorvel

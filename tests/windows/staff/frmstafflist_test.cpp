@@ -534,17 +534,18 @@ private Q_SLOTS:
         QVERIFY(help);
         QCOMPARE(help->currentPage(), QStringLiteral("frmStaffList.html"));
         QVERIFY(window->model().insertRows(0, 1));
-        m_answer = StaffListDialogs::Unsaved::Cancel;
+        // Initialise All asks once for every window holding work; No keeps the list.
+        m_context->messages.answer = false;
         actions.at(1)->trigger();
-        QCOMPARE(m_asked.size(), 1);
         QVERIFY(main.findCalculator(QStringLiteral("frmStaffList")));
-        m_answer = StaffListDialogs::Unsaved::Discard;
+        m_context->messages.answer = true;
         actions.at(1)->trigger();
         QTRY_VERIFY(!main.findCalculator(QStringLiteral("frmStaffList")));
+        QVERIFY(m_asked.isEmpty()); // the one question was enough
     }
 
     // A cell still being typed is part of the list when the program asks about unsaved edits, by
-    // whichever way the window is closed, and Save keeps it.
+    // whichever way the window is closed, and Save keeps it; Initialise All counts it as work.
     void aHalfTypedCellIsAskedAboutAndSaved() {
         enum class Way { Exit, InitialiseAll, CloseButton };
         for (const Way way : {Way::Exit, Way::InitialiseAll, Way::CloseButton}) {
@@ -577,8 +578,14 @@ private Q_SLOTS:
                 main.findChild<QAction*>(QStringLiteral("mnuExit"))->trigger();
                 break;
             case Way::InitialiseAll:
+                // It asks once for every window; the typed cell makes the list one that holds work.
+                m_context->messages.answer = false;
                 main.findChild<QAction*>(QStringLiteral("mnuNew"))->trigger();
-                break;
+                m_context->messages.answer = true;
+                QVERIFY(main.findCalculator(QStringLiteral("frmStaffList")));
+                QCOMPARE(window->model().list().rows()[0].name, std::string("Thandi Mokoena Jr"));
+                QVERIFY(window->model().modified());
+                continue;
             case Way::CloseButton:
                 qobject_cast<QMdiSubWindow*>(window->parentWidget())->close();
                 break;
