@@ -2,26 +2,33 @@
 // --pdf OUT`. The command line itself stays free of Qt for its start-up time and starts this program
 // only when a PDF is asked for. It needs no display: it draws on Qt's offscreen platform.
 //
-//   quorvel-staff-pdf --settings FILE --reports FOLDER --language en|af CALC CSV PDF
+//   quorvel-staff-pdf --settings FILE --reports FOLDER --language en|af [--parent PID] CALC CSV PDF
 //
-// CSV "-" reads standard input. Exit status: 0 every row printed, 1 the PDF was written but rows
+// CSV "-" reads standard input. With --parent the program ends when that process does, and puts no
+// PDF in place once it has gone. Exit status: 0 every row printed, 1 the PDF was written but rows
 // were refused (each said on standard error), 2 nothing was written.
 #include "services/staffpdf.h"
 #include "batch/batch.h"
 #include "batch/numbertext.h"
+#include "batch/outputfile.h"
 #include "batch/setupfile.h"
 #include "batch/stafflist.h"
 
 #include <QApplication>
+#include <QFile>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <iostream>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
+#include <sys/prctl.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -55,31 +62,10 @@ std::optional<Arguments> parse(int argc, char** argv) {
     return arguments;
 }
 
-// The whole file, or standard input for "-"; nothing, with the reason said, when it cannot be read.
-std::optional<std::string> readAll(const std::string& path) {
-    const bool standardInput = path == "-";
-    const auto close = [standardInput](std::FILE* file) {
-        if (file != nullptr && !standardInput) {
-            std::fclose(file);
-        }
-    };
-    const std::unique_ptr<std::FILE, decltype(close)> file(standardInput ? stdin : std::fopen(path.c_str(), "rb"),
-                                                           close);
-    if (!file) {
-        std::cerr << "quorvel-calc: cannot read " << path << ": " << std::strerror(errno) << '\n';
-        return std::nullopt;
-    }
-    std::string bytes;
-    char buffer[1 << 16];
-    std::size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-        bytes.append(buffer, count);
-    }
-    if (std::ferror(file.get())) {
-        std::cerr << "quorvel-calc: cannot read " << path << ": " << std::strerror(errno) << '\n';
-        return std::nullopt;
-    }
-    return bytes;
+// Ends this program when `parent` ends (or has already ended); from here on the kernel sends SIGTERM,
+// whose handler removes an unfinished PDF.
+bool followParent(pid_t parent) {
+    return ::prctl(PR_SET_PDEATHSIG, SIGTERM) == 0 && ::getppid() == parent;
 }
 
 // Qt's notes about the environment (no runtime folder, no session) are no business of a script's
@@ -95,8 +81,16 @@ void keepSerious(QtMsgType type, const QMessageLogContext&, const QString& messa
 int main(int argc, char** argv) {
     const std::optional<Arguments> arguments = parse(argc, argv);
     if (!arguments) {
-        std::cerr << "usage: quorvel-staff-pdf --settings FILE --reports FOLDER --language en|af CALC CSV PDF\n";
+        std::cerr << "usage: quorvel-staff-pdf --settings FILE --reports FOLDER --language en|af [--parent PID] CALC "
+                     "CSV PDF\n";
         return failed;
+    }
+    std::optional<pid_t> parent;
+    if (const auto given = arguments->options.find("parent"); given != arguments->options.end()) {
+        parent = static_cast<pid_t>(std::atol(given->second.c_str()));
+        if (!followParent(*parent)) {
+            return failed; // the command line that asked has gone: nobody wants the PDF
+        }
     }
     const std::string& language = arguments->options.at("language");
     if (language != "en" && language != "af") {
@@ -115,15 +109,27 @@ int main(int argc, char** argv) {
         std::cerr << "quorvel-calc: the " << calculatorName << " calculator has no printout for a staff list\n";
         return failed;
     }
-    const std::optional<std::string> bytes = readAll(csvPath);
-    if (!bytes) {
+    const bool standardInput = csvPath == "-";
+    const int fd = standardInput ? STDIN_FILENO : ::open(csvPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        std::cerr << "quorvel-calc: cannot read " << batch::shownText(csvPath, std::string::npos) << ": "
+                  << std::strerror(errno) << '\n';
         return failed;
     }
-    batch::StaffList list(*calculator);
-    if (const auto error = list.loadCsv(*bytes, csvPath == "-" ? "standard input" : batch::shownText(csvPath))) {
-        std::cerr << "quorvel-calc: " << error->message << '\n';
-        return failed;
+    // The rows are read as they are printed; the file read is one the PDF may not replace.
+    batch::FileSource source(fd, !standardInput);
+    batch::OutputRules rules{{}, {}, [parent] { return !parent || ::getppid() == *parent; }};
+    if (const auto identity = batch::identityOf(fd)) {
+        rules.inputs.push_back(*identity);
     }
+    const batch::StaffList list(*calculator); // the arithmetic; the rows are not kept
+    const std::string shownInput = standardInput ? "standard input" : batch::shownText(csvPath);
+    const StaffRowFeed feed = [&](const std::function<void(const batch::StaffRow&)>& take) {
+        return list.readCsv(source, shownInput, take);
+    };
+    const auto refused = [calculator](std::size_t number, const batch::StaffRow& row) {
+        std::cerr << batch::refusedRowMessage(*calculator, number, row) << '\n';
+    };
 
     // No display is needed or looked for, whatever DISPLAY says.
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -132,15 +138,12 @@ int main(int argc, char** argv) {
     // name goes to it: none of our arguments is a toolkit option.
     int toolkitArgc = 1;
     QApplication application(toolkitArgc, argv);
-    const StaffPdfOutcome outcome =
-        writeStaffPdf(list, language == "af" ? PrintLanguage::Afrikaans : PrintLanguage::English,
-                      QString::fromStdString(arguments->options.at("reports")), QString::fromStdString(pdfPath));
+    const StaffPdfOutcome outcome = writeStaffPdf(
+        list, feed, language == "af" ? PrintLanguage::Afrikaans : PrintLanguage::English,
+        QString::fromStdString(arguments->options.at("reports")), QFile::decodeName(pdfPath.c_str()), refused, rules);
     if (outcome.status != StaffPdfOutcome::Status::Written) {
         std::cerr << "quorvel-calc: " << outcome.error.toStdString() << '\n';
         return failed;
-    }
-    for (const std::string& line : batch::refusedRowMessages(list)) {
-        std::cerr << line << '\n';
     }
     std::cout << "printed " << outcome.printed << "\nrefused " << outcome.refused << '\n';
     std::cout.flush();

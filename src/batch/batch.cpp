@@ -251,7 +251,8 @@ struct Columns {
 // The scratch's hints remember which input each cell position named last time: rows of a batch
 // name their inputs in the same places, so one comparison usually finds it.
 std::optional<RowError> readValues(const CalcSpec& calculator, const Cell* cells, std::size_t count,
-                                   const Columns* columns, bool nameOrder, Scratch& scratch) {
+                                   const Columns* columns, bool nameOrder, Scratch& scratch,
+                                   bool skipName = false) {
     std::vector<std::size_t>& hints = scratch.hints;
     if (hints.size() < count) {
         hints.resize(count, 0);
@@ -271,6 +272,9 @@ std::optional<RowError> readValues(const CalcSpec& calculator, const Cell* cells
             continue;
         }
         const std::string& text = cells[i].second;
+        if (skipName && name == nameColumn) {
+            continue;
+        }
         std::size_t index = noInput;
         if (columns != nullptr) {
             index = columns->inputs[i];
@@ -311,8 +315,8 @@ std::optional<RowError> readValues(const CalcSpec& calculator, const Cell* cells
 
 // The row's values, then its figures.
 Figures evaluate(const CalcSpec& calculator, const Cell* cells, std::size_t count, const Columns* columns,
-                 bool nameOrder, Scratch& scratch, Trace* trace) {
-    if (std::optional<RowError> fault = readValues(calculator, cells, count, columns, nameOrder, scratch)) {
+                 bool nameOrder, Scratch& scratch, Trace* trace, bool skipName = false) {
+    if (std::optional<RowError> fault = readValues(calculator, cells, count, columns, nameOrder, scratch, skipName)) {
         return {{}, std::move(fault)};
     }
     return calculator.compute(InputValues(calculator.inputs, scratch.values), trace);
@@ -343,6 +347,7 @@ struct RowFormat {
     bool single = false; // one JSON object rather than an array
     bool explain = false;
     const Columns* columns = nullptr; // the CSV header's
+    bool withName = false;            // a CSV name column goes through first
 };
 
 std::string rowMessage(const CalcSpec& calculator, std::size_t number, std::size_t line, const RowError& error) {
@@ -353,6 +358,18 @@ std::string rowMessage(const CalcSpec& calculator, std::size_t number, std::size
     return text + ": " + error.message + " (line " + std::to_string(line) + ")";
 }
 
+// A CSV row's name, when the header has a name column: it leads the row's output line.
+void appendRowName(std::string& out, const ReadRow& row, const Columns* columns) {
+    for (std::size_t i = 0; i < row.size; ++i) {
+        const std::string& name = columns != nullptr && i < columns->names.size() ? columns->names[i] : row.cells[i].first;
+        if (name == nameColumn) {
+            appendCsvNameCell(out, row.cells[i].second);
+            break;
+        }
+    }
+    out += ',';
+}
+
 // Renders `row`, numbered `number` among all the rows of the input.
 void renderRow(const RowFormat& how, const ReadRow& row, std::size_t number, Scratch& scratch, Rendered& out) {
     Trace* const trace = how.explain ? &scratch.trace : nullptr;
@@ -361,7 +378,8 @@ void renderRow(const RowFormat& how, const ReadRow& row, std::size_t number, Scr
     }
     const Figures figures =
         row.error ? Figures{{}, row.error}
-                  : evaluate(how.calculator, row.cells.data(), row.size, how.columns, row.nameOrder, scratch, trace);
+                  : evaluate(how.calculator, row.cells.data(), row.size, how.columns, row.nameOrder, scratch, trace,
+                              how.withName);
     ++out.rows;
     if (figures.error) {
         out.messages.push_back(rowMessage(how.calculator, number, row.line, *figures.error));
@@ -369,6 +387,9 @@ void renderRow(const RowFormat& how, const ReadRow& row, std::size_t number, Scr
     // A refused row has no working to show, whatever the calculation recorded before it gave up.
     const Trace* const steps = figures.error ? nullptr : trace;
     if (how.format == Format::Csv) {
+        if (how.withName) {
+            appendRowName(out.text, row, how.columns);
+        }
         appendCsvFigures(out.text, how.calculator, figures);
         if (steps != nullptr) {
             appendCsvSteps(out.steps, number, *steps);
@@ -394,9 +415,11 @@ public:
         , m_explain(explain)
         , m_steps(how.format == Format::Csv && explain.wanted ? explain.csvSteps : nullptr) {}
 
+    void passName() { m_withName = true; }
+
     // The CSV headers: the figures' to the output, the steps' to their file.
     bool writeHeaders(std::string_view figures) {
-        if (m_steps != nullptr && !(m_steps->write("row,label,formula,value,field\n") && m_steps->flush())) {
+        if (m_steps != nullptr && !(m_steps->write(csvStepsHeader) && m_steps->flush())) {
             return false;
         }
         return m_output.write(figures) && m_output.flush();
@@ -437,6 +460,9 @@ public:
         std::string text;
         const Figures figures{{}, row.error};
         if (m_how.format == Format::Csv) {
+            if (m_how.withName) {
+                appendRowName(text, row, m_how.columns);
+            }
             appendCsvFigures(text, m_how.calculator, figures);
         } else {
             text += ",\n";
@@ -966,6 +992,38 @@ private:
 
 } // namespace
 
+namespace {
+
+// A spreadsheet runs a cell starting with one of these as a formula.
+bool formulaStart(std::string_view text) {
+    return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+}
+
+// A formula start after any number of quotes: a name written with one more quote in front.
+bool needsGuard(std::string_view text) {
+    const std::size_t quotes = std::min(text.find_first_not_of('\''), text.size());
+    return formulaStart(text.substr(quotes));
+}
+
+} // namespace
+
+void appendCsvNameCell(std::string& out, std::string_view name) {
+    // A quote before the formula start makes it text. A name that already starts with quotes before
+    // one gets another, so reading back is exact.
+    if (needsGuard(name)) {
+        appendCsvCell(out, "'" + std::string(name));
+    } else {
+        appendCsvCell(out, name);
+    }
+}
+
+std::string nameFromCsv(std::string_view cell) {
+    if (!cell.empty() && cell.front() == '\'' && needsGuard(cell.substr(1))) {
+        cell.remove_prefix(1);
+    }
+    return std::string(cell);
+}
+
 void appendCsvCell(std::string& out, std::string_view text) {
     // One pass over the text: find_first_of would search the four characters for every byte.
     const bool plain =
@@ -984,27 +1042,17 @@ void appendCsvCell(std::string& out, std::string_view text) {
     out += '"';
 }
 
-std::string shownText(std::string_view text) {
+std::string shownText(std::string_view text, std::size_t most) {
     static const char* const hex = "0123456789abcdef";
     std::string shown;
     std::size_t characters = 0;
     std::size_t i = 0;
     while (i < text.size()) {
-        if (characters == shownCharacters) {
+        if (characters == most) {
             return shown + "...";
         }
         const auto c = static_cast<unsigned char>(text[i]);
-        // The length of a well-formed UTF-8 sequence starting here, 0 for a stray byte.
-        std::size_t length = c < 0x80                ? 1
-                             : c >= 0xc2 && c < 0xe0 ? 2
-                             : c >= 0xe0 && c < 0xf0 ? 3
-                             : c >= 0xf0 && c < 0xf5 ? 4
-                                                     : 0;
-        for (std::size_t k = 1; k < length; ++k) {
-            if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80) {
-                length = 0;
-            }
-        }
+        const std::size_t length = utf8Length(text.substr(i));
         const bool c1Control = c == 0xc2 && length == 2 && static_cast<unsigned char>(text[i + 1]) < 0xa0;
         if (length == 0 || c < 0x20 || c == 0x7f || c1Control) {
             const std::size_t bytes = c1Control ? 2 : 1;
@@ -1090,10 +1138,22 @@ int streamBatch(const CalcSpec& calculator, Format format, ByteSource& input, Ou
             message("quorvel-calc: " + (reader.readFailed() ? std::string("the input could not be read") : problem));
             return 2;
         }
+        const std::vector<std::string>& names = reader.header();
+        const auto isInput = [&calculator](const std::string& name) {
+            return std::any_of(calculator.inputs.begin(), calculator.inputs.end(),
+                               [&name](const InputSpec& each) { return each.name == name; });
+        };
+        // A header that names no input at all is some other file, not rows that all take defaults.
+        if (std::none_of(names.begin(), names.end(), isInput)) {
+            message("quorvel-calc: the CSV header names no input of the " + calculator.name +
+                    " calculator (--describe lists them)");
+            return 2;
+        }
         const Columns columns(calculator, reader.header());
-        const RowFormat how{calculator, {}, format, false, explain.wanted, &columns};
+        const bool withName = std::find(names.begin(), names.end(), nameColumn) != names.end();
+        const RowFormat how{calculator, {}, format, false, explain.wanted, &columns, withName};
         BatchWriter writer(how, output, message, explain);
-        std::string header;
+        std::string header = withName ? std::string(nameColumn) + ',' : std::string();
         for (const std::string& name : calculator.outputs) {
             header += name + ',';
         }
@@ -1140,7 +1200,7 @@ const CalcSpec* findCalculator(const std::vector<CalcSpec>& calculators, std::st
 std::string helpText(const std::vector<CalcSpec>& calculators) {
     std::string text =
         "Usage: quorvel-calc CALCULATOR [--explain] [FILE]\n"
-        "       quorvel-calc CALCULATOR --csv [--explain STEPS] [FILE]\n"
+        "       quorvel-calc CALCULATOR --csv [--explain=STEPS] [FILE]\n"
         "       quorvel-calc CALCULATOR --csv --totals [FILE]\n"
         "       quorvel-calc CALCULATOR --csv --pdf FILE [--language LANG] [FILE]\n"
         "       quorvel-calc CALCULATOR --describe\n"
@@ -1162,9 +1222,20 @@ std::string helpText(const std::vector<CalcSpec>& calculators) {
         "With --explain each row's object gets a \"steps\" array: the working of its figures, one\n"
         "{\"label\", \"formula\", \"value\", \"field\"} a step, as the windows' Explain shows it (value\n"
         "the figure the step states, null for none; field the output it gives, \"\" for a figure on\n"
-        "the way). With --csv, --explain STEPS writes the steps to the file STEPS instead, one line a\n"
+        "the way). With --csv, --explain=STEPS writes the steps to the file STEPS instead, one line a\n"
         "step under the header row,label,formula,value,field; STEPS is put in place when the run ends\n"
-        "with status 0 or 1. A row that cannot be computed has no steps.\n"
+        "with status 0 or 1. An existing STEPS must be a steps file itself (or empty). A row that\n"
+        "cannot be computed has no steps. Numbers are plain decimals, never in exponent form.\n"
+        "\n"
+        "A CSV \"name\" column is no input: it goes through as the first output column. A name that\n"
+        "a spreadsheet would take for a formula (starting with =, +, -, @, a tab or a carriage\n"
+        "return) is written with a ' before it.\n"
+        "\n"
+        "An output file (STEPS, the PDF) is written beside its place and put there only when complete;\n"
+        "an interrupted run (INT, TERM, HUP, QUIT) removes it, and a file left by a killed run is named\n"
+        "FILE.quorvel-unfinished.XXXXXX. A pipe or a character device is written as it is. Never\n"
+        "replaced: the input (however it is named, also as standard input), a folder, a read-only\n"
+        "file, a file of another user.\n"
         "\n"
         "With --totals the CSV is read as a staff list (an optional \"name\" column beside the inputs)\n"
         "and only the totals are written: every money column, and for monthly, weekly and daily what\n"
@@ -1174,7 +1245,8 @@ std::string helpText(const std::vector<CalcSpec>& calculators) {
         "printout for each computed row, each on its own page, then a page of totals (annual, monthly,\n"
         "weekly, daily, net-to-gross and gross-to-net). --language LANG is en (the default) or af for\n"
         "the printouts of annual, monthly, weekly and daily. Refused rows are left out and named on\n"
-        "standard error; \"printed N\" and \"refused N\" go to standard output.\n"
+        "standard error; \"printed N\" and \"refused N\" go to standard output. An existing FILE is\n"
+        "replaced only when it is a PDF.\n"
         "\n"
         "Calculators:\n";
     for (const CalcSpec& calculator : calculators) {

@@ -59,6 +59,9 @@ using MessageSink = std::function<void(const std::string&)>;
 
 // Whether each row's working goes along: in JSON as a "steps" array in the row's object, in CSV to
 // `csvSteps`, one line a step under the row's number. `csvStepsName` names that file in a message.
+// The first line of a CSV steps file, by which an existing file is known as one.
+inline constexpr std::string_view csvStepsHeader = "row,label,formula,value,field\n";
+
 struct Explain {
     bool wanted = false;
     OutputSink* csvSteps = nullptr;
@@ -92,6 +95,13 @@ std::string helpText(const std::vector<CalcSpec>& calculators);
 
 // Appends one CSV cell, quoted (quotes doubled) when it holds a comma, quote or line end.
 void appendCsvCell(std::string& out, std::string_view text);
+
+// The column that names an employee: never an input, passed through to the output.
+inline constexpr std::string_view nameColumn = "name";
+// A name as a CSV cell that no spreadsheet runs as a formula: one starting with =, +, -, @, a tab
+// or a carriage return gets a ' before it. nameFromCsv reads such a cell back to the name.
+void appendCsvNameCell(std::string& out, std::string_view name);
+std::string nameFromCsv(std::string_view cell);
 std::string describeText(const CalcSpec& calculator);
 
 } // namespace quorvel::batch

@@ -3,7 +3,9 @@
 #include "batch/numbertext.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <unistd.h>
 
 namespace quorvel::batch {
 namespace {
@@ -54,6 +56,21 @@ std::ptrdiff_t TextSource::read(char* buffer, std::size_t size) {
     std::memcpy(buffer, m_text.data(), count);
     m_text.remove_prefix(count);
     return static_cast<std::ptrdiff_t>(count);
+}
+
+FileSource::~FileSource() {
+    if (m_owned) {
+        ::close(m_fd);
+    }
+}
+
+std::ptrdiff_t FileSource::read(char* buffer, std::size_t size) {
+    for (;;) {
+        const ssize_t count = ::read(m_fd, buffer, size);
+        if (count >= 0 || errno != EINTR) {
+            return count;
+        }
+    }
 }
 
 void ReadRow::clear() {
@@ -391,22 +408,18 @@ void JsonReader::readString(std::string& text, bool& tooLong) {
             continue;
         }
         // A UTF-8 sequence: its lead byte says how many continuation bytes follow.
-        const int more = c >= 0xc2 && c < 0xe0 ? 1 : c >= 0xe0 && c < 0xf0 ? 2 : c >= 0xf0 && c < 0xf5 ? 3 : -1;
-        if (more < 0) {
+        const int more = static_cast<int>(utf8SequenceLength(static_cast<unsigned char>(c))) - 1;
+        if (more < 1) {
             broken("a text is not UTF-8");
         }
         unsigned bytes[4] = {static_cast<unsigned>(c), 0, 0, 0};
         for (int i = 1; i <= more; ++i) {
             const int next = m_bytes.get();
-            if (next < 0x80 || next >= 0xc0) {
+            if (next < 0x80 || next >= 0xc0 ||
+                (i == 1 && !utf8SecondByteFits(static_cast<unsigned char>(c), static_cast<unsigned char>(next)))) {
                 broken("a text is not UTF-8");
             }
             bytes[i] = static_cast<unsigned>(next);
-        }
-        const bool overlong = (c == 0xe0 && bytes[1] < 0xa0) || (c == 0xf0 && bytes[1] < 0x90);
-        const bool beyond = (c == 0xf4 && bytes[1] >= 0x90) || (c == 0xed && bytes[1] >= 0xa0);
-        if (overlong || beyond) {
-            broken("a text is not UTF-8");
         }
         if (text.size() + static_cast<std::size_t>(more) + 1 > longestText) {
             tooLong = true;

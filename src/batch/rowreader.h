@@ -31,6 +31,23 @@ private:
     std::string_view m_text;
 };
 
+// The bytes of an open file, standard input or a pipe, as they arrive; the descriptor is closed
+// at the end when it was handed over.
+class FileSource final : public ByteSource {
+public:
+    FileSource(int fd, bool owned)
+        : m_fd(fd)
+        , m_owned(owned) {}
+    FileSource(const FileSource&) = delete;
+    FileSource& operator=(const FileSource&) = delete;
+    ~FileSource() override;
+    std::ptrdiff_t read(char* buffer, std::size_t size) override;
+
+private:
+    int m_fd;
+    bool m_owned;
+};
+
 // A value longer than this is refused rather than held: no input name or value comes near it.
 inline constexpr std::size_t longestText = 4096;
 // A CSV header naming more columns than this is not a header of input names.

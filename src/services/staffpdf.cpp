@@ -1,5 +1,6 @@
 #include "services/staffpdf.h"
 
+#include "batch/numbertext.h"
 #include "services/costchart.h"
 #include "services/reportdocument.h"
 #include "services/reportprinter.h"
@@ -8,22 +9,25 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSqlField>
 #include <QTextDocument>
 
 #include <map>
 #include <optional>
+#include <string_view>
+#include <unistd.h>
 #include <variant>
 
 namespace quorvel {
 namespace {
 
+// A path fit for a message: a control character in a file name is shown as \xNN, never sent raw.
 QString shown(const QString& path) {
-    return QDir::toNativeSeparators(path);
+    return QString::fromStdString(batch::shownText(QDir::toNativeSeparators(path).toStdString(), std::string::npos));
 }
 
 // The printout with the chart the calculator's own Print puts at the end of its page.
@@ -41,7 +45,7 @@ QString withPrintoutChart(const QString& page, const batch::Printout& printout, 
 // fonts keep their size, as a single printout is laid out on the printer.
 class PdfPages final {
 public:
-    explicit PdfPages(QSaveFile& file)
+    explicit PdfPages(QIODevice& file)
         : m_writer(&file) {
         m_writer.setPageLayout(reportPageLayout());
         m_writer.setCreator(QStringLiteral("Quorvel 2008"));
@@ -147,7 +151,10 @@ QSqlRecord printSqlRecord(const PrintRecord& record) {
 }
 
 QString staffTotalsHtml(const batch::StaffList& list, PrintLanguage language) {
-    const batch::StaffTotals totals = list.totals();
+    return staffTotalsHtml(list, list.totals(), language);
+}
+
+QString staffTotalsHtml(const batch::StaffList& list, const batch::StaffTotals& totals, PrintLanguage language) {
     const batch::CalcSpec& calc = list.calculator();
     QString html = QStringLiteral("<html><body style=\"font-family: sans-serif; font-size: 11pt;\">");
     html += QStringLiteral("<h2 align=\"center\">%1</h2>")
@@ -182,20 +189,42 @@ QString staffTotalsHtml(const batch::StaffList& list, PrintLanguage language) {
     return html + QStringLiteral("</body></html>");
 }
 
-StaffPdfOutcome writeStaffPdf(const batch::StaffList& list, PrintLanguage language, const QString& reportFolder,
-                              const QString& pdfPath, const StaffPdfProgress& progress) {
+namespace {
+
+// What one PDF run is told and tells: the rows come from `feed`, each printed as it comes.
+struct PdfRun {
+    const batch::StaffList& calculator;
+    const StaffRowFeed& feed;
+    std::size_t expected; // the computed rows, for the progress; 0 when not known
+    const StaffPdfProgress& progress;
+    const std::function<void(std::size_t, const batch::StaffRow&)>& refused;
+};
+
+StaffPdfOutcome writePdf(const PdfRun& run, PrintLanguage language, const QString& reportFolder, const QString& pdfPath,
+                         const batch::OutputRules& rules) {
     StaffPdfOutcome outcome;
-    const batch::StaffTotals totals = list.totals();
-    outcome.refused = totals.refused;
     if (!QFileInfo(pdfPath).absoluteDir().exists()) {
         outcome.error =
             QStringLiteral("The file \"%1\" cannot be written: its folder does not exist.").arg(shown(pdfPath));
         return outcome;
     }
-    QSaveFile file(pdfPath);
-    if (!file.open(QIODevice::WriteOnly)) {
+    batch::OutputRules checked = rules;
+    if (!checked.mayReplace) {
+        // A file named by mistake (the list itself, a letter) is not turned into a PDF.
+        checked.mayReplace = [](int fd) {
+            char start[5] = {};
+            const ssize_t count = ::read(fd, start, sizeof start);
+            return count <= 0 || std::string_view(start, static_cast<std::size_t>(count)) == "%PDF-"
+                       ? std::string()
+                       : std::string("it is not a PDF file");
+        };
+    }
+    batch::OutputFile output(QFile::encodeName(pdfPath).toStdString(), checked);
+    QFile file;
+    if (output.fd() < 0 || !file.open(output.fd(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
         outcome.error =
-            QStringLiteral("The file \"%1\" cannot be written (%2).").arg(shown(pdfPath), file.errorString());
+            QStringLiteral("The file \"%1\" cannot be written: %2.")
+                .arg(shown(pdfPath), output.fd() < 0 ? QString::fromStdString(output.failure()) : file.errorString());
         return outcome;
     }
     Templates templates(reportFolder);
@@ -205,36 +234,84 @@ StaffPdfOutcome writeStaffPdf(const batch::StaffList& list, PrintLanguage langua
             outcome.error = QStringLiteral("The file \"%1\" could not be written.").arg(shown(pdfPath));
             return outcome;
         }
-        for (std::size_t row = 0; row < list.size(); ++row) {
-            const std::optional<batch::Printout> printout = list.printout(row, language);
+        batch::StaffTotals totals = run.calculator.startTotals();
+        std::size_t number = 0;
+        bool stopped = false; // a template that cannot print, or a cancel: the rest is only read
+        const auto error = run.feed([&](const batch::StaffRow& row) {
+            ++number;
+            run.calculator.addToTotals(totals, row);
+            if (row.figures.error && run.refused) {
+                run.refused(number, row);
+            }
+            const std::optional<batch::Printout> printout =
+                stopped ? std::nullopt : run.calculator.printout(row, language);
             if (!printout) {
-                continue;
+                return;
             }
             const QSqlRecord record = printSqlRecord(printout->record);
             const ReportTemplate* report = templates.find(*printout, record, outcome.error);
             if (report == nullptr) {
-                return outcome;
+                stopped = true;
+                return;
             }
             pages.add(withPrintoutChart(report->toHtml(record, language), *printout, language));
             ++outcome.printed;
-            if (progress && !progress(outcome.printed, totals.valid)) {
+            if (run.progress && !run.progress(outcome.printed, run.expected)) {
                 outcome.status = StaffPdfOutcome::Status::Cancelled;
-                return outcome;
+                stopped = true;
             }
+        });
+        run.calculator.finishTotals(totals);
+        outcome.refused = totals.refused;
+        if (error) {
+            outcome.error = QString::fromStdString(error->message);
+            outcome.status = StaffPdfOutcome::Status::Failed;
+            return outcome;
         }
-        pages.add(staffTotalsHtml(list, language));
+        if (stopped) {
+            return outcome;
+        }
+        pages.add(staffTotalsHtml(run.calculator, totals, language));
         if (!pages.end()) {
             outcome.error = QStringLiteral("The file \"%1\" could not be written.").arg(shown(pdfPath));
             return outcome;
         }
     }
-    if (!file.commit()) {
-        outcome.error =
-            QStringLiteral("The file \"%1\" could not be written (%2).").arg(shown(pdfPath), file.errorString());
+    const bool flushed = file.flush();
+    const QString flushError = file.errorString();
+    file.close();
+    if (!flushed || !output.publish()) {
+        outcome.error = QStringLiteral("The file \"%1\" could not be written: %2.")
+                            .arg(shown(pdfPath), flushed ? QString::fromStdString(output.failure()) : flushError);
         return outcome;
     }
     outcome.status = StaffPdfOutcome::Status::Written;
     return outcome;
+}
+
+} // namespace
+
+StaffPdfOutcome writeStaffPdf(const batch::StaffList& list, PrintLanguage language, const QString& reportFolder,
+                              const QString& pdfPath, const StaffPdfProgress& progress,
+                              const batch::OutputRules& rules) {
+    const StaffRowFeed feed = [&list](const std::function<void(const batch::StaffRow&)>& take) {
+        for (const batch::StaffRow& row : list.rows()) {
+            take(row);
+        }
+        return std::optional<batch::StaffLoadError>();
+    };
+    const batch::StaffList calculator(list.calculator());
+    const std::function<void(std::size_t, const batch::StaffRow&)> none;
+    return writePdf(PdfRun{calculator, feed, list.totals().valid, progress, none}, language, reportFolder, pdfPath,
+                    rules);
+}
+
+StaffPdfOutcome writeStaffPdf(const batch::StaffList& calculator, const StaffRowFeed& feed, PrintLanguage language,
+                              const QString& reportFolder, const QString& pdfPath,
+                              const std::function<void(std::size_t number, const batch::StaffRow&)>& refused,
+                              const batch::OutputRules& rules) {
+    const StaffPdfProgress none;
+    return writePdf(PdfRun{calculator, feed, 0, none, refused}, language, reportFolder, pdfPath, rules);
 }
 
 } // namespace quorvel

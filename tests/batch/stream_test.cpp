@@ -65,8 +65,9 @@ struct CorpusCase {
 constexpr CorpusCase corpusCases[] = {
     {"monthly", Format::Csv, 1500, 56835, 0x69b05e93ce40eb81ULL, 211, 0xcfbd33121ca37cf2ULL, 1},
     {"monthly", Format::Json, 1500, 170923, 0x3b01564340c99b3bULL, 209, 0x365c996c05ae6859ULL, 1},
-    {"weekly", Format::Csv, 800, 32507, 0x83e80a18c0b6b1feULL, 170, 0xdb12cff54fde1886ULL, 1},
-    {"weekly", Format::Json, 800, 76037, 0x94ae85c6f3febd84ULL, 186, 0xa9277d832faf22c3ULL, 1},
+    // Weekly figures of a few cents a week once came out in exponent form; now plain decimals.
+    {"weekly", Format::Csv, 800, 32520, 0xab56e2ff6b0c755bULL, 170, 0xdb12cff54fde1886ULL, 1},
+    {"weekly", Format::Json, 800, 76059, 0x95c6e56650f4ff48ULL, 186, 0xa9277d832faf22c3ULL, 1},
     {"net-to-gross", Format::Csv, 300, 33180, 0x8d2c9d69223edd1aULL, 90, 0x689ffe32679241c9ULL, 1},
     {"net-to-gross", Format::Json, 300, 86605, 0x60d0647422a06560ULL, 80, 0x293c5feb491a4cb8ULL, 1},
     {"car-allowance", Format::Csv, 400, 23950, 0x9609d935a45343b4ULL, 88, 0x1a3c827b146d03d4ULL, 1},

@@ -2,10 +2,10 @@
 #include "batch/stafflist.h"
 #include "calc/rounding.h"
 #include "services/printdatabase.h"
-#include "support/printfixture.h"
 #include "services/reporttemplate.h"
 #include "services/stafflistmodel.h"
 #include "services/staffpdf.h"
+#include "support/printfixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -248,7 +248,7 @@ private Q_SLOTS:
         if (existing) {
             QFile file(pdf);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("an earlier print");
+            file.write("%PDF-1.4 an earlier print");
         }
         const test::PrintFixture fixture;
         const batch::StaffList list = listOf("monthly", sampleWithRefusedRow().toStdString());
@@ -262,7 +262,7 @@ private Q_SLOTS:
         if (existing) {
             QFile file(pdf);
             QVERIFY(file.open(QIODevice::ReadOnly));
-            QCOMPARE(file.readAll(), QByteArray("an earlier print"));
+            QCOMPARE(file.readAll(), QByteArray("%PDF-1.4 an earlier print"));
         }
     }
 };

@@ -31,6 +31,8 @@ struct StaffListDialogs {
     std::function<QString(QWidget*, const QString& caption)> openFile;
     std::function<QString(QWidget*, const QString& caption, const QString& suggested)> saveFile;
     std::function<Unsaved(QWidget*, const QString& text)> unsaved;
+    // A yes-or-no question; true for yes.
+    std::function<bool(QWidget*, const QString& text)> confirm;
     // The language of the printouts; nothing when the user cancelled.
     std::function<std::optional<PrintLanguage>(QWidget*)> printLanguage;
 };
@@ -52,10 +54,17 @@ public:
     // Opens `path` as the current calculator's list; false, with a message shown, when it cannot.
     bool openFile(const QString& path);
 
-    // Whether closing would lose edits; Initialise All asks about them with the calculators' figures.
+    // Commits a cell still being typed, so that what is asked about and saved is what is on screen.
+    // Const: the window is as it was; the list gets what the user already typed, as leaving the
+    // cell would give it.
+    void commitEdit() const;
+    // Whether closing would lose edits, the cell being typed included (it is committed first);
+    // Initialise All asks about them with the calculators' figures.
     bool hasUnsavedWork() const;
     // The next close goes without asking: the user has agreed to lose the edits.
     void discardOnClose() { m_discardOnClose = true; }
+    // Whether the window may go: no unsaved edits, or saved or discarded as the user says.
+    bool mayClose();
 
     // Room for the table, whatever its empty layout would ask: the main window opens it at this size.
     QSize sizeHint() const override;
@@ -69,6 +78,9 @@ private:
     void newList();
     void open();
     bool save();
+    bool saveAs();
+    // Saves to `path` (asked for when empty), after asking about what saving there would lose.
+    bool saveTo(QString path);
     void exportResults();
     void printAll();
     void addRow();
