@@ -235,13 +235,17 @@ private Q_SLOTS:
         QVERIFY(help);
         QCOMPARE(help->currentPage(), QStringLiteral("frmStaffList.html"));
         QVERIFY(window->model().insertRows(0, 1));
-        m_answer = StaffListDialogs::Unsaved::Cancel;
+        // Initialise All asks once for every window with work, the list included; No keeps it.
+        m_context->messages.answer = false;
         actions.at(1)->trigger();
-        QCOMPARE(m_asked.size(), 1);
+        QCOMPARE(m_context->messages.messages.size(), 1);
+        QCOMPARE(m_context->messages.messages.last().text,
+                 QStringLiteral("Initialise All closes 1 window with figures in them. Go on?"));
         QVERIFY(main.findCalculator(QStringLiteral("frmStaffList")));
-        m_answer = StaffListDialogs::Unsaved::Discard;
+        m_context->messages.answer = true;
         actions.at(1)->trigger();
         QTRY_VERIFY(!main.findCalculator(QStringLiteral("frmStaffList")));
+        QCOMPARE(m_asked.size(), 0);
     }
 
     // Exit asks about unsaved edits too: Cancel keeps the program and the list, Discard lets it go.
