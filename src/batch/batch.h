@@ -67,8 +67,10 @@ struct Explain {
 
 // Reads, computes and writes the rows a batch at a time, so memory does not grow with the input.
 // A JSON object gives one object, an array an array in the same order; CSV a header row of output
-// names and an "error" column, then one line per row. With `threads` 2 a batch's rows are computed
-// on two threads, written in input order. Returns the exit status: 0 all rows computed, 1 a row
+// names and an "error" column, then one line per row. With `threads` 2 or more the input is cut
+// into pieces of whole rows that as many workers read, compute and render at once, and one writer
+// hands on in input order; the bytes, messages and status are those of reading in turn. `message`
+// is then called on the writer's thread. Returns the exit status: 0 all rows computed, 1 a row
 // failed, 2 the input could not be read to its end or the output (or the steps) could not be written.
 int streamBatch(const CalcSpec& calculator, Format format, ByteSource& input, OutputSink& output,
                 const MessageSink& message, unsigned threads = 1, const Explain& explain = {});

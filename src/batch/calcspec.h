@@ -1,9 +1,9 @@
 #pragma once
 
+#include "calc/costparts.h"
 #include "calc/printrecord.h"
 #include "calc/setupvalues.h"
 #include "calc/trace.h"
-#include "calc/costparts.h"
 
 #include <array>
 #include <functional>
@@ -52,6 +52,9 @@ public:
 private:
     const std::vector<InputSpec>* m_specs;
     const std::vector<double>* m_values;
+    // Where the search for the next name begins: a calculation reads its inputs mostly in the
+    // order they are declared, so the name asked for is usually the one after the last.
+    mutable std::size_t m_next = 0;
 };
 
 struct Figures {

@@ -75,22 +75,39 @@ std::pair<std::string, std::string>& ReadRow::add() {
 // ---- bytes
 
 ByteReader::ByteReader(ByteSource& source)
-    : m_source(source)
-    , m_buffer(bufferBytes, '\0') {
+    : m_source(&source)
+    , m_buffer(bufferBytes, '\0')
+    , m_data(m_buffer.data()) {
     // A byte-order mark says only that the text is UTF-8, which it is taken to be anyway.
     if (refill() && m_end >= 3 && m_buffer.compare(0, 3, "\xEF\xBB\xBF") == 0) {
         m_pos = 3;
     }
 }
 
+ByteReader::ByteReader(ByteSource& source, InputPlace place)
+    : m_source(&source)
+    , m_buffer(bufferBytes, '\0')
+    , m_data(m_buffer.data())
+    , m_consumed(place.offset)
+    , m_line(place.line)
+    , m_lastWasCr(place.afterCr) {}
+
+ByteReader::ByteReader(std::string_view part, InputPlace place)
+    : m_source(nullptr)
+    , m_data(part.data())
+    , m_end(part.size())
+    , m_consumed(place.offset)
+    , m_line(place.line)
+    , m_lastWasCr(place.afterCr) {}
+
 bool ByteReader::refill() {
-    if (m_failed) {
+    if (m_failed || m_source == nullptr) {
         return false;
     }
     m_consumed += m_end;
     m_pos = 0;
     m_end = 0;
-    const std::ptrdiff_t count = m_source.read(m_buffer.data(), m_buffer.size());
+    const std::ptrdiff_t count = m_source->read(m_buffer.data(), m_buffer.size());
     if (count < 0) {
         m_failed = true;
         return false;
@@ -103,6 +120,16 @@ bool ByteReader::refill() {
 
 CsvReader::CsvReader(ByteSource& source)
     : m_bytes(source) {}
+
+CsvReader::CsvReader(ByteSource& source, InputPlace place, std::vector<std::string> header)
+    : m_bytes(source, place)
+    , m_header(std::move(header))
+    , m_keep(m_header.size()) {}
+
+CsvReader::CsvReader(std::string_view part, InputPlace place, std::vector<std::string> header)
+    : m_bytes(part, place)
+    , m_header(std::move(header))
+    , m_keep(m_header.size()) {}
 
 CsvReader::Record CsvReader::readRecord() {
     m_cellCount = 0;
@@ -252,10 +279,9 @@ ReadOutcome CsvReader::next(ReadRow& row) {
                              longText() + ": \"" + shownText(m_cells[m_longCell - 1]) + "\""};
         return ReadOutcome::Row;
     }
+    // The cells change places with the row's, so both keep their room and nothing is copied.
     for (std::size_t i = 0; i < m_cellCount; ++i) {
-        auto& cell = row.add();
-        cell.first = m_header[i];
-        cell.second = m_cells[i];
+        row.add().second.swap(m_cells[i]);
     }
     return ReadOutcome::Row;
 }
@@ -264,6 +290,15 @@ ReadOutcome CsvReader::next(ReadRow& row) {
 
 JsonReader::JsonReader(ByteSource& source)
     : m_bytes(source) {}
+
+JsonReader::JsonReader(ByteSource& source, InputPlace place, bool afterRow)
+    : m_bytes(source, place)
+    , m_afterRow(afterRow) {}
+
+JsonReader::JsonReader(std::string_view part, InputPlace place, bool afterRow, bool last)
+    : m_bytes(part, place)
+    , m_afterRow(afterRow)
+    , m_last(last) {}
 
 void JsonReader::broken(std::string why) const {
     throw Broken{std::move(why) + where()};
@@ -391,13 +426,12 @@ void JsonReader::readNumber(std::string& text) {
             text += static_cast<char>(c);
         }
     };
-    const auto digits = [this, &take] {
+    const auto digits = [this, &text] {
         if (m_bytes.peek() < '0' || m_bytes.peek() > '9') {
             broken("a number is malformed");
         }
-        while (m_bytes.peek() >= '0' && m_bytes.peek() <= '9') {
-            take();
-        }
+        bool cut = false;
+        m_bytes.takePlain(text, longestText, cut, [](unsigned char c) { return c >= '0' && c <= '9'; });
     };
     if (m_bytes.peek() == '-') {
         take();
@@ -605,11 +639,14 @@ ReadOutcome JsonReader::next(ReadRow& row) {
             return ReadOutcome::Row;
         }
         skipSpace();
-        if (m_rows == 0 && m_bytes.peek() == ']') {
+        if (!m_last && m_bytes.peek() < 0) {
+            return ReadOutcome::End; // the part ends where the next one goes on
+        }
+        if (!m_afterRow && m_bytes.peek() == ']') {
             m_bytes.get();
             return finish(row);
         }
-        if (m_rows > 0) {
+        if (m_afterRow) {
             const int after = m_bytes.get();
             if (after == ']') {
                 return finish(row);
@@ -619,6 +656,7 @@ ReadOutcome JsonReader::next(ReadRow& row) {
             }
             skipSpace();
         }
+        m_afterRow = true;
         row.clear();
         row.number = ++m_rows;
         row.line = m_bytes.line();

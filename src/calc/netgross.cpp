@@ -1,8 +1,9 @@
 #include "calc/netgross.h"
 
 #include "calc/inputlimits.h"
-#include "calc/rounding.h"
 #include "calc/packagerules.h"
+#include "calc/rounding.h"
+#include "calc/taxtable.h"
 
 #include <algorithm>
 #include <array>
@@ -13,9 +14,6 @@
 
 namespace quorvel {
 namespace {
-
-// The annual taxable incomes at which the table's rate changes.
-constexpr std::array<double, 5> taxBracketBounds{112500.0, 180000.0, 250000.0, 350000.0, 450000.0};
 
 NetToGrossModel boundedModel(NetToGrossModel m) {
     m.p = boundedPeriods(m.p);
@@ -352,8 +350,10 @@ private:
         }
         keepInRange(primary);
 
-        std::array<double, taxBracketBounds.size() + 2> thresholds{0.0, incomeTaxedAtRebate(m_model.rebate)};
-        std::copy(taxBracketBounds.begin(), taxBracketBounds.end(), thresholds.begin() + 2);
+        // The annual taxable incomes at which the table's rate changes.
+        std::array<double, upperTaxBrackets.size() + 2> thresholds{0.0, incomeTaxedAtRebate(m_model.rebate)};
+        std::transform(upperTaxBrackets.begin(), upperTaxBrackets.end(), thresholds.begin() + 2,
+                       [](const TaxBracket& bracket) { return bracket.lowerBound; });
         edges.assign(1, 1.0);
         edges.insert(edges.end(), primary.begin(), primary.end());
         edges.push_back(m_limit);
@@ -727,8 +727,8 @@ CashSearch searchCashSalary(const NetToGrossModel& model, TaxState& tax, double 
     return FirstAboveSearch(boundedModel(model), tax, boundedInput(limit), scanBudget).run();
 }
 
-PackageResult calculateNetToGross(PackageInput& in, const PackageSetup& givenSetup, PackagePeriod period,
-                                  TaxState& tax, Trace* trace) {
+PackageResult calculateNetToGross(PackageInput& in, const PackageSetup& givenSetup, PackagePeriod period, TaxState& tax,
+                                  Trace* trace) {
     boundPackageInput(in);
     const PackageSetup setup = boundedSetup(givenSetup);
     if (in.netRequired == 0) {

@@ -7,30 +7,11 @@
 namespace quorvel {
 namespace {
 
-struct Bracket {
-    double lowerBound;
-    double baseAmount;
-    double rate;
-};
-
-// Above the first bound; the first bracket (18 % of the whole income) is handled apart.
-constexpr std::array<Bracket, 5> upperBrackets{{
-    {112500.0, 20250.0, 25.0},
-    {180000.0, 37125.0, 30.0},
-    {250000.0, 58125.0, 35.0},
-    {350000.0, 93125.0, 38.0},
-    {450000.0, 131125.0, 40.0},
-}};
-
-} // namespace
-
-namespace {
-
 // The untraced instantiation, which every search step runs, holds no trace code.
 template <bool Traced> double tableTax(double annualTaxable, Trace* trace) {
     const double x = boundedInput(annualTaxable);
-    if (x <= upperBrackets.front().lowerBound) {
-        const double tax = x * 18.0 / 100.0;
+    if (x <= upperTaxBrackets.front().lowerBound) {
+        const double tax = x * firstBracketRate / 100.0;
         if (Traced) {
             traceCold([=] {
                 trace->add(trace->say("Tax table, up to R 112 500: 18 % of the annual taxable income",
@@ -41,8 +22,8 @@ template <bool Traced> double tableTax(double annualTaxable, Trace* trace) {
         return tax;
     }
     // Each bound belongs to the lower bracket, so take the last lower bound strictly below x.
-    const Bracket* bracket = &upperBrackets.front();
-    for (const Bracket& candidate : upperBrackets) {
+    const TaxBracket* bracket = &upperTaxBrackets.front();
+    for (const TaxBracket& candidate : upperTaxBrackets) {
         if (x > candidate.lowerBound) {
             bracket = &candidate;
         }
@@ -50,7 +31,7 @@ template <bool Traced> double tableTax(double annualTaxable, Trace* trace) {
     const double tax = bracket->baseAmount + (x - bracket->lowerBound) * bracket->rate / 100.0;
     if (Traced) {
         traceCold([=] {
-            const bool top = bracket == &upperBrackets.back();
+            const bool top = bracket == &upperTaxBrackets.back();
             const std::string band =
                 "R " + fig(bracket->lowerBound + 1) +
                 (top ? trace->say(" and above", " en meer") : " – R " + fig((bracket + 1)->lowerBound));

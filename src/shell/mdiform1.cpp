@@ -27,6 +27,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 
 namespace quorvel {
 namespace {
@@ -39,15 +40,6 @@ constexpr int firstRunWidth = 1000;
 constexpr int firstRunHeight = 760;
 constexpr QSize assumedDecoration(8, 36);
 constexpr int frameSettleMs = 300;
-
-// Closed by Initialise All, in this order.
-const QStringList initialiseAllOrder = {
-    QStringLiteral("frmAnnual"),        QStringLiteral("frmMonthly"),    QStringLiteral("frmWeekly"),
-    QStringLiteral("frmDaily"),         QStringLiteral("frmCompCar"),    QStringLiteral("frmCarAll1"),
-    QStringLiteral("frmCarComparison"), QStringLiteral("frmCompHouse"),  QStringLiteral("frmQuorvelMon"),
-    QStringLiteral("frmQuorvelAnn"),    QStringLiteral("frmStelvarMon"), QStringLiteral("frmStelvarAnn"),
-    QStringLiteral("frmStaffList"),
-};
 
 constexpr Qt::WindowFlags calculatorFlags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                             Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -111,16 +103,24 @@ MDIForm1::~MDIForm1() = default;
 
 void MDIForm1::buildMenu() {
     QMenuBar* bar = menuBar();
-    const auto open = [this](QAction* action, const char* windowName) {
-        const QString name = QString::fromLatin1(windowName);
-        const bool available = std::any_of(m_calculators.begin(), m_calculators.end(),
-                                           [&name](const CalculatorEntry& entry) { return entry.windowName == name; });
-        action->setEnabled(available);
-        connect(action, &QAction::triggered, this, [this, name] { openCalculator(name); });
+    // The calculators' commands of one place, in the catalogue's order.
+    const auto addCommands = [this](MenuPlace place, const std::function<QAction*(const MenuCommand&)>& add) {
+        for (const CalculatorEntry& entry : m_calculators) {
+            if (entry.command.place == place) {
+                QAction* action = add(entry.command);
+                action->setObjectName(QString::fromLatin1(entry.command.actionName));
+                connect(action, &QAction::triggered, this, [this, name = entry.windowName] { openCalculator(name); });
+            }
+        }
+    };
+    const auto inMenu = [&addCommands](MenuPlace place, QMenu* menu) {
+        addCommands(place, [menu](const MenuCommand& command) {
+            return menu->addAction(QString::fromUtf8(command.caption));
+        });
     };
 
     QMenu* file = namedMenu(bar, "mnuFile", QStringLiteral("&File"));
-    open(namedAction(file, "mnuStaffList", QStringLiteral("&Staff List...")), "frmStaffList");
+    inMenu(MenuPlace::File, file);
     connect(namedAction(file, "mnuNew", QStringLiteral("&Initialise All")), &QAction::triggered, this,
             &MDIForm1::initialiseAll);
     namedSeparator(file, "Space1");
@@ -129,28 +129,12 @@ void MDIForm1::buildMenu() {
     namedSeparator(file, "Space2");
     connect(namedAction(file, "mnuExit", QStringLiteral("E&xit")), &QAction::triggered, this, &QWidget::close);
 
-    QMenu* quorvel = namedMenu(bar, "mnuQuorvel", QStringLiteral("&Quorvel"));
-    open(namedAction(quorvel, "mnuQuorvelMon", QStringLiteral("&Monthly")), "frmQuorvelMon");
-    open(namedAction(quorvel, "mnuQuorvelAnn", QStringLiteral("&Annual")), "frmQuorvelAnn");
-
-    QMenu* stelvar = namedMenu(bar, "mnuStelvar", QStringLiteral("St&elvar"));
-    open(namedAction(stelvar, "mnuStelvarMon", QStringLiteral("&Monthly")), "frmStelvarMon");
-    open(namedAction(stelvar, "mnuStelvarAnn", QStringLiteral("&Annual")), "frmStelvarAnn");
-
-    QMenu* tax = namedMenu(bar, "mnuTaxCalc", QStringLiteral("&TaxCalcs"));
-    open(namedAction(tax, "mnuAnnual", QStringLiteral("&Annual")), "frmAnnual");
-    open(namedAction(tax, "mnuMonthly", QStringLiteral("&Monthly")), "frmMonthly");
-    open(namedAction(tax, "mnuWeekly", QStringLiteral("&Weekly")), "frmWeekly");
-    open(namedAction(tax, "mnuDaily", QStringLiteral("&Daily")), "frmDaily");
-
-    QMenu* cars = namedMenu(bar, "mnuCarCalcs", QStringLiteral("&Car Calculations"));
-    open(namedAction(cars, "mnuCompCar", QStringLiteral("&Company car")), "frmCompCar");
-    open(namedAction(cars, "mnuCarAll1", QStringLiteral("Car A&llowance")), "frmCarAll1");
-    open(namedAction(cars, "mnuCarComparison", QStringLiteral("Car Com&parison")), "frmCarComparison");
-
-    QAction* house = bar->addAction(QStringLiteral("Co&mpany House"));
-    house->setObjectName(QStringLiteral("mnuCompHouse"));
-    open(house, "frmCompHouse");
+    inMenu(MenuPlace::Quorvel, namedMenu(bar, "mnuQuorvel", QStringLiteral("&Quorvel")));
+    inMenu(MenuPlace::Stelvar, namedMenu(bar, "mnuStelvar", QStringLiteral("St&elvar")));
+    inMenu(MenuPlace::TaxCalcs, namedMenu(bar, "mnuTaxCalc", QStringLiteral("&TaxCalcs")));
+    inMenu(MenuPlace::CarCalcs, namedMenu(bar, "mnuCarCalcs", QStringLiteral("&Car Calculations")));
+    addCommands(MenuPlace::MenuBar,
+                [bar](const MenuCommand& command) { return bar->addAction(QString::fromUtf8(command.caption)); });
 
     QAction* calculator = bar->addAction(QStringLiteral("&MS-Calculator"));
     calculator->setObjectName(QStringLiteral("mnuMSCalculator"));
@@ -343,8 +327,8 @@ void MDIForm1::cascadeChildren() {
 
 int MDIForm1::windowsHoldingWork() const {
     int holding = 0;
-    for (const QString& name : initialiseAllOrder) {
-        QWidget* window = findCalculator(name);
+    for (const CalculatorEntry& entry : m_calculators) {
+        QWidget* window = findCalculator(entry.windowName);
         if (const auto* calculator = qobject_cast<const CalculatorWindow*>(window)) {
             holding += calculator->holdsFigures() ? 1 : 0;
         } else if (const auto* staff = qobject_cast<const frmStaffList*>(window)) {
@@ -371,8 +355,8 @@ void MDIForm1::initialiseAll() {
         const WaitCursor hourglass;
         m_context.state.initialiseAll();
     }
-    for (const QString& name : initialiseAllOrder) {
-        if (QMdiSubWindow* child = findSubWindow(name)) {
+    for (const CalculatorEntry& entry : m_calculators) {
+        if (QMdiSubWindow* child = findSubWindow(entry.windowName)) {
             child->close();
         }
     }

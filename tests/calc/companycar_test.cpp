@@ -92,11 +92,11 @@ class PeriodOfUse : public testing::TestWithParam<PeriodCase> {};
 
 TEST_P(PeriodOfUse, RefusesMoreThanTwelveMonths) {
     const PeriodCase& c = GetParam();
-    const std::optional<VehicleMessage> message = periodOfUseCheck(c.months);
+    const std::optional<CheckMessage> message = periodOfUseCheck(c.months);
     ASSERT_EQ(message.has_value(), c.refused);
     if (c.refused) {
-        EXPECT_EQ(*message, (VehicleMessage{"Incorrect period of use!",
-                                            "The period of use may only be between 1 and 12 months"}));
+        EXPECT_EQ(*message,
+                  (CheckMessage{"Incorrect period of use!", "The period of use may only be between 1 and 12 months"}));
     }
 }
 

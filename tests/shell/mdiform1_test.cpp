@@ -36,7 +36,8 @@ CalculatorEntry cascadingEntry() {
                 window->setObjectName(QStringLiteral("frmCompHouse"));
                 window->resize(200, 120);
                 return window;
-            }};
+            },
+            {}};
 }
 
 QMdiSubWindow* hostOf(QWidget* calculator) {
@@ -138,7 +139,8 @@ private Q_SLOTS:
                                    window->setObjectName(name);
                                    window->setFixedSize(420, 300);
                                    return window;
-                               }});
+                               },
+                               {}});
         }
         MDIForm1 window(m_context->context, preferences, clock, entries);
         window.resize(640, 480);

@@ -1,5 +1,7 @@
 #include "windows/package/packagewindow.h"
 
+#include "calc/rounding.h"
+
 #include "calc/costparts.h"
 #include "calc/grossnet.h"
 #include "calc/netgross.h"

@@ -1,5 +1,7 @@
 #include "windows/periodtax/frmannual.h"
 
+#include "calc/rounding.h"
+
 #include "calc/periodtax.h"
 #include "services/taxratechart.h"
 
@@ -68,7 +70,7 @@ void frmAnnual::buildFields() {
     age->setDigitGrouping(false);
     age->setValue(0);
     connect(age, &NumberField::valueChanged, this,
-            [this](double value) { m_input.age = static_cast<std::int16_t>(std::lround(value)); });
+            [this](double value) { m_input.age = static_cast<std::int16_t>(roundHalfToEvenWhole(value)); });
     addRow("A&ge", age, false);
     addRow("Remuneration/sa&lary", amountField("silgEdit2", &m_input.salary), true);
     addRow("Comm&issions", amountField("silgEdit3", &m_input.commissions), true);
@@ -156,8 +158,8 @@ void frmAnnual::buildFields() {
 }
 
 bool frmAnnual::calculate() {
-    if (m_input.startDate > m_input.endDate) {
-        setWorkingRefused(monthlyEndDateRejected(formatDayNumber(m_input.startDate)).text);
+    if (const std::optional<CheckMessage> refused = annualDateCheck(m_input.startDate, m_input.endDate)) {
+        setWorkingRefused(refused->text);
         endDateRejected();
         return false;
     }

@@ -59,6 +59,12 @@ void frmMonthly::dateRejected(DateField* field, const CheckMessage& message) {
     field->setFocus(Qt::OtherFocusReason);
 }
 
+QString frmMonthly::controlFor(const std::string& input) const {
+    return input == "startDate" ? QStringLiteral("dtMStartDate")
+           : input == "endDate" ? QStringLiteral("dtMEndDate")
+                                : QString();
+}
+
 std::optional<CheckMessage> frmMonthly::check() const {
     return monthlyDateCheck(m_startDay, m_endDay);
 }

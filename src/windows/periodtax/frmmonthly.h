@@ -19,6 +19,7 @@ public:
 
 private:
     std::optional<CheckMessage> check() const override;
+    QString controlFor(const std::string& input) const override;
     PeriodParameters parameters() const override;
     void showOwnResults() override;
     PrintRecord printRecord(const std::string& employeeName, PrintLanguage language) const override;

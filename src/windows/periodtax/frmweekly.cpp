@@ -1,5 +1,7 @@
 #include "windows/periodtax/frmweekly.h"
 
+#include "calc/rounding.h"
+
 #include "widgets/decimalfield.h"
 #include "widgets/numberdisplay.h"
 #include "widgets/wholenumberfield.h"
@@ -34,6 +36,11 @@ WholeNumberField* frmWeekly::dayCountField(const char* name, int* stored) {
     connect(field, &NumberField::valueChanged, this,
             [stored](double value) { *stored = static_cast<int>(roundHalfToEvenWhole(value)); });
     return field;
+}
+
+// A day count the week cannot be calculated with leaves the focus on Calculate, as the window did.
+QString frmWeekly::controlFor(const std::string& input) const {
+    return input == "thisWeekDays" ? QStringLiteral("cmdCalculate") : QString();
 }
 
 std::optional<CheckMessage> frmWeekly::check() const {

@@ -1,5 +1,7 @@
 #include "windows/periodtax/periodwindow.h"
 
+#include "calc/rounding.h"
+
 #include "services/taxratechart.h"
 
 #include "calc/sharedstate.h"
@@ -167,17 +169,14 @@ bool PeriodWindow::calculate() {
     // The whole calculation in one, so that a printout in the other language can work it again.
     const auto work = [kind = m_kind, params = parameters(), setup = m_setup](PeriodTaxInput& input, TaxState& state,
                                                                               Trace& trace) {
-        const PeriodTaxResult tax = calculatePeriodTax(kind, input, params, state, &trace);
-        return std::pair{tax, calculateUifAndSdl(kind, input, setup, &trace)};
+        return calculatePeriod(kind, input, params, setup, state, &trace);
     };
     const PeriodTaxInput given = m_input;
     const TaxState givenState = m_context.state.tax;
     Trace trace;
     // On a copy: the calculation sets aside what the age does not allow, the fields keep what was typed.
     m_used = m_input;
-    const auto [tax, levies] = work(m_used, m_context.state.tax, trace);
-    m_result.taxableTravel = tax.taxableTravel;
-    m_result.periodTax = tax.periodTax;
+    m_result = work(m_used, m_context.state.tax, trace);
     showOwnResults();
     m_tax->setAmount(m_result.periodTax);
     setWorking(std::move(trace), [work, given, givenState](Trace& again) {
@@ -186,11 +185,8 @@ bool PeriodWindow::calculate() {
         work(input, state, again);
     });
     if (calculatedSinceOpened()) {
-        m_taxRateChart->showIncome(tax.annualTaxable);
+        m_taxRateChart->showIncome(m_result.annualTaxable);
     }
-    m_result.uifEmployee = levies.uifEmployee;
-    m_result.uifEmployer = levies.uifEmployer;
-    m_result.sdl = levies.sdl;
     m_uifEmployee->setAmount(m_result.uifEmployee);
     m_uifEmployer->setAmount(m_result.uifEmployer);
     m_sdl->setAmount(m_result.sdl);
@@ -200,7 +196,7 @@ bool PeriodWindow::calculate() {
 void PeriodWindow::showCheckFailure(const CheckMessage& message) {
     m_context.messages.show(this, MessageSink::Icon::Error, QString::fromStdString(message.title),
                             QString::fromStdString(message.text));
-    if (auto* focus = findChild<QWidget*>(QString::fromStdString(message.focus))) {
+    if (auto* focus = findChild<QWidget*>(controlFor(message.input))) {
         focus->setFocus(Qt::OtherFocusReason);
     }
 }

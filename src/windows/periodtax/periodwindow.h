@@ -50,6 +50,11 @@ protected:
     void finishOpening(NumberDisplay* taxDisplay);
 
     virtual std::optional<CheckMessage> check() const { return std::nullopt; }
+    // The objectName of the control that takes the focus when a check names `input`.
+    virtual QString controlFor(const std::string& input) const {
+        static_cast<void>(input);
+        return {};
+    }
     virtual PeriodParameters parameters() const = 0;
     // What a window shows besides the tax and the contributions.
     virtual void showOwnResults() {}

@@ -165,7 +165,7 @@ void frmCompCar::restoreFocusedField() {
 }
 
 void frmCompCar::periodRejected() {
-    const VehicleMessage message = periodOfUseMessage();
+    const CheckMessage message = periodOfUseMessage();
     m_context.messages.show(this, MessageSink::Icon::Error, QString::fromStdString(message.title),
                             QString::fromStdString(message.text));
     m_months->setFocus();

@@ -136,7 +136,7 @@ void frmCompHouse::keyPressEvent(QKeyEvent* event) {
 }
 
 void frmCompHouse::periodRejected() {
-    const VehicleMessage message = periodOfUseMessage();
+    const CheckMessage message = periodOfUseMessage();
     m_context.messages.show(this, MessageSink::Icon::Error, QString::fromStdString(message.title),
                             QString::fromStdString(message.text));
     m_period->setFocus();
