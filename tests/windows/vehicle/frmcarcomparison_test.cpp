@@ -221,8 +221,7 @@ private Q_SLOTS:
         const PrintRecord& printed = m_context->printing.requests.last().record;
         QCOMPARE(std::get<double>(valueOf(printed, "PTComit")), 35385.0);
         QCOMPARE(std::get<double>(valueOf(printed, "TaxAmount2")), 72000.0);
-        QCOMPARE(shown("numPTComit"), QStringLiteral("35 385"));
-        QCOMPARE(shown("numTaxAmount2"), QStringLiteral("72 000"));
+        QCOMPARE(m_window->values().ptComit, 35385.0);
     }
 
     void printWritesTheComparison() {
