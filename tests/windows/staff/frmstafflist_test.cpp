@@ -534,9 +534,12 @@ private Q_SLOTS:
         QVERIFY(help);
         QCOMPARE(help->currentPage(), QStringLiteral("frmStaffList.html"));
         QVERIFY(window->model().insertRows(0, 1));
-        // Initialise All asks once for every window holding work; No keeps the list.
+        // Initialise All asks once for every window with work, the list included; No keeps it.
         m_context->messages.answer = false;
         actions.at(1)->trigger();
+        QCOMPARE(m_context->messages.messages.size(), 1);
+        QCOMPARE(m_context->messages.messages.last().text,
+                 QStringLiteral("Initialise All closes 1 window with figures in them. Go on?"));
         QVERIFY(main.findCalculator(QStringLiteral("frmStaffList")));
         m_context->messages.answer = true;
         actions.at(1)->trigger();
