@@ -2,30 +2,38 @@
 // --pdf OUT`. The command line itself stays free of Qt for its start-up time and starts this program
 // only when a PDF is asked for. It needs no display: it draws on Qt's offscreen platform.
 //
-//   quorvel-staff-pdf --settings FILE --reports FOLDER --language en|af [--print printouts|payslips]
-//                     [--rows LIST] CALC CSV PDF
+//   quorvel-staff-pdf --settings FILE --reports FOLDER --language en|af [--parent PID]
+//                     [--print printouts|payslips] [--rows LIST] CALC CSV PDF
 //
 // CSV "-" reads standard input; a named CSV's pay period is read from beside it, and payslips name
-// the employer as the staff list window keeps it in the program's preferences. Exit status: 0 every row printed, 1 the
-// PDF was written but rows were refused (each said on standard error), 2 nothing was written.
+// the employer as the staff list window keeps it in the program's preferences. With --parent the
+// program ends when that process does, and puts no PDF in place once it has gone. Exit status: 0
+// every row printed, 1 the PDF was written but rows were refused (each said on standard error), 2
+// nothing was written.
 #include "services/staffpdf.h"
 #include "batch/batch.h"
 #include "batch/numbertext.h"
+#include "batch/outputfile.h"
 #include "batch/payperiod.h"
 #include "batch/setupfile.h"
 #include "batch/stafflist.h"
 #include "services/preferences.h"
 
 #include <QApplication>
+#include <QFile>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <iostream>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
+#include <sys/prctl.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -59,31 +67,10 @@ std::optional<Arguments> parse(int argc, char** argv) {
     return arguments;
 }
 
-// The whole file, or standard input for "-"; nothing, with the reason said, when it cannot be read.
-std::optional<std::string> readAll(const std::string& path) {
-    const bool standardInput = path == "-";
-    const auto close = [standardInput](std::FILE* file) {
-        if (file != nullptr && !standardInput) {
-            std::fclose(file);
-        }
-    };
-    const std::unique_ptr<std::FILE, decltype(close)> file(standardInput ? stdin : std::fopen(path.c_str(), "rb"),
-                                                           close);
-    if (!file) {
-        std::cerr << "quorvel-calc: cannot read " << path << ": " << std::strerror(errno) << '\n';
-        return std::nullopt;
-    }
-    std::string bytes;
-    char buffer[1 << 16];
-    std::size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-        bytes.append(buffer, count);
-    }
-    if (std::ferror(file.get())) {
-        std::cerr << "quorvel-calc: cannot read " << path << ": " << std::strerror(errno) << '\n';
-        return std::nullopt;
-    }
-    return bytes;
+// Ends this program when `parent` ends (or has already ended); from here on the kernel sends SIGTERM,
+// whose handler removes an unfinished PDF.
+bool followParent(pid_t parent) {
+    return ::prctl(PR_SET_PDEATHSIG, SIGTERM) == 0 && ::getppid() == parent;
 }
 
 // The pay period kept beside a named list; false, with the reason said, when that file is no period.
@@ -110,9 +97,16 @@ void keepSerious(QtMsgType type, const QMessageLogContext&, const QString& messa
 int main(int argc, char** argv) {
     const std::optional<Arguments> arguments = parse(argc, argv);
     if (!arguments) {
-        std::cerr << "usage: quorvel-staff-pdf --settings FILE --reports FOLDER --language en|af "
+        std::cerr << "usage: quorvel-staff-pdf --settings FILE --reports FOLDER --language en|af [--parent PID] "
                      "[--print printouts|payslips] [--rows LIST] CALC CSV PDF\n";
         return failed;
+    }
+    std::optional<pid_t> parent;
+    if (const auto given = arguments->options.find("parent"); given != arguments->options.end()) {
+        parent = static_cast<pid_t>(std::atol(given->second.c_str()));
+        if (!followParent(*parent)) {
+            return failed; // the command line that asked has gone: nobody wants the PDF
+        }
     }
     const std::string& language = arguments->options.at("language");
     if (language != "en" && language != "af") {
@@ -141,28 +135,64 @@ int main(int argc, char** argv) {
         std::cerr << "quorvel-calc: the " << calculatorName << " calculator has no printout for a staff list\n";
         return failed;
     }
-    const std::optional<std::string> bytes = readAll(csvPath);
-    if (!bytes) {
+    const bool standardInput = csvPath == "-";
+    const int fd = standardInput ? STDIN_FILENO : ::open(csvPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        std::cerr << "quorvel-calc: cannot read " << batch::shownText(csvPath, std::string::npos) << ": "
+                  << std::strerror(errno) << '\n';
         return failed;
     }
-    batch::StaffList list(*calculator);
-    if (const auto error = list.loadCsv(*bytes, csvPath == "-" ? "standard input" : batch::shownText(csvPath))) {
-        std::cerr << "quorvel-calc: " << error->message << '\n';
-        return failed;
+    // The rows are read as they are printed; the file read is one the PDF may not replace.
+    batch::FileSource source(fd, !standardInput);
+    batch::OutputRules rules{{}, {}, [parent] { return !parent || ::getppid() == *parent; }};
+    if (const auto identity = batch::identityOf(fd)) {
+        rules.inputs.push_back(*identity);
     }
-
+    batch::StaffList list(*calculator); // the arithmetic, and the rows only when they must be kept
     if (!readPeriod(csvPath, list)) {
         return failed;
     }
+    const std::string shownInput = standardInput ? "standard input" : batch::shownText(csvPath);
+    // Rows are read as they are printed, so a list of any length takes the same memory; a choice of
+    // rows, named by their place in the whole list, and payslips read the whole list first.
+    const auto given = arguments->options.find("rows");
     batch::RowChoice rows;
-    if (const auto given = arguments->options.find("rows"); given != arguments->options.end()) {
-        std::string problem;
-        rows = batch::parseRowList(given->second, list.size(), problem);
-        if (!rows) {
-            std::cerr << "quorvel-calc: --rows: " << problem << '\n';
+    if (payslips || given != arguments->options.end()) {
+        std::string bytes;
+        char buffer[1 << 16];
+        for (;;) {
+            const std::ptrdiff_t count = source.read(buffer, sizeof buffer);
+            if (count < 0) {
+                std::cerr << "quorvel-calc: cannot read " << shownInput << ": " << std::strerror(errno) << '\n';
+                return failed;
+            }
+            if (count == 0) {
+                break;
+            }
+            bytes.append(buffer, static_cast<std::size_t>(count));
+        }
+        if (const auto error = list.loadCsv(bytes, shownInput)) {
+            std::cerr << "quorvel-calc: " << error->message << '\n';
             return failed;
         }
+        if (given != arguments->options.end()) {
+            std::string problem;
+            rows = batch::parseRowList(given->second, list.size(), problem);
+            if (!rows) {
+                std::cerr << "quorvel-calc: --rows: " << problem << '\n';
+                return failed;
+            }
+        }
+        for (const std::string& line : batch::refusedRowMessages(list)) {
+            std::cerr << line << '\n';
+        }
     }
+    const StaffRowFeed feed = [&](const std::function<void(const batch::StaffRow&)>& take) {
+        return list.readCsv(source, shownInput, take);
+    };
+    const auto refused = [calculator](std::size_t number, const batch::StaffRow& row) {
+        std::cerr << batch::refusedRowMessage(*calculator, number, row) << '\n';
+    };
 
     // No display is needed or looked for, whatever DISPLAY says.
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -175,17 +205,20 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Quorvel2008"));
     QApplication::setOrganizationName(QStringLiteral("Quorvel"));
     const PrintLanguage printLanguage = language == "af" ? PrintLanguage::Afrikaans : PrintLanguage::English;
-    const StaffPdfOutcome outcome =
-        payslips ? writePayslipsPdf(list, printLanguage, Preferences(Preferences::defaultPath()).employerDetails(),
-                                    QString::fromStdString(pdfPath), {}, rows)
-                 : writeStaffPdf(list, printLanguage, QString::fromStdString(arguments->options.at("reports")),
-                                 QString::fromStdString(pdfPath), {}, rows);
+    const QString reports = QString::fromStdString(arguments->options.at("reports"));
+    const QString pdf = QFile::decodeName(pdfPath.c_str());
+    StaffPdfOutcome outcome;
+    if (payslips) {
+        outcome = writePayslipsPdf(list, printLanguage, Preferences(Preferences::defaultPath()).employerDetails(), pdf,
+                                   {}, rows, rules);
+    } else if (given != arguments->options.end()) {
+        outcome = writeStaffPdf(list, printLanguage, reports, pdf, {}, rules, rows);
+    } else {
+        outcome = writeStaffPdf(list, feed, printLanguage, reports, pdf, refused, rules);
+    }
     if (outcome.status != StaffPdfOutcome::Status::Written) {
         std::cerr << "quorvel-calc: " << outcome.error.toStdString() << '\n';
         return failed;
-    }
-    for (const std::string& line : batch::refusedRowMessages(list)) {
-        std::cerr << line << '\n';
     }
     std::cout << "printed " << outcome.printed << "\nrefused " << outcome.refused << '\n';
     std::cout.flush();

@@ -36,16 +36,17 @@ void BM_MonthlyCsvBatch(benchmark::State& state) {
     const CalcSpec& monthly = *findCalculator(calculators, "monthly");
     const std::string input = monthlyCsv(static_cast<int>(state.range(0)));
     const bool explain = state.range(1) != 0; // each row's working as well
+    const auto threads = static_cast<unsigned>(state.range(2));
     for (auto _ : state) {
-        BatchResult result = runBatch(monthly, Format::Csv, input, explain);
+        BatchResult result = runBatch(monthly, Format::Csv, input, explain, threads);
         benchmark::DoNotOptimize(result.output.data());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_MonthlyCsvBatch)
-    ->ArgNames({"rows", "explain"})
-    ->Args({100000, 0})
-    ->Args({100000, 1})
+    ->ArgNames({"rows", "explain", "threads"})
+    ->ArgsProduct({{100000}, {0, 1}, {1, 2}})
+    ->UseRealTime() // the workers' time is not the calling thread's
     ->Unit(benchmark::kMillisecond);
 
 void BM_MonthlyJsonBatch(benchmark::State& state) {
@@ -53,16 +54,17 @@ void BM_MonthlyJsonBatch(benchmark::State& state) {
     const CalcSpec& monthly = *findCalculator(calculators, "monthly");
     const std::string input = monthlyJson(static_cast<int>(state.range(0)));
     const bool explain = state.range(1) != 0;
+    const auto threads = static_cast<unsigned>(state.range(2));
     for (auto _ : state) {
-        BatchResult result = runBatch(monthly, Format::Json, input, explain);
+        BatchResult result = runBatch(monthly, Format::Json, input, explain, threads);
         benchmark::DoNotOptimize(result.output.data());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_MonthlyJsonBatch)
-    ->ArgNames({"rows", "explain"})
-    ->Args({100000, 0})
-    ->Args({100000, 1})
+    ->ArgNames({"rows", "explain", "threads"})
+    ->ArgsProduct({{100000}, {0, 1}, {1, 2}})
+    ->UseRealTime() // the workers' time is not the calling thread's
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
-"""Timed benchmark of quorvel-calc (not a test): rows per second against a plain Python peer,
-net-to-gross throughput, JSON against CSV, the cost of --explain, and peak memory as the rows grow.
+"""Timed benchmark of quorvel-calc (not a test): rows per second against a plain Python peer, on
+both cores and pinned to one, net-to-gross throughput, JSON against CSV, the cost of --explain, and
+peak memory as the rows grow.
 
     bench/cli_bench.py [path/to/quorvel-calc] [--rows N] [--baseline path/to/an/earlier/quorvel-calc]
 
 With --baseline the earlier program's rows without --explain are timed in the same run, beside ours.
 
 Everything is measured in this one run, on the same generated rows, and printed side by side.
-Each timing is the best of three runs, to damp the other work on a shared machine.
+Each timing is the best of three runs, taken in turns with the timings it is compared with, so
+that other work on a shared machine weighs on both sides of a ratio alike.
 """
 
 import os
@@ -68,6 +70,18 @@ def best(command, stdin_path, repeats=3):
     return min(run(command, stdin_path)[:2] for _ in range(repeats))
 
 
+def best_in_turns(runs, repeats=3):
+    """The fastest of `repeats` runs of each (command, stdin) pair, the pairs taken in turns."""
+    times = [[] for _ in runs]
+    for _ in range(repeats):
+        for i, (command, stdin_path) in enumerate(runs):
+            times[i].append(run(command, stdin_path)[:2])
+    return [min(t) for t in times]
+
+
+ONE_CORE = ["taskset", "-c", "0"]
+
+
 def main():
     args = sys.argv[1:]
     rows = 200000
@@ -93,14 +107,17 @@ def main():
     with open(ours_out) as a, open(peer_out) as b:
         identical = a.read() == b.read()
 
-    csv_s = best([calc, "monthly", "--csv"], csv_path)
-    json_s = best([calc, "monthly"], json_path)
+    csv_s, json_s, csv_one_s, json_one_s = best_in_turns([([calc, "monthly", "--csv"], csv_path),
+                                                          ([calc, "monthly"], json_path),
+                                                          (ONE_CORE + [calc, "monthly", "--csv"], csv_path),
+                                                          (ONE_CORE + [calc, "monthly"], json_path)])
     peer_s = best(peer, csv_path, repeats=1)
     ntg_s = best([calc, "net-to-gross", "--csv"], ntg_path)
     steps_path = os.path.join(work, "steps.csv")
     csv_explain_s = best([calc, "monthly", "--csv", "--explain", steps_path], csv_path)
     json_explain_s = best([calc, "monthly", "--explain"], json_path)
-    timings = [("monthly --csv", csv_s), ("monthly JSON", json_s), ("Python peer, monthly CSV", peer_s),
+    timings = [("monthly --csv", csv_s), ("monthly JSON", json_s), ("monthly --csv, one core", csv_one_s),
+               ("monthly JSON, one core", json_one_s), ("Python peer, monthly CSV", peer_s),
                ("net-to-gross --csv", ntg_s), ("monthly --csv --explain FILE", csv_explain_s),
                ("monthly JSON --explain", json_explain_s)]
     if baseline:
@@ -117,6 +134,10 @@ def main():
     ratio = lambda a, b, i: a[i] / max(b[i], 1e-9)
     print("%-34s %9.1fx %23.1fx   (target >= 20)" %
           ("monthly CSV speed / Python peer", ratio(peer_s, csv_s, 0), ratio(peer_s, csv_s, 1)))
+    print("%-34s %9.2fx %23s   (target >= 1.6)" %
+          ("CSV: one core time / both cores", ratio(csv_one_s, csv_s, 0), ""))
+    print("%-34s %9.2fx %23s   (target >= 1.6)" %
+          ("JSON: one core time / both cores", ratio(json_one_s, json_s, 0), ""))
     print("%-34s %10.0f %23.0f    (target >= 200000)" %
           ("net-to-gross rows/s", rows / ntg_s[0], rows / max(ntg_s[1], 1e-9)))
     print("%-34s %9.2fx %23.2fx   (target <= 1.5)" %

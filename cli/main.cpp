@@ -1,5 +1,6 @@
 #include "batch/batch.h"
 #include "batch/numbertext.h"
+#include "batch/outputfile.h"
 #include "batch/payperiod.h"
 #include "batch/setupfile.h"
 #include "batch/stafflist.h"
@@ -57,32 +58,6 @@ std::filesystem::path settingsFile() {
     return candidates.front();
 }
 
-// The input as it arrives, a read at a time.
-class FileSource final : public ByteSource {
-public:
-    explicit FileSource(int fd)
-        : m_fd(fd) {}
-    FileSource(const FileSource&) = delete;
-    FileSource& operator=(const FileSource&) = delete;
-    ~FileSource() override {
-        if (m_fd != STDIN_FILENO) {
-            ::close(m_fd);
-        }
-    }
-
-    std::ptrdiff_t read(char* buffer, std::size_t size) override {
-        for (;;) {
-            const ssize_t count = ::read(m_fd, buffer, size);
-            if (count >= 0 || errno != EINTR) {
-                return count;
-            }
-        }
-    }
-
-private:
-    int m_fd;
-};
-
 // Standard output through a buffer of our own; the first failed write (a full disk, a closed
 // pipe) is kept and ends the run.
 class FileSink final : public OutputSink {
@@ -123,82 +98,46 @@ private:
     std::string m_failure;
 };
 
-// The CSV steps file. A file (new or existing) is written under a temporary name beside it and put
-// in place only when complete, so a failed run leaves no half file; a device or a pipe is written
-// as it is.
+// The CSV steps file, written as OutputFile writes; an existing file is replaced only when it is
+// a steps file itself (or empty), so a file meant as input is never turned into steps.
 class StepsFile final : public OutputSink {
 public:
-    explicit StepsFile(const std::string& path) {
-        std::error_code error;
-        const std::filesystem::path given(path);
-        const auto status = std::filesystem::status(given, error);
-        if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-            m_fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-        } else {
-            const bool exists = std::filesystem::exists(status);
-            // Through a link the file it names is replaced, not the link.
-            m_target = exists ? std::filesystem::canonical(given, error) : given;
-            if (error) {
-                m_target = given;
-            }
-            m_temporary = m_target.string() + ".XXXXXX";
-            m_fd = ::mkostemp(m_temporary.data(), O_CLOEXEC);
-            if (m_fd >= 0) {
-                ::fchmod(m_fd, exists ? static_cast<mode_t>(status.permissions()) : creationMode());
-            } else {
-                m_temporary.clear();
-            }
-        }
-        if (m_fd < 0) {
-            m_failure = std::strerror(errno);
-        } else {
-            m_sink.emplace(m_fd);
-        }
-    }
-    StepsFile(const StepsFile&) = delete;
-    StepsFile& operator=(const StepsFile&) = delete;
-    ~StepsFile() override {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-        if (!m_temporary.empty()) {
-            ::unlink(m_temporary.c_str());
+    StepsFile(const std::string& path, std::vector<FileIdentity> inputs)
+        : m_file(path, OutputRules{std::move(inputs), isStepsFile, {}}) {
+        if (m_file.fd() >= 0) {
+            m_sink.emplace(m_file.fd());
         }
     }
 
     bool write(std::string_view text) override { return m_sink && m_sink->write(text); }
     bool flush() override { return m_sink && m_sink->flush(); }
     std::string failure() const override {
-        return !m_failure.empty() ? m_failure : m_sink ? m_sink->failure() : std::string();
+        return !m_file.failure().empty() ? m_file.failure() : m_sink ? m_sink->failure() : std::string();
     }
 
-    // Closes the file and puts it in its place; false, with the failure, when either fails.
-    bool finish() {
-        if (!flush()) {
-            return false;
-        }
-        const int fd = std::exchange(m_fd, -1);
-        if (::close(fd) != 0 || (!m_temporary.empty() && ::rename(m_temporary.c_str(), m_target.c_str()) != 0)) {
-            m_failure = std::strerror(errno);
-            return false;
-        }
-        m_temporary.clear();
-        return true;
-    }
+    // Puts the file in its place; false, with the failure, when that or a last write fails.
+    bool finish() { return flush() && m_file.publish(); }
 
 private:
-    static mode_t creationMode() {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        return static_cast<mode_t>(0666 & ~mask);
+    static std::string isStepsFile(int fd) {
+        std::string start(csvStepsHeader.size(), '\0');
+        const ssize_t count = ::read(fd, start.data(), start.size());
+        return count <= 0 || start == csvStepsHeader ? std::string()
+                                                     : std::string("it is not a steps file of quorvel-calc");
     }
 
-    int m_fd = -1;
-    std::filesystem::path m_target;
-    std::string m_temporary; // until the file is in place
+    OutputFile m_file;
     std::optional<FileSink> m_sink;
-    std::string m_failure;
 };
+
+// The input as a file that no output may replace; nothing for a terminal or a pipe.
+std::vector<FileIdentity> inputIdentity(int fd) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        return {};
+    }
+    return {FileIdentity{status.st_dev, status.st_ino}};
+}
 
 // True when `path` names the file open as `fd`.
 bool sameFile(int fd, const std::string& path) {
@@ -206,14 +145,6 @@ bool sameFile(int fd, const std::string& path) {
     struct stat named {};
     return ::fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
            open.st_dev == named.st_dev && open.st_ino == named.st_ino;
-}
-
-// True when both paths name one existing file.
-bool samePath(const std::string& first, const std::string& second) {
-    struct stat one {};
-    struct stat other {};
-    return ::stat(first.c_str(), &one) == 0 && ::stat(second.c_str(), &other) == 0 && one.st_dev == other.st_dev &&
-           one.st_ino == other.st_ino;
 }
 
 void printError(const std::string& line) {
@@ -285,6 +216,7 @@ int writePdf(const std::string& calculator, const std::string& file, const std::
                    (programFolder() / QV_LIBEXEC_FROM_BIN).lexically_normal().string());
         return unreadable;
     }
+    // The helper ends with this program and never puts a PDF in place after it.
     std::vector<std::string> args{helper->string(),
                                   "--settings",
                                   settings.string(),
@@ -292,6 +224,8 @@ int writePdf(const std::string& calculator, const std::string& file, const std::
                                   reportsFolder().string(),
                                   "--language",
                                   language,
+                                  "--parent",
+                                  std::to_string(::getpid()),
                                   "--print",
                                   payslips ? "payslips" : "printouts"};
     if (rows) {
@@ -323,44 +257,62 @@ int writePdf(const std::string& calculator, const std::string& file, const std::
 }
 
 // The whole list read as the staff list window reads it, its totals on standard output and each
-// refused row on standard error; the rows themselves are not written.
+// refused row on standard error. The rows are read one at a time so any length fits in memory;
+// only a choice of rows (--rows), which names them by their place in the whole list, keeps them.
 int printTotals(const CalcSpec& calculator, int fd, const std::string& shownFile,
                 const std::optional<PayPeriod>& period, const std::optional<std::string>& rowList) {
-    FileSource input(fd);
-    std::string bytes;
-    char buffer[1 << 16];
-    for (;;) {
-        const std::ptrdiff_t count = input.read(buffer, sizeof buffer);
-        if (count < 0) {
-            printError("quorvel-calc: cannot read " + shownFile + ": " + std::strerror(errno));
+    FileSource input(fd, fd != STDIN_FILENO);
+    StaffList list(calculator);
+    list.setPayPeriod(period);
+    if (rowList) {
+        std::string bytes;
+        char buffer[1 << 16];
+        for (;;) {
+            const std::ptrdiff_t count = input.read(buffer, sizeof buffer);
+            if (count < 0) {
+                printError("quorvel-calc: cannot read " + shownFile + ": " + std::strerror(errno));
+                return unreadable;
+            }
+            if (count == 0) {
+                break;
+            }
+            bytes.append(buffer, static_cast<std::size_t>(count));
+        }
+        if (const auto error = list.loadCsv(bytes, shownFile)) {
+            printError("quorvel-calc: " + error->message);
             return unreadable;
         }
-        if (count == 0) {
-            break;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(count));
-    }
-    StaffList list(calculator);
-    if (const auto error = list.loadCsv(bytes, shownFile)) {
-        printError("quorvel-calc: " + error->message);
-        return unreadable;
-    }
-    list.setPayPeriod(period);
-    RowChoice rows;
-    if (rowList) {
         std::string problem;
-        rows = parseRowList(*rowList, list.size(), problem);
+        const RowChoice rows = parseRowList(*rowList, list.size(), problem);
         if (!rows) {
             printError("quorvel-calc: --rows: " + problem);
             return unreadable;
         }
+        int status = 0;
+        for (const std::string& line : refusedRowMessages(list)) {
+            printError(line);
+            status = 1;
+        }
+        const int written = printText(totalsText(list, rows));
+        return written != 0 ? written : status;
     }
+    StaffTotals totals = list.startTotals();
+    std::size_t rows = 0;
     int status = 0;
-    for (const std::string& line : refusedRowMessages(list)) {
-        printError(line);
-        status = 1;
+    const auto error = list.readCsv(input, shownFile, [&](const StaffRow& row) {
+        ++rows;
+        list.addToTotals(totals, row);
+        if (row.figures.error) {
+            printError(refusedRowMessage(calculator, rows, row));
+            status = 1;
+        }
+    });
+    if (error) {
+        printError("quorvel-calc: " + error->message);
+        return unreadable;
     }
-    const int written = printText(totalsText(list, rows));
+    list.finishTotals(totals);
+    const int written = printText(totalsText(list, totals, rows));
     return written != 0 ? written : status;
 }
 
@@ -396,7 +348,6 @@ int main(int argc, char** argv) {
     if (calculator == nullptr) {
         return usage(calculators, "unknown calculator \"" + shownText(args.front()) + "\"");
     }
-    // The format first: with --csv, --explain names a file wherever the two stand.
     Format format = Format::Json;
     for (const std::string& arg : args) {
         if (arg == "--csv" || arg == "--json") {
@@ -425,10 +376,9 @@ int main(int argc, char** argv) {
                 return usage(calculators, "--explain given twice");
             }
             explain = true;
+            // The steps file only ever in the same argument: the next one is always the input.
             if (*arg != "--explain") {
                 stepsFile = arg->substr(std::string_view("--explain=").size());
-            } else if (format == Format::Csv && arg + 1 != args.end() && !(arg + 1)->starts_with("--")) {
-                stepsFile = *++arg;
             }
         } else if ((*arg == "--pdf" || *arg == "--language" || *arg == "--payslips" || *arg == "--rows") &&
                    arg + 1 != args.end()) {
@@ -457,7 +407,7 @@ int main(int argc, char** argv) {
         return usage(calculators, "--explain takes no file without --csv: the steps go in each row");
     }
     if (explain && format == Format::Csv && (!stepsFile || stepsFile->empty() || *stepsFile == "-")) {
-        return usage(calculators, "--explain with --csv names the file for the steps: --explain FILE");
+        return usage(calculators, "--explain with --csv names the file for the steps: --explain=STEPS");
     }
     if (pdf && payslips) {
         return usage(calculators, "--pdf and --payslips each write a file of their own: give one at a time");
@@ -513,10 +463,6 @@ int main(int argc, char** argv) {
 
     if (pdf || payslips) {
         const std::string& out = pdf ? *pdf : *payslips;
-        const std::string option = pdf ? "--pdf " : "--payslips ";
-        if (!file.empty() && file != "-" && (samePath(file, out) || samePath(periodFileOf(file), out))) {
-            return usage(calculators, option + shownText(out) + " would overwrite the input");
-        }
         const int status = writePdf(calculator->name, file, out, language.value_or("en"), settingsFile(),
                                     payslips.has_value(), rowList);
         return reliesOnUnusable ? std::max(status, 1) : status;
@@ -533,6 +479,15 @@ int main(int argc, char** argv) {
             return unreadable;
         }
     }
+    // Figures appended to the file being read would be read again, and never end.
+    if (const std::vector<FileIdentity> input = inputIdentity(fd);
+        !input.empty() && inputIdentity(STDOUT_FILENO) == input) {
+        printError("quorvel-calc: standard output is the input file; write the figures to another file");
+        if (fd != STDIN_FILENO) {
+            ::close(fd);
+        }
+        return unreadable;
+    }
     if (totals) {
         if (format != Format::Csv) {
             return usage(calculators, "--totals reads a staff list: give --csv");
@@ -541,17 +496,14 @@ int main(int argc, char** argv) {
             *calculator, fd, file.empty() || file == "-" ? "standard input" : shownText(file), period, rowList);
         return reliesOnUnusable ? std::max(status, 1) : status;
     }
-    FileSource input(fd);
+    FileSource input(fd, fd != STDIN_FILENO);
     std::optional<StepsFile> steps;
     Explain explained{explain, nullptr, stepsFile ? shownText(*stepsFile) : std::string()};
     if (stepsFile) {
-        if (sameFile(fd, *stepsFile)) {
-            return usage(calculators, "--explain " + shownText(*stepsFile) + " would overwrite the input");
-        }
         if (sameFile(STDOUT_FILENO, *stepsFile)) {
             return usage(calculators, "--explain " + shownText(*stepsFile) + " would overwrite the figures");
         }
-        steps.emplace(*stepsFile);
+        steps.emplace(*stepsFile, inputIdentity(fd));
         if (!steps->failure().empty()) {
             printError("quorvel-calc: cannot write the steps to " + explained.csvStepsName + ": " + steps->failure());
             return unreadable;

@@ -7,8 +7,10 @@
 #include "calc/taxyear.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -129,7 +131,18 @@ void appendJsonSteps(std::string& out, const Trace& trace) {
     out += ']';
 }
 
-void appendJsonFigures(std::string& out, const CalcSpec& calculator, const Figures& figures,
+// Each output's name as a JSON member begins, written once for all the rows.
+std::vector<std::string> jsonKeys(const CalcSpec& calculator) {
+    std::vector<std::string> keys;
+    for (const std::string& name : calculator.outputs) {
+        std::string key = keys.empty() ? "" : ",";
+        appendJsonString(key, name);
+        keys.push_back(key + ':');
+    }
+    return keys;
+}
+
+void appendJsonFigures(std::string& out, const std::vector<std::string>& keys, const Figures& figures,
                        const Trace* steps = nullptr) {
     out += '{';
     if (figures.error) {
@@ -138,12 +151,8 @@ void appendJsonFigures(std::string& out, const CalcSpec& calculator, const Figur
         out += ",\"field\":";
         appendJsonString(out, figures.error->field);
     } else {
-        for (std::size_t i = 0; i < calculator.outputs.size(); ++i) {
-            if (i > 0) {
-                out += ',';
-            }
-            appendJsonString(out, calculator.outputs[i]);
-            out += ':';
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            out += keys[i];
             appendNumber(out, figures.values[i]);
         }
         if (steps != nullptr) {
@@ -215,14 +224,31 @@ struct Scratch {
     Trace trace; // the row's working, when it is explained
 };
 
+constexpr std::size_t noInput = static_cast<std::size_t>(-1);
+
+// The CSV header's names and the input each one gives, found once for all the rows under it.
+struct Columns {
+    std::vector<std::string> names;
+    std::vector<std::size_t> inputs; // noInput for a name that is no input
+
+    Columns(const CalcSpec& calculator, std::vector<std::string> header)
+        : names(std::move(header)) {
+        for (const std::string& name : names) {
+            const std::size_t found = findInput(calculator, name);
+            inputs.push_back(found == calculator.inputs.size() ? noInput : found);
+        }
+    }
+};
+
 // The row's values over the defaults into the scratch's values, or the fault that refuses it. Cells
 // are read in their order and the first fault fails the row, or with `nameOrder` the fault of the
-// first name alphabetically.
+// first name alphabetically. With `columns` the cells are the header's columns, their names and
+// inputs found already; without, each cell names its input.
 //
 // The scratch's hints remember which input each cell position named last time: rows of a batch
 // name their inputs in the same places, so one comparison usually finds it.
-std::optional<RowError> readValues(const CalcSpec& calculator, const Cell* cells, std::size_t count, bool nameOrder,
-                                   Scratch& scratch) {
+std::optional<RowError> readValues(const CalcSpec& calculator, const Cell* cells, std::size_t count,
+                                   const Columns* columns, bool nameOrder, Scratch& scratch, bool skipName = false) {
     std::vector<std::size_t>& hints = scratch.hints;
     if (hints.size() < count) {
         hints.resize(count, 0);
@@ -235,30 +261,36 @@ std::optional<RowError> readValues(const CalcSpec& calculator, const Cell* cells
     std::vector<char>& given = scratch.given;
     given.assign(calculator.inputs.size(), 0);
     std::optional<RowError> fault;
-    const Cell* faultCell = nullptr;
-    for (const Cell* cell = cells; cell != cells + count; ++cell) {
-        if (faultCell != nullptr && (!nameOrder || cell->first > faultCell->first)) {
+    const std::string* faultName = nullptr;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string& name = columns != nullptr ? columns->names[i] : cells[i].first;
+        if (faultName != nullptr && (!nameOrder || name > *faultName)) {
             continue;
         }
-        const std::string& name = cell->first;
-        const std::string& text = cell->second;
-        std::size_t& hint = hints[static_cast<std::size_t>(cell - cells)];
-        auto inputSpec = calculator.inputs.end();
-        if (hint < calculator.inputs.size() && calculator.inputs[hint].name == name) {
-            inputSpec = calculator.inputs.begin() + static_cast<std::ptrdiff_t>(hint);
+        const std::string& text = cells[i].second;
+        if (skipName && name == nameColumn) {
+            continue;
+        }
+        std::size_t index = noInput;
+        if (columns != nullptr) {
+            index = columns->inputs[i];
+        } else if (hints[i] < calculator.inputs.size() && calculator.inputs[hints[i]].name == name) {
+            index = hints[i];
         } else {
-            inputSpec = calculator.inputs.begin() + static_cast<std::ptrdiff_t>(findInput(calculator, name));
-            hint = static_cast<std::size_t>(inputSpec - calculator.inputs.begin());
+            index = findInput(calculator, name);
+            if (index == calculator.inputs.size()) {
+                index = noInput;
+            }
+            hints[i] = index;
         }
-        if (inputSpec == calculator.inputs.end()) {
+        if (index == noInput) {
             fault = RowError{shownText(name), "unknown input"};
-            faultCell = cell;
+            faultName = &name;
             continue;
         }
-        const auto index = static_cast<std::size_t>(inputSpec - calculator.inputs.begin());
         if (given[index]) {
             fault = RowError{shownText(name), "given twice"};
-            faultCell = cell;
+            faultName = &name;
             continue;
         }
         given[index] = 1;
@@ -266,10 +298,10 @@ std::optional<RowError> readValues(const CalcSpec& calculator, const Cell* cells
             continue;
         }
         std::string problem;
-        const std::optional<double> value = readValue(*inputSpec, text, problem);
+        const std::optional<double> value = readValue(calculator.inputs[index], text, problem);
         if (!value) {
             fault = RowError{name, problem};
-            faultCell = cell;
+            faultName = &name;
             continue;
         }
         values[index] = *value;
@@ -278,9 +310,9 @@ std::optional<RowError> readValues(const CalcSpec& calculator, const Cell* cells
 }
 
 // The row's values, then its figures.
-Figures evaluate(const CalcSpec& calculator, const Cell* cells, std::size_t count, bool nameOrder, Scratch& scratch,
-                 Trace* trace) {
-    if (std::optional<RowError> fault = readValues(calculator, cells, count, nameOrder, scratch)) {
+Figures evaluate(const CalcSpec& calculator, const Cell* cells, std::size_t count, const Columns* columns,
+                 bool nameOrder, Scratch& scratch, Trace* trace, bool skipName = false) {
+    if (std::optional<RowError> fault = readValues(calculator, cells, count, columns, nameOrder, scratch, skipName)) {
         return {{}, std::move(fault)};
     }
     return calculator.compute(InputValues(calculator.inputs, scratch.values), trace);
@@ -293,151 +325,150 @@ struct Rendered {
     std::string text;
     std::string steps; // the CSV lines of their working, when explained
     std::vector<std::string> messages;
-    Scratch scratch; // for evaluate, one per thread
+    std::size_t rows = 0;
+
+    void clear() {
+        text.clear();
+        steps.clear();
+        messages.clear();
+        rows = 0;
+    }
 };
 
-std::string rowMessage(const CalcSpec& calculator, const ReadRow& row, const RowError& error) {
-    std::string line = "quorvel-calc " + calculator.name + ": row " + std::to_string(row.number);
+// How the rows are read and written, the same for every row of a batch.
+struct RowFormat {
+    const CalcSpec& calculator;
+    std::vector<std::string> jsonKeys;
+    Format format;
+    bool single = false; // one JSON object rather than an array
+    bool explain = false;
+    const Columns* columns = nullptr; // the CSV header's
+    bool withName = false;            // a CSV name column goes through first
+};
+
+std::string rowMessage(const CalcSpec& calculator, std::size_t number, std::size_t line, const RowError& error) {
+    std::string text = "quorvel-calc " + calculator.name + ": row " + std::to_string(number);
     if (!error.field.empty()) {
-        line += ", " + error.field;
+        text += ", " + error.field;
     }
-    return line + ": " + error.message + " (line " + std::to_string(row.line) + ")";
+    return text + ": " + error.message + " (line " + std::to_string(line) + ")";
 }
 
-void renderRow(const CalcSpec& calculator, Format format, bool single, bool explain, const ReadRow& row,
-               Rendered& out) {
-    Trace* const trace = explain ? &out.scratch.trace : nullptr;
+// A CSV row's name, when the header has a name column: it leads the row's output line.
+void appendRowName(std::string& out, const ReadRow& row, const Columns* columns) {
+    for (std::size_t i = 0; i < row.size; ++i) {
+        const std::string& name =
+            columns != nullptr && i < columns->names.size() ? columns->names[i] : row.cells[i].first;
+        if (name == nameColumn) {
+            appendCsvNameCell(out, row.cells[i].second);
+            break;
+        }
+    }
+    out += ',';
+}
+
+// Renders `row`, numbered `number` among all the rows of the input.
+void renderRow(const RowFormat& how, const ReadRow& row, std::size_t number, Scratch& scratch, Rendered& out) {
+    Trace* const trace = how.explain ? &scratch.trace : nullptr;
     if (trace != nullptr) {
         trace->clear();
     }
-    const Figures figures = row.error
-                                ? Figures{{}, row.error}
-                                : evaluate(calculator, row.cells.data(), row.size, row.nameOrder, out.scratch, trace);
+    const Figures figures = row.error ? Figures{{}, row.error}
+                                      : evaluate(how.calculator, row.cells.data(), row.size, how.columns, row.nameOrder,
+                                                 scratch, trace, how.withName);
+    ++out.rows;
     if (figures.error) {
-        out.messages.push_back(rowMessage(calculator, row, *figures.error));
+        out.messages.push_back(rowMessage(how.calculator, number, row.line, *figures.error));
     }
     // A refused row has no working to show, whatever the calculation recorded before it gave up.
     const Trace* const steps = figures.error ? nullptr : trace;
-    if (format == Format::Csv) {
-        appendCsvFigures(out.text, calculator, figures);
+    if (how.format == Format::Csv) {
+        if (how.withName) {
+            appendRowName(out.text, row, how.columns);
+        }
+        appendCsvFigures(out.text, how.calculator, figures);
         if (steps != nullptr) {
-            appendCsvSteps(out.steps, row.number, *steps);
+            appendCsvSteps(out.steps, number, *steps);
         }
         return;
     }
-    if (!single && row.number > 1) {
+    if (!how.single && number > 1) {
         out.text += ",\n";
     }
-    appendJsonFigures(out.text, calculator, figures, steps);
-    if (single) {
+    appendJsonFigures(out.text, how.jsonKeys, figures, steps);
+    if (how.single) {
         out.text += '\n';
     }
 }
 
-// A second thread that computes half of each batch while the first computes the other half.
-class Helper final {
+// What goes out, in input order, and the exit status that makes.
+class BatchWriter final {
 public:
-    Helper()
-        : m_thread([this] { serve(); }) {}
-    Helper(const Helper&) = delete;
-    Helper& operator=(const Helper&) = delete;
-    ~Helper() {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_stop = true;
-        }
-        m_wake.notify_one();
-        m_thread.join();
-    }
-
-    void start(std::function<void()> job) {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_job = std::move(job);
-        }
-        m_wake.notify_one();
-    }
-
-    void wait() {
-        std::unique_lock lock(m_mutex);
-        m_done.wait(lock, [this] { return !m_job; });
-    }
-
-private:
-    void serve() {
-        std::unique_lock lock(m_mutex);
-        for (;;) {
-            m_wake.wait(lock, [this] { return m_stop || m_job; });
-            if (!m_job) {
-                return;
-            }
-            lock.unlock();
-            m_job();
-            lock.lock();
-            m_job = nullptr;
-            m_done.notify_one();
-        }
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::condition_variable m_done;
-    std::function<void()> m_job;
-    bool m_stop = false;
-    std::thread m_thread;
-};
-
-// Rows are taken a batch at a time: at most this many, and no more than the bytes already read
-// hold, so a row typed at a terminal is answered before the next is awaited.
-constexpr std::size_t batchRows = 1024;
-// Below this a batch is computed on one thread: handing it over would cost more than it saves.
-constexpr std::size_t smallestSharedBatch = 64;
-
-class BatchRun final {
-public:
-    BatchRun(const CalcSpec& calculator, Format format, OutputSink& output, const MessageSink& message,
-             unsigned threads, const Explain& explain)
-        : m_calculator(calculator)
-        , m_format(format)
+    BatchWriter(const RowFormat& how, OutputSink& output, const MessageSink& message, const Explain& explain)
+        : m_how(how)
         , m_output(output)
         , m_message(message)
         , m_explain(explain)
-        , m_steps(format == Format::Csv && explain.wanted ? explain.csvSteps : nullptr)
-        , m_rows(1) {
-        if (threads > 1) {
-            m_helper = std::make_unique<Helper>();
+        , m_steps(how.format == Format::Csv && explain.wanted ? explain.csvSteps : nullptr) {}
+
+    // The CSV headers: the figures' to the output, the steps' to their file.
+    bool writeHeaders(std::string_view figures) {
+        if (m_steps != nullptr && !(m_steps->write(csvStepsHeader) && m_steps->flush())) {
+            return false;
         }
+        return m_output.write(figures) && m_output.flush();
     }
 
-    template <class Reader> int run(Reader& reader, bool single) {
-        m_single = single;
-        for (;;) {
-            std::size_t count = 0;
-            ReadOutcome outcome = ReadOutcome::Row;
-            while (count < batchRows) {
-                if (count == m_rows.size()) {
-                    m_rows.emplace_back(); // room grows with the batches the input gives
-                }
-                outcome = reader.next(m_rows[count]);
-                if (outcome != ReadOutcome::Row) {
-                    break;
-                }
-                ++count;
-                if (!reader.holdsBytes()) {
-                    break;
-                }
-            }
-            if (!writeRows(count)) {
-                return failedOutput();
-            }
-            if (outcome == ReadOutcome::Broken && !writeBroken(m_rows[count])) {
-                return failedOutput();
-            }
-            if (outcome != ReadOutcome::Row) {
-                break;
-            }
+    // Rendered rows, handed on at once.
+    bool writeRows(const Rendered& part) {
+        if (part.rows == 0) {
+            return true;
         }
-        if (m_format == Format::Json && !m_single && !m_broken) {
+        if (m_how.format == Format::Json && !m_how.single && m_written == 0 && !m_output.write("[\n")) {
+            return false;
+        }
+        m_written += part.rows;
+        for (const std::string& line : part.messages) {
+            m_message(line);
+        }
+        if (!part.messages.empty()) {
+            m_status = std::max(m_status, 1);
+        }
+        if (m_steps != nullptr && !m_steps->write(part.steps)) {
+            return false;
+        }
+        return m_output.write(part.text) && (m_steps == nullptr || m_steps->flush()) && m_output.flush();
+    }
+
+    // The row the input broke in gets its error in place when rows went out before it, so the
+    // output still lines up; the message says the rest could not be read. `number` is the row's
+    // among all rows, 0 for a fault that is no row's.
+    bool writeBroken(const ReadRow& row, std::size_t number) {
+        m_status = 2;
+        m_message(number == 0 ? "quorvel-calc " + m_how.calculator.name + ": " + row.error->message
+                              : rowMessage(m_how.calculator, number, row.line, *row.error));
+        if (number == 0 || (m_how.format == Format::Json && m_written == 0)) {
+            return true;
+        }
+        m_broken = m_how.format == Format::Json;
+        std::string text;
+        const Figures figures{{}, row.error};
+        if (m_how.format == Format::Csv) {
+            if (m_how.withName) {
+                appendRowName(text, row, m_how.columns);
+            }
+            appendCsvFigures(text, m_how.calculator, figures);
+        } else {
+            text += ",\n";
+            appendJsonFigures(text, m_how.jsonKeys, figures);
+            text += "\n]\n";
+        }
+        return m_output.write(text) && m_output.flush();
+    }
+
+    // Closes the output once every row is written.
+    int finish(bool readFailed) {
+        if (m_how.format == Format::Json && !m_how.single && !m_broken) {
             if (!m_output.write(m_written > 0 ? "\n]\n" : "[\n]\n") || !m_output.flush()) {
                 return failedOutput();
             }
@@ -445,19 +476,11 @@ public:
         if (m_steps != nullptr && !m_steps->flush()) {
             return failedOutput();
         }
-        if (reader.readFailed()) {
+        if (readFailed) {
             m_message("quorvel-calc: the input could not be read to its end");
             m_status = 2;
         }
         return m_status;
-    }
-
-    // The CSV headers: the figures' to the output, the steps' to their file.
-    bool writeHeaders(std::string_view figures) {
-        if (m_steps != nullptr && !(m_steps->write("row,label,formula,value,field\n") && m_steps->flush())) {
-            return false;
-        }
-        return m_output.write(figures) && m_output.flush();
     }
 
     int failedOutput() {
@@ -469,88 +492,531 @@ public:
         return 2;
     }
 
+    std::size_t written() const { return m_written; }
+
 private:
-    void render(std::size_t first, std::size_t last, Rendered& out) const {
-        out.text.clear();
-        out.steps.clear();
-        out.messages.clear();
-        for (std::size_t i = first; i < last; ++i) {
-            renderRow(m_calculator, m_format, m_single, m_explain.wanted, m_rows[i], out);
-        }
-    }
-
-    bool writeRendered(const Rendered& part) {
-        for (const std::string& line : part.messages) {
-            m_message(line);
-        }
-        if (!part.messages.empty()) {
-            m_status = std::max(m_status, 1);
-        }
-        if (m_steps != nullptr && !m_steps->write(part.steps)) {
-            return false;
-        }
-        return m_output.write(part.text);
-    }
-
-    bool writeRows(std::size_t count) {
-        if (count == 0) {
-            return true;
-        }
-        if (m_format == Format::Json && !m_single && m_written == 0 && !m_output.write("[\n")) {
-            return false;
-        }
-        m_written += count;
-        if (m_helper && count >= smallestSharedBatch) {
-            const std::size_t half = count / 2;
-            m_helper->start([this, half] { render(0, half, m_parts[0]); });
-            render(half, count, m_parts[1]);
-            m_helper->wait();
-            return writeRendered(m_parts[0]) && writeRendered(m_parts[1]) && flush();
-        }
-        render(0, count, m_parts[0]);
-        return writeRendered(m_parts[0]) && flush();
-    }
-
-    bool flush() { return (m_steps == nullptr || m_steps->flush()) && m_output.flush(); }
-
-    // The row the input broke in gets its error in place when rows went out before it, so the
-    // output still lines up; the message says the rest could not be read.
-    bool writeBroken(const ReadRow& row) {
-        m_status = 2;
-        m_message(row.number == 0 ? "quorvel-calc " + m_calculator.name + ": " + row.error->message
-                                  : rowMessage(m_calculator, row, *row.error));
-        if (row.number == 0 || (m_format == Format::Json && m_written == 0)) {
-            return true;
-        }
-        m_broken = m_format == Format::Json;
-        Rendered part;
-        const Figures figures{{}, row.error};
-        if (m_format == Format::Csv) {
-            appendCsvFigures(part.text, m_calculator, figures);
-        } else {
-            part.text += ",\n";
-            appendJsonFigures(part.text, m_calculator, figures);
-            part.text += "\n]\n";
-        }
-        return m_output.write(part.text) && m_output.flush();
-    }
-
-    const CalcSpec& m_calculator;
-    Format m_format;
+    const RowFormat& m_how;
     OutputSink& m_output;
     const MessageSink& m_message;
-    const Explain m_explain;
+    const Explain& m_explain;
     OutputSink* m_steps; // the CSV steps file, when there is one
-    std::vector<ReadRow> m_rows;
-    Rendered m_parts[2];
-    std::unique_ptr<Helper> m_helper;
     std::size_t m_written = 0;
-    bool m_single = false;
     bool m_broken = false;
     int m_status = 0;
 };
 
+// Rows are taken a batch at a time: at most this many, and no more than the bytes already read
+// hold, so a row typed at a terminal is answered before the next is awaited.
+constexpr std::size_t batchRows = 1024;
+
+enum class Ending { Done, Failed };
+
+// Reads, computes and writes the rest of the rows on this thread, the rows numbered on from the
+// `before` already written.
+template <class Reader>
+Ending runInTurn(const RowFormat& how, Reader& reader, BatchWriter& writer, std::size_t before) {
+    std::vector<ReadRow> rows(1);
+    Scratch scratch;
+    Rendered part;
+    for (;;) {
+        std::size_t count = 0;
+        ReadOutcome outcome = ReadOutcome::Row;
+        while (count < batchRows) {
+            if (count == rows.size()) {
+                rows.emplace_back(); // room grows with the batches the input gives
+            }
+            outcome = reader.next(rows[count]);
+            if (outcome != ReadOutcome::Row) {
+                break;
+            }
+            ++count;
+            if (!reader.holdsBytes()) {
+                break;
+            }
+        }
+        part.clear();
+        for (std::size_t i = 0; i < count; ++i) {
+            renderRow(how, rows[i], before + rows[i].number, scratch, part);
+        }
+        if (!writer.writeRows(part)) {
+            return Ending::Failed;
+        }
+        if (outcome == ReadOutcome::Broken) {
+            const ReadRow& row = rows[count];
+            return writer.writeBroken(row, row.number == 0 ? 0 : before + row.number) ? Ending::Done : Ending::Failed;
+        }
+        if (outcome == ReadOutcome::End) {
+            return Ending::Done;
+        }
+    }
+}
+
+// Prefers the bytes already taken from `source`, then goes on with it.
+class PrefixedSource final : public ByteSource {
+public:
+    PrefixedSource(std::string_view prefix, ByteSource& source)
+        : m_prefix(prefix)
+        , m_source(source) {}
+    std::ptrdiff_t read(char* buffer, std::size_t size) override {
+        if (m_prefix.empty()) {
+            return m_source.read(buffer, size);
+        }
+        const std::size_t count = std::min(size, m_prefix.size());
+        std::copy_n(m_prefix.data(), count, buffer);
+        m_prefix.remove_prefix(count);
+        return static_cast<std::ptrdiff_t>(count);
+    }
+
+private:
+    std::string_view m_prefix;
+    ByteSource& m_source;
+};
+
+// ---- rows on several threads
+
+// Whole rows of the input, cut where a row ends, and what they render to.
+struct Piece {
+    std::string bytes;
+    InputPlace place;
+    bool last = false; // ends where the input ends
+    std::size_t index = 0;
+    // Set by the worker that takes it.
+    std::size_t rows = 0;
+    bool counted = false;
+    std::size_t before = 0; // rows of the pieces before it, once those are counted
+    bool numbered = false;
+    Rendered out;
+    std::optional<ReadRow> broken;
+    bool done = false;
+};
+
+// Finds where rows end in the bytes as they come, without reading the rows: outside quotes for
+// CSV, after a top-level element for a JSON array. Counts the lines on the way, so each piece
+// knows where it begins.
+class RowCutter final {
+public:
+    explicit RowCutter(Format format)
+        : m_format(format) {
+        for (const unsigned char c : std::string_view(format == Format::Csv ? "\"\n\r" : "\"{}[]\n\r")) {
+            m_special[c] = true;
+        }
+        for (const unsigned char c : std::string_view("\"\\\n\r")) {
+            m_inText[c] = true;
+        }
+    }
+
+    // Scans `bytes` from where the last scan stopped; the cut is the end of the last whole row.
+    void scan(std::string_view bytes) {
+        if (m_format == Format::Csv) {
+            scanCsv(bytes.data(), bytes.size());
+        } else {
+            scanJson(bytes.data(), bytes.size());
+        }
+        m_scanned = bytes.size();
+    }
+
+    // Where the bytes scanned so far may be cut, 0 for nowhere yet.
+    std::size_t cut() const { return m_cut; }
+
+    // The bytes before the cut are taken: the place of the rest, counted on from `place`.
+    InputPlace takeCut(const InputPlace& place, std::string_view bytes) {
+        const InputPlace rest{place.line + m_linesAtCut, place.offset + m_cut, m_cut > 0 && bytes[m_cut - 1] == '\r'};
+        m_scanned -= m_cut;
+        m_lines -= m_linesAtCut;
+        m_cut = 0;
+        m_linesAtCut = 0;
+        return rest;
+    }
+
+private:
+    void scanCsv(const char* data, std::size_t end) {
+        for (std::size_t i = m_scanned; i < end; ++i) {
+            const auto c = static_cast<unsigned char>(data[i]);
+            if (m_afterCr && c != '\n' && m_crEnds) {
+                markCut(i); // a lone CR ended the record
+            }
+            if (!m_special[c]) {
+                m_afterCr = false;
+                continue;
+            }
+            countLine(c);
+            if (c == '"') {
+                m_quoted = !m_quoted;
+            } else if (!m_quoted) {
+                if (c == '\n') {
+                    markCut(i + 1);
+                } else {
+                    m_crEnds = true; // unless an LF follows, which is not known yet
+                }
+            }
+        }
+    }
+
+    // Outside texts only quotes and brackets count, inside only quotes and escapes; lines count
+    // everywhere.
+    void scanJson(const char* data, std::size_t end) {
+        std::size_t i = m_scanned;
+        while (i < end) {
+            if (m_escaped) {
+                m_escaped = false;
+                countLine(static_cast<unsigned char>(data[i++]));
+                continue;
+            }
+            const bool* const special = m_quoted ? m_inText : m_special;
+            const std::size_t from = i;
+            while (i < end && !special[static_cast<unsigned char>(data[i])]) {
+                ++i;
+            }
+            m_afterCr = m_afterCr && i == from;
+            if (i == end) {
+                return;
+            }
+            const auto c = static_cast<unsigned char>(data[i++]);
+            countLine(c);
+            if (c == '\n' || c == '\r') {
+                continue;
+            }
+            if (m_quoted) {
+                m_escaped = c == '\\';
+                m_quoted = c != '"';
+            } else if (c == '"') {
+                m_quoted = true;
+            } else if (c == '{' || c == '[') {
+                ++m_depth;
+            } else if (--m_depth == 1) {
+                markCut(i);
+            }
+        }
+    }
+
+    void countLine(unsigned char c) {
+        if (c == '\n') {
+            m_lines += m_afterCr ? 0 : 1;
+            m_afterCr = false;
+        } else if (c == '\r') {
+            ++m_lines;
+            m_afterCr = true;
+            m_crEnds = false;
+        } else {
+            m_afterCr = false;
+        }
+    }
+
+    void markCut(std::size_t at) {
+        m_cut = at;
+        m_linesAtCut = m_lines;
+    }
+
+    Format m_format;
+    bool m_special[256] = {}; // the bytes that may change where rows end
+    bool m_inText[256] = {};  // the same inside a JSON text
+    std::size_t m_scanned = 0;
+    std::size_t m_cut = 0;
+    std::size_t m_lines = 0; // line ends in the bytes scanned
+    std::size_t m_linesAtCut = 0;
+    bool m_afterCr = false;
+    bool m_crEnds = false; // the CR just seen ends a CSV record unless an LF follows
+    bool m_quoted = false;
+    bool m_escaped = false;
+    int m_depth = 1; // inside the array
+};
+
+// The input's bytes are cut into pieces of whole rows on this thread; workers read, compute and
+// render the pieces, any number at once; one writer hands them on in input order.
+class PieceRun final {
+public:
+    PieceRun(const RowFormat& how, BatchWriter& writer, unsigned workers)
+        : m_how(how)
+        , m_writer(writer) {
+        for (unsigned i = 0; i < 2 * workers + 2; ++i) {
+            m_free.push_back(std::make_unique<Piece>());
+        }
+        for (unsigned i = 0; i < workers; ++i) {
+            m_workers.emplace_back([this] { serve(); });
+        }
+        m_writerThread = std::thread([this] { write(); });
+    }
+    PieceRun(const PieceRun&) = delete;
+    PieceRun& operator=(const PieceRun&) = delete;
+    ~PieceRun() { stop(); }
+
+    // Cuts what `source` gives after `held` (which begins at `place`) into pieces. Returns false
+    // when a row runs on so long that the rest is better read in turn: then `held` and `place`
+    // are where that row begins, and nothing after it has been read.
+    bool cut(ByteSource& source, std::string& held, InputPlace& place, bool& readFailed) {
+        RowCutter cutter(m_how.format);
+        cutter.scan(held);
+        for (;;) {
+            if (cutter.cut() > 0 && !dispatch(held, cutter, place)) {
+                return true;
+            }
+            if (m_stopped) {
+                return true;
+            }
+            if (held.size() > longestRowBytes) {
+                return false;
+            }
+            const std::size_t had = held.size();
+            held.resize(had + readBytes);
+            const std::ptrdiff_t count = source.read(held.data() + had, readBytes);
+            held.resize(had + static_cast<std::size_t>(std::max<std::ptrdiff_t>(count, 0)));
+            if (count <= 0) {
+                readFailed = count < 0;
+                break;
+            }
+            cutter.scan(held);
+        }
+        Piece* const piece = freePiece();
+        if (piece != nullptr) {
+            piece->bytes.assign(held);
+            piece->place = place;
+            piece->last = true;
+            submit(piece);
+        }
+        held.clear();
+        return true;
+    }
+
+    // Waits for every piece to be written; false when the output failed.
+    bool stop() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_inputEnded = true;
+        }
+        m_changed.notify_all();
+        for (std::thread& worker : m_workers) {
+            worker.join();
+        }
+        m_workers.clear();
+        if (m_writerThread.joinable()) {
+            m_writerThread.join();
+        }
+        return !m_outputFailed;
+    }
+
+    bool stopped() const { return m_stopped; }
+    std::size_t rows() const { return m_rowsBefore; }
+
+private:
+    // Bytes asked of the source at a time: a piece holds at least this many when they hold a row.
+    static constexpr std::size_t readBytes = std::size_t{1} << 16;
+    // A row longer than this is read in turn, so memory does not grow with it.
+    static constexpr std::size_t longestRowBytes = std::size_t{1} << 22;
+
+    // Hands on the whole rows held; false when the run has stopped.
+    bool dispatch(std::string& held, RowCutter& cutter, InputPlace& place) {
+        Piece* const piece = freePiece();
+        if (piece == nullptr) {
+            return false;
+        }
+        const std::size_t cut = cutter.cut();
+        piece->bytes.assign(held, 0, cut);
+        piece->place = place;
+        piece->last = false;
+        place = cutter.takeCut(place, held);
+        held.erase(0, cut);
+        submit(piece);
+        return true;
+    }
+
+    Piece* freePiece() {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_stopped || !m_free.empty(); });
+        if (m_stopped) {
+            return nullptr;
+        }
+        std::unique_ptr<Piece> piece = std::move(m_free.back());
+        m_free.pop_back();
+        m_held.push_back(std::move(piece));
+        return m_held.back().get();
+    }
+
+    void submit(Piece* piece) {
+        {
+            const std::lock_guard lock(m_mutex);
+            piece->index = m_pieces++;
+            piece->rows = 0;
+            piece->counted = false;
+            piece->numbered = false;
+            piece->done = false;
+            piece->broken.reset();
+            m_todo.push_back(piece);
+            m_inOrder.push_back(piece);
+        }
+        m_changed.notify_all();
+    }
+
+    void serve() {
+        std::vector<ReadRow> rows;
+        Scratch scratch;
+        for (;;) {
+            Piece* piece = nullptr;
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [this] { return m_inputEnded || !m_todo.empty(); });
+                if (m_todo.empty()) {
+                    return;
+                }
+                piece = m_todo.front();
+                m_todo.pop_front();
+            }
+            work(*piece, rows, scratch);
+        }
+    }
+
+    void work(Piece& piece, std::vector<ReadRow>& rows, Scratch& scratch) {
+        std::size_t count = 0;
+        if (!m_stopped) {
+            if (m_how.format == Format::Csv) {
+                CsvReader reader(piece.bytes, piece.place, m_how.columns->names);
+                count = readPiece(reader, piece, rows);
+            } else {
+                JsonReader reader(piece.bytes, piece.place, piece.index > 0, piece.last);
+                count = readPiece(reader, piece, rows);
+            }
+        }
+        std::size_t before = 0;
+        {
+            std::unique_lock lock(m_mutex);
+            piece.rows = count;
+            piece.counted = true;
+            number();
+            m_changed.notify_all();
+            m_changed.wait(lock, [&piece] { return piece.numbered; });
+            before = piece.before;
+        }
+        piece.out.clear();
+        for (std::size_t i = 0; i < count; ++i) {
+            renderRow(m_how, rows[i], before + rows[i].number, scratch, piece.out);
+        }
+        {
+            const std::lock_guard lock(m_mutex);
+            piece.done = true;
+        }
+        m_changed.notify_all();
+    }
+
+    template <class Reader> std::size_t readPiece(Reader& reader, Piece& piece, std::vector<ReadRow>& rows) {
+        std::size_t count = 0;
+        for (;;) {
+            if (count == rows.size()) {
+                rows.emplace_back();
+            }
+            const ReadOutcome outcome = reader.next(rows[count]);
+            if (outcome == ReadOutcome::End) {
+                return count;
+            }
+            if (outcome == ReadOutcome::Broken) {
+                piece.broken = rows[count];
+                return count;
+            }
+            ++count;
+        }
+    }
+
+    // Gives each counted piece the number of rows before it, in order. Under the lock.
+    void number() {
+        while (m_numbered < m_pieces) {
+            Piece& piece = *m_inOrder[m_numbered - m_writtenPieces];
+            if (!piece.counted) {
+                return;
+            }
+            piece.before = m_rowsBefore;
+            piece.numbered = true;
+            m_rowsBefore += piece.rows;
+            ++m_numbered;
+        }
+    }
+
+    void write() {
+        for (;;) {
+            Piece* piece = nullptr;
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [this] {
+                    return (!m_inOrder.empty() && m_inOrder.front()->done) || (m_inputEnded && m_inOrder.empty());
+                });
+                if (m_inOrder.empty()) {
+                    return;
+                }
+                piece = m_inOrder.front();
+            }
+            bool goOn = m_writer.writeRows(piece->out);
+            m_outputFailed = !goOn;
+            if (goOn && piece->broken) {
+                const ReadRow& row = *piece->broken;
+                m_outputFailed = !m_writer.writeBroken(row, row.number == 0 ? 0 : piece->before + row.number);
+                goOn = false;
+            }
+            {
+                const std::lock_guard lock(m_mutex);
+                m_inOrder.pop_front();
+                ++m_writtenPieces;
+                const auto held = std::find_if(m_held.begin(), m_held.end(),
+                                               [piece](const std::unique_ptr<Piece>& p) { return p.get() == piece; });
+                m_free.push_back(std::move(*held));
+                m_held.erase(held);
+                m_stopped = m_stopped || !goOn;
+            }
+            m_changed.notify_all();
+            if (!goOn) {
+                return;
+            }
+        }
+    }
+
+    const RowFormat& m_how;
+    BatchWriter& m_writer;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<std::unique_ptr<Piece>> m_free;
+    std::vector<std::unique_ptr<Piece>> m_held; // cut and not yet written
+    std::deque<Piece*> m_todo;                  // cut and not yet taken by a worker
+    std::deque<Piece*> m_inOrder;               // cut and not yet written, in input order
+    std::size_t m_pieces = 0;                   // pieces cut
+    std::size_t m_numbered = 0;                 // pieces numbered, in order
+    std::size_t m_writtenPieces = 0;
+    std::size_t m_rowsBefore = 0; // rows of the pieces numbered
+    bool m_inputEnded = false;
+    std::atomic<bool> m_stopped = false; // a fault ended the run: cut no more, render no more
+    bool m_outputFailed = false;
+    std::vector<std::thread> m_workers;
+    std::thread m_writerThread;
+};
+
 } // namespace
+
+namespace {
+
+// A spreadsheet runs a cell starting with one of these as a formula.
+bool formulaStart(std::string_view text) {
+    return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+}
+
+// A formula start after any number of quotes: a name written with one more quote in front.
+bool needsGuard(std::string_view text) {
+    const std::size_t quotes = std::min(text.find_first_not_of('\''), text.size());
+    return formulaStart(text.substr(quotes));
+}
+
+} // namespace
+
+void appendCsvNameCell(std::string& out, std::string_view name) {
+    // A quote before the formula start makes it text. A name that already starts with quotes before
+    // one gets another, so reading back is exact.
+    if (needsGuard(name)) {
+        appendCsvCell(out, "'" + std::string(name));
+    } else {
+        appendCsvCell(out, name);
+    }
+}
+
+std::string nameFromCsv(std::string_view cell) {
+    if (!cell.empty() && cell.front() == '\'' && needsGuard(cell.substr(1))) {
+        cell.remove_prefix(1);
+    }
+    return std::string(cell);
+}
 
 void appendCsvCell(std::string& out, std::string_view text) {
     // One pass over the text: find_first_of would search the four characters for every byte.
@@ -570,27 +1036,17 @@ void appendCsvCell(std::string& out, std::string_view text) {
     out += '"';
 }
 
-std::string shownText(std::string_view text) {
+std::string shownText(std::string_view text, std::size_t most) {
     static const char* const hex = "0123456789abcdef";
     std::string shown;
     std::size_t characters = 0;
     std::size_t i = 0;
     while (i < text.size()) {
-        if (characters == shownCharacters) {
+        if (characters == most) {
             return shown + "...";
         }
         const auto c = static_cast<unsigned char>(text[i]);
-        // The length of a well-formed UTF-8 sequence starting here, 0 for a stray byte.
-        std::size_t length = c < 0x80                ? 1
-                             : c >= 0xc2 && c < 0xe0 ? 2
-                             : c >= 0xe0 && c < 0xf0 ? 3
-                             : c >= 0xf0 && c < 0xf5 ? 4
-                                                     : 0;
-        for (std::size_t k = 1; k < length; ++k) {
-            if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80) {
-                length = 0;
-            }
-        }
+        const std::size_t length = utf8Length(text.substr(i));
         const bool c1Control = c == 0xc2 && length == 2 && static_cast<unsigned char>(text[i + 1]) < 0xa0;
         if (length == 0 || c < 0x20 || c == 0x7f || c1Control) {
             const std::size_t bytes = c1Control ? 2 : 1;
@@ -612,7 +1068,7 @@ std::string shownText(std::string_view text) {
 
 Figures runRow(const CalcSpec& calculator, const InputRow& row, Trace* trace) {
     Scratch scratch;
-    return evaluate(calculator, row.data(), row.size(), false, scratch, trace);
+    return evaluate(calculator, row.data(), row.size(), nullptr, false, scratch, trace);
 }
 
 std::optional<double> statedValue(const TraceStep& step) {
@@ -628,7 +1084,7 @@ std::optional<double> statedValue(const TraceStep& step) {
 std::optional<Printout> printRow(const CalcSpec& calculator, const InputRow& row, const std::string& name,
                                  PrintLanguage language) {
     Scratch scratch;
-    if (!calculator.printout || readValues(calculator, row.data(), row.size(), false, scratch)) {
+    if (!calculator.printout || readValues(calculator, row.data(), row.size(), nullptr, false, scratch)) {
         return std::nullopt;
     }
     return calculator.printout(InputValues(calculator.inputs, scratch.values), name, language);
@@ -636,15 +1092,47 @@ std::optional<Printout> printRow(const CalcSpec& calculator, const InputRow& row
 
 std::optional<Payslip> payslipRow(const CalcSpec& calculator, const InputRow& row) {
     Scratch scratch;
-    if (!calculator.payslip || readValues(calculator, row.data(), row.size(), false, scratch)) {
+    if (!calculator.payslip || readValues(calculator, row.data(), row.size(), nullptr, false, scratch)) {
         return std::nullopt;
     }
     return calculator.payslip(InputValues(calculator.inputs, scratch.values));
 }
 
+namespace {
+
+// The rows after the CSV header or the start of the JSON: in turn on this thread, or cut into
+// pieces for `threads` workers. `resume` gives a reader of the rest of the input from a place on,
+// for a row too long to cut.
+template <class Reader, class Resume>
+int runRows(const RowFormat& how, Reader& reader, ByteSource& input, BatchWriter& writer, unsigned threads,
+            const Resume& resume) {
+    if (threads < 2 || how.single || reader.readFailed()) {
+        return runInTurn(how, reader, writer, 0) == Ending::Failed ? writer.failedOutput()
+                                                                   : writer.finish(reader.readFailed());
+    }
+    std::string held(reader.bytes().held());
+    InputPlace place = reader.bytes().place();
+    bool readFailed = false;
+    PieceRun run(how, writer, threads);
+    const bool whole = run.cut(input, held, place, readFailed);
+    if (!run.stop()) {
+        return writer.failedOutput();
+    }
+    if (!whole && !run.stopped()) {
+        PrefixedSource rest(held, input);
+        auto tail = resume(rest, place, run.rows());
+        if (runInTurn(how, *tail, writer, run.rows()) == Ending::Failed) {
+            return writer.failedOutput();
+        }
+        readFailed = tail->readFailed();
+    }
+    return writer.finish(readFailed);
+}
+
+} // namespace
+
 int streamBatch(const CalcSpec& calculator, Format format, ByteSource& input, OutputSink& output,
                 const MessageSink& message, unsigned threads, const Explain& explain) {
-    BatchRun run(calculator, format, output, message, threads, explain);
     std::string problem;
     if (format == Format::Csv) {
         CsvReader reader(input);
@@ -652,21 +1140,43 @@ int streamBatch(const CalcSpec& calculator, Format format, ByteSource& input, Ou
             message("quorvel-calc: " + (reader.readFailed() ? std::string("the input could not be read") : problem));
             return 2;
         }
-        std::string header;
+        const std::vector<std::string>& names = reader.header();
+        const auto isInput = [&calculator](const std::string& name) {
+            return std::any_of(calculator.inputs.begin(), calculator.inputs.end(),
+                               [&name](const InputSpec& each) { return each.name == name; });
+        };
+        // A header that names no input at all is some other file, not rows that all take defaults.
+        if (std::none_of(names.begin(), names.end(), isInput)) {
+            message("quorvel-calc: the CSV header names no input of the " + calculator.name +
+                    " calculator (--describe lists them)");
+            return 2;
+        }
+        const Columns columns(calculator, reader.header());
+        const bool withName = std::find(names.begin(), names.end(), nameColumn) != names.end();
+        const RowFormat how{calculator, {}, format, false, explain.wanted, &columns, withName};
+        BatchWriter writer(how, output, message, explain);
+        std::string header = withName ? std::string(nameColumn) + ',' : std::string();
         for (const std::string& name : calculator.outputs) {
             header += name + ',';
         }
-        if (!run.writeHeaders(header + "error\n")) {
-            return run.failedOutput();
+        if (!writer.writeHeaders(header + "error\n")) {
+            return writer.failedOutput();
         }
-        return run.run(reader, false);
+        return runRows(how, reader, input, writer, threads,
+                       [&columns](ByteSource& rest, InputPlace place, std::size_t) {
+                           return std::make_unique<CsvReader>(rest, place, columns.names);
+                       });
     }
     JsonReader reader(input);
     if (!reader.start(problem)) {
         message("quorvel-calc: " + (reader.readFailed() ? std::string("the input could not be read") : problem));
         return 2;
     }
-    return run.run(reader, reader.single());
+    const RowFormat how{calculator, jsonKeys(calculator), format, reader.single(), explain.wanted, nullptr};
+    BatchWriter writer(how, output, message, explain);
+    return runRows(how, reader, input, writer, threads, [](ByteSource& rest, InputPlace place, std::size_t before) {
+        return std::make_unique<JsonReader>(rest, place, before > 0);
+    });
 }
 
 BatchResult runBatch(const CalcSpec& calculator, Format format, std::string_view input, bool explain,
@@ -692,7 +1202,7 @@ const CalcSpec* findCalculator(const std::vector<CalcSpec>& calculators, std::st
 std::string helpText(const std::vector<CalcSpec>& calculators) {
     std::string text =
         "Usage: quorvel-calc CALCULATOR [--explain] [FILE]\n"
-        "       quorvel-calc CALCULATOR --csv [--explain STEPS] [FILE]\n"
+        "       quorvel-calc CALCULATOR --csv [--explain=STEPS] [FILE]\n"
         "       quorvel-calc CALCULATOR --csv --totals [--rows LIST] [FILE]\n"
         "       quorvel-calc CALCULATOR --csv --pdf FILE [--language LANG] [--rows LIST] [FILE]\n"
         "       quorvel-calc CALCULATOR --csv --payslips FILE [--language LANG] [--rows LIST] [FILE]\n"
@@ -715,9 +1225,20 @@ std::string helpText(const std::vector<CalcSpec>& calculators) {
         "With --explain each row's object gets a \"steps\" array: the working of its figures, one\n"
         "{\"label\", \"formula\", \"value\", \"field\"} a step, as the windows' Explain shows it (value\n"
         "the figure the step states, null for none; field the output it gives, \"\" for a figure on\n"
-        "the way). With --csv, --explain STEPS writes the steps to the file STEPS instead, one line a\n"
+        "the way). With --csv, --explain=STEPS writes the steps to the file STEPS instead, one line a\n"
         "step under the header row,label,formula,value,field; STEPS is put in place when the run ends\n"
-        "with status 0 or 1. A row that cannot be computed has no steps.\n"
+        "with status 0 or 1. An existing STEPS must be a steps file itself (or empty). A row that\n"
+        "cannot be computed has no steps. Numbers are plain decimals, never in exponent form.\n"
+        "\n"
+        "A CSV \"name\" column is no input: it goes through as the first output column. A name that\n"
+        "a spreadsheet would take for a formula (starting with =, +, -, @, a tab or a carriage\n"
+        "return) is written with a ' before it.\n"
+        "\n"
+        "An output file (STEPS, the PDF) is written beside its place and put there only when complete;\n"
+        "an interrupted run (INT, TERM, HUP, QUIT) removes it, and a file left by a killed run is named\n"
+        "FILE.quorvel-unfinished.XXXXXX. A pipe or a character device is written as it is. Never\n"
+        "replaced: the input (however it is named, also as standard input), a folder, a read-only\n"
+        "file, a file of another user.\n"
         "\n"
         "With --totals the CSV is read as a staff list (an optional \"name\" column beside the inputs)\n"
         "and only the totals are written: every money column, and for monthly, weekly and daily what\n"
@@ -727,11 +1248,13 @@ std::string helpText(const std::vector<CalcSpec>& calculators) {
         "printout for each computed row, each on its own page, then a page of totals (annual, monthly,\n"
         "weekly, daily, net-to-gross and gross-to-net). --language LANG is en (the default) or af for\n"
         "the printouts of annual, monthly, weekly and daily. Refused rows are left out and named on\n"
-        "standard error; \"printed N\" and \"refused N\" go to standard output.\n"
+        "standard error; \"printed N\" and \"refused N\" go to standard output. An existing FILE is\n"
+        "replaced only when it is a PDF.\n"
         "\n"
         "With --payslips FILE a monthly, weekly or daily staff list is printed as payslips, one page an\n"
         "employee in row order: earnings, deductions, net pay and the employer's own contributions,\n"
-        "naming the employer as the staff list window keeps it. --language LANG is en or af.\n"
+        "naming the employer as the staff list window keeps it. --language LANG is en or af. An existing\n"
+        "FILE is replaced only when it is a PDF.\n"
         "\n"
         "--rows LIST takes only some rows of the list for --totals, --pdf or --payslips: rows counted\n"
         "from 1 after the header, as 2,5-7.\n"

@@ -63,6 +63,9 @@ using MessageSink = std::function<void(const std::string&)>;
 
 // Whether each row's working goes along: in JSON as a "steps" array in the row's object, in CSV to
 // `csvSteps`, one line a step under the row's number. `csvStepsName` names that file in a message.
+// The first line of a CSV steps file, by which an existing file is known as one.
+inline constexpr std::string_view csvStepsHeader = "row,label,formula,value,field\n";
+
 struct Explain {
     bool wanted = false;
     OutputSink* csvSteps = nullptr;
@@ -71,8 +74,10 @@ struct Explain {
 
 // Reads, computes and writes the rows a batch at a time, so memory does not grow with the input.
 // A JSON object gives one object, an array an array in the same order; CSV a header row of output
-// names and an "error" column, then one line per row. With `threads` 2 a batch's rows are computed
-// on two threads, written in input order. Returns the exit status: 0 all rows computed, 1 a row
+// names and an "error" column, then one line per row. With `threads` 2 or more the input is cut
+// into pieces of whole rows that as many workers read, compute and render at once, and one writer
+// hands on in input order; the bytes, messages and status are those of reading in turn. `message`
+// is then called on the writer's thread. Returns the exit status: 0 all rows computed, 1 a row
 // failed, 2 the input could not be read to its end or the output (or the steps) could not be written.
 int streamBatch(const CalcSpec& calculator, Format format, ByteSource& input, OutputSink& output,
                 const MessageSink& message, unsigned threads = 1, const Explain& explain = {});
@@ -94,6 +99,13 @@ std::string helpText(const std::vector<CalcSpec>& calculators);
 
 // Appends one CSV cell, quoted (quotes doubled) when it holds a comma, quote or line end.
 void appendCsvCell(std::string& out, std::string_view text);
+
+// The column that names an employee: never an input, passed through to the output.
+inline constexpr std::string_view nameColumn = "name";
+// A name as a CSV cell that no spreadsheet runs as a formula: one starting with =, +, -, @, a tab
+// or a carriage return gets a ' before it. nameFromCsv reads such a cell back to the name.
+void appendCsvNameCell(std::string& out, std::string_view name);
+std::string nameFromCsv(std::string_view cell);
 std::string describeText(const CalcSpec& calculator);
 
 } // namespace quorvel::batch

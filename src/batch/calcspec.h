@@ -67,6 +67,9 @@ public:
 private:
     const std::vector<InputSpec>* m_specs;
     const std::vector<double>* m_values;
+    // Where the search for the next name begins: a calculation reads its inputs mostly in the
+    // order they are declared, so the name asked for is usually the one after the last.
+    mutable std::size_t m_next = 0;
 };
 
 struct Figures {

@@ -28,8 +28,10 @@
 namespace quorvel::batch {
 
 double InputValues::operator[](std::string_view name) const {
-    for (std::size_t i = 0; i < m_specs->size(); ++i) {
+    const std::size_t count = m_specs->size();
+    for (std::size_t looked = 0, i = m_next; looked < count; ++looked, i = i + 1 == count ? 0 : i + 1) {
         if ((*m_specs)[i].name == name) {
+            m_next = i + 1 == count ? 0 : i + 1;
             return (*m_values)[i];
         }
     }

@@ -8,13 +8,14 @@
 
 namespace quorvel::batch {
 
-// The shortest text that reads back to the same double, so a script sees every figure exactly.
+// The shortest plain decimal that reads back to the same double, so a script sees every figure
+// exactly; never in exponent form ("300000", not "3e+05"), which a spreadsheet or a person misreads.
 inline void appendNumber(std::string& out, double value) {
     if (value == 0.0) {
         value = 0.0; // no "-0"
     }
-    char buffer[32];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    char buffer[400]; // room for every finite double written out in full
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     if (ec == std::errc{}) {
         out.append(buffer, end);
     } else {
@@ -41,11 +42,41 @@ inline std::optional<double> parseNumber(std::string_view text) {
     return value;
 }
 
+// UTF-8 as the standard has it: how long the sequence a lead byte starts is (0 for a byte that
+// starts none), and whether the byte after it keeps out overlong forms, surrogates and code points
+// beyond U+10FFFF.
+inline std::size_t utf8SequenceLength(unsigned char lead) {
+    return lead < 0x80                   ? 1
+           : lead >= 0xc2 && lead < 0xe0 ? 2
+           : lead >= 0xe0 && lead < 0xf0 ? 3
+           : lead >= 0xf0 && lead < 0xf5 ? 4
+                                         : 0;
+}
+inline bool utf8SecondByteFits(unsigned char lead, unsigned char second) {
+    const unsigned char low = lead == 0xe0 ? 0xa0 : lead == 0xf0 ? 0x90 : 0x80;
+    const unsigned char high = lead == 0xed ? 0x9f : lead == 0xf4 ? 0x8f : 0xbf;
+    return second >= low && second <= high;
+}
+// The length of the well-formed sequence `text` starts with; 0 when it starts with none.
+inline std::size_t utf8Length(std::string_view text) {
+    const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const std::size_t length = text.empty() ? 0 : utf8SequenceLength(byte(0));
+    if (length == 0 || length > text.size() || (length > 1 && !utf8SecondByteFits(byte(0), byte(1)))) {
+        return 0;
+    }
+    for (std::size_t k = 2; k < length; ++k) {
+        if ((byte(k) & 0xc0) != 0x80) {
+            return 0;
+        }
+    }
+    return length;
+}
+
 // About this many characters of an input are echoed in a message.
 inline constexpr std::size_t shownCharacters = 60;
 
 // An input's text fit for a message on a terminal: control characters (C0, DEL, C1) and bytes
-// that are no UTF-8 written as \xNN, and cut after `shownCharacters` characters with "...".
-std::string shownText(std::string_view text);
+// that are no UTF-8 written as \xNN, and cut after `most` characters with "...".
+std::string shownText(std::string_view text, std::size_t most = shownCharacters);
 
 } // namespace quorvel::batch

@@ -3,7 +3,9 @@
 #include "batch/numbertext.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <unistd.h>
 
 namespace quorvel::batch {
 namespace {
@@ -56,6 +58,21 @@ std::ptrdiff_t TextSource::read(char* buffer, std::size_t size) {
     return static_cast<std::ptrdiff_t>(count);
 }
 
+FileSource::~FileSource() {
+    if (m_owned) {
+        ::close(m_fd);
+    }
+}
+
+std::ptrdiff_t FileSource::read(char* buffer, std::size_t size) {
+    for (;;) {
+        const ssize_t count = ::read(m_fd, buffer, size);
+        if (count >= 0 || errno != EINTR) {
+            return count;
+        }
+    }
+}
+
 void ReadRow::clear() {
     size = 0;
     error.reset();
@@ -75,22 +92,39 @@ std::pair<std::string, std::string>& ReadRow::add() {
 // ---- bytes
 
 ByteReader::ByteReader(ByteSource& source)
-    : m_source(source)
-    , m_buffer(bufferBytes, '\0') {
+    : m_source(&source)
+    , m_buffer(bufferBytes, '\0')
+    , m_data(m_buffer.data()) {
     // A byte-order mark says only that the text is UTF-8, which it is taken to be anyway.
     if (refill() && m_end >= 3 && m_buffer.compare(0, 3, "\xEF\xBB\xBF") == 0) {
         m_pos = 3;
     }
 }
 
+ByteReader::ByteReader(ByteSource& source, InputPlace place)
+    : m_source(&source)
+    , m_buffer(bufferBytes, '\0')
+    , m_data(m_buffer.data())
+    , m_consumed(place.offset)
+    , m_line(place.line)
+    , m_lastWasCr(place.afterCr) {}
+
+ByteReader::ByteReader(std::string_view part, InputPlace place)
+    : m_source(nullptr)
+    , m_data(part.data())
+    , m_end(part.size())
+    , m_consumed(place.offset)
+    , m_line(place.line)
+    , m_lastWasCr(place.afterCr) {}
+
 bool ByteReader::refill() {
-    if (m_failed) {
+    if (m_failed || m_source == nullptr) {
         return false;
     }
     m_consumed += m_end;
     m_pos = 0;
     m_end = 0;
-    const std::ptrdiff_t count = m_source.read(m_buffer.data(), m_buffer.size());
+    const std::ptrdiff_t count = m_source->read(m_buffer.data(), m_buffer.size());
     if (count < 0) {
         m_failed = true;
         return false;
@@ -103,6 +137,16 @@ bool ByteReader::refill() {
 
 CsvReader::CsvReader(ByteSource& source)
     : m_bytes(source) {}
+
+CsvReader::CsvReader(ByteSource& source, InputPlace place, std::vector<std::string> header)
+    : m_bytes(source, place)
+    , m_header(std::move(header))
+    , m_keep(m_header.size()) {}
+
+CsvReader::CsvReader(std::string_view part, InputPlace place, std::vector<std::string> header)
+    : m_bytes(part, place)
+    , m_header(std::move(header))
+    , m_keep(m_header.size()) {}
 
 CsvReader::Record CsvReader::readRecord() {
     m_cellCount = 0;
@@ -252,10 +296,9 @@ ReadOutcome CsvReader::next(ReadRow& row) {
                              longText() + ": \"" + shownText(m_cells[m_longCell - 1]) + "\""};
         return ReadOutcome::Row;
     }
+    // The cells change places with the row's, so both keep their room and nothing is copied.
     for (std::size_t i = 0; i < m_cellCount; ++i) {
-        auto& cell = row.add();
-        cell.first = m_header[i];
-        cell.second = m_cells[i];
+        row.add().second.swap(m_cells[i]);
     }
     return ReadOutcome::Row;
 }
@@ -264,6 +307,15 @@ ReadOutcome CsvReader::next(ReadRow& row) {
 
 JsonReader::JsonReader(ByteSource& source)
     : m_bytes(source) {}
+
+JsonReader::JsonReader(ByteSource& source, InputPlace place, bool afterRow)
+    : m_bytes(source, place)
+    , m_afterRow(afterRow) {}
+
+JsonReader::JsonReader(std::string_view part, InputPlace place, bool afterRow, bool last)
+    : m_bytes(part, place)
+    , m_afterRow(afterRow)
+    , m_last(last) {}
 
 void JsonReader::broken(std::string why) const {
     throw Broken{std::move(why) + where()};
@@ -356,22 +408,18 @@ void JsonReader::readString(std::string& text, bool& tooLong) {
             continue;
         }
         // A UTF-8 sequence: its lead byte says how many continuation bytes follow.
-        const int more = c >= 0xc2 && c < 0xe0 ? 1 : c >= 0xe0 && c < 0xf0 ? 2 : c >= 0xf0 && c < 0xf5 ? 3 : -1;
-        if (more < 0) {
+        const int more = static_cast<int>(utf8SequenceLength(static_cast<unsigned char>(c))) - 1;
+        if (more < 1) {
             broken("a text is not UTF-8");
         }
         unsigned bytes[4] = {static_cast<unsigned>(c), 0, 0, 0};
         for (int i = 1; i <= more; ++i) {
             const int next = m_bytes.get();
-            if (next < 0x80 || next >= 0xc0) {
+            if (next < 0x80 || next >= 0xc0 ||
+                (i == 1 && !utf8SecondByteFits(static_cast<unsigned char>(c), static_cast<unsigned char>(next)))) {
                 broken("a text is not UTF-8");
             }
             bytes[i] = static_cast<unsigned>(next);
-        }
-        const bool overlong = (c == 0xe0 && bytes[1] < 0xa0) || (c == 0xf0 && bytes[1] < 0x90);
-        const bool beyond = (c == 0xf4 && bytes[1] >= 0x90) || (c == 0xed && bytes[1] >= 0xa0);
-        if (overlong || beyond) {
-            broken("a text is not UTF-8");
         }
         if (text.size() + static_cast<std::size_t>(more) + 1 > longestText) {
             tooLong = true;
@@ -391,13 +439,12 @@ void JsonReader::readNumber(std::string& text) {
             text += static_cast<char>(c);
         }
     };
-    const auto digits = [this, &take] {
+    const auto digits = [this, &text] {
         if (m_bytes.peek() < '0' || m_bytes.peek() > '9') {
             broken("a number is malformed");
         }
-        while (m_bytes.peek() >= '0' && m_bytes.peek() <= '9') {
-            take();
-        }
+        bool cut = false;
+        m_bytes.takePlain(text, longestText, cut, [](unsigned char c) { return c >= '0' && c <= '9'; });
     };
     if (m_bytes.peek() == '-') {
         take();
@@ -605,11 +652,14 @@ ReadOutcome JsonReader::next(ReadRow& row) {
             return ReadOutcome::Row;
         }
         skipSpace();
-        if (m_rows == 0 && m_bytes.peek() == ']') {
+        if (!m_last && m_bytes.peek() < 0) {
+            return ReadOutcome::End; // the part ends where the next one goes on
+        }
+        if (!m_afterRow && m_bytes.peek() == ']') {
             m_bytes.get();
             return finish(row);
         }
-        if (m_rows > 0) {
+        if (m_afterRow) {
             const int after = m_bytes.get();
             if (after == ']') {
                 return finish(row);
@@ -619,6 +669,7 @@ ReadOutcome JsonReader::next(ReadRow& row) {
             }
             skipSpace();
         }
+        m_afterRow = true;
         row.clear();
         row.number = ++m_rows;
         row.line = m_bytes.line();

@@ -15,8 +15,6 @@
 namespace quorvel::batch {
 namespace {
 
-const std::string nameColumn = "name";
-
 // Inputs that count or rate rather than hold money: their sums mean nothing.
 bool countOrRate(const std::string& input) {
     static const std::vector<std::string> names{"age",
@@ -35,31 +33,69 @@ bool countOrRate(const std::string& input) {
     return std::find(names.begin(), names.end(), input) != names.end();
 }
 
-// A NUL, or bytes that are not UTF-8: a spreadsheet's own format, a picture, anything but text.
-bool isText(std::string_view bytes) {
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        if (c == 0) {
-            return false;
+// The bytes as they pass, checked to be text: a NUL, or bytes that are not UTF-8, mean a
+// spreadsheet's own format, a picture, anything but text, and end the reading as a failed read.
+class TextCheck final : public ByteSource {
+public:
+    explicit TextCheck(ByteSource& source)
+        : m_source(source) {}
+
+    std::ptrdiff_t read(char* buffer, std::size_t size) override {
+        const std::ptrdiff_t count = m_source.read(buffer, size);
+        if (count < 0) {
+            return count;
         }
-        const std::size_t length = c < 0x80                ? 1
-                                   : c >= 0xc2 && c < 0xe0 ? 2
-                                   : c >= 0xe0 && c < 0xf0 ? 3
-                                   : c >= 0xf0 && c < 0xf5 ? 4
-                                                           : 0;
-        if (length == 0 || i + length > bytes.size()) {
-            return false;
+        if (count == 0) {
+            m_notText = m_notText || !m_carried.empty(); // a sequence cut off by the end
+            return m_notText ? -1 : 0;
         }
-        for (std::size_t k = 1; k < length; ++k) {
-            if ((static_cast<unsigned char>(bytes[i + k]) & 0xc0) != 0x80) {
-                return false;
+        // A sequence may straddle two reads: what is left of the last is checked with this one.
+        std::string_view bytes(buffer, static_cast<std::size_t>(count));
+        std::string joined;
+        if (!m_carried.empty()) {
+            joined = m_carried + std::string(bytes.substr(0, std::min<std::size_t>(bytes.size(), 3)));
+            const std::size_t length = utf8Length(joined);
+            if (length == 0 && joined.size() >= utf8SequenceLength(static_cast<unsigned char>(joined[0]))) {
+                m_notText = true;
+                return -1;
             }
+            if (length == 0) {
+                m_carried = joined; // still short of its end
+                return count;
+            }
+            bytes.remove_prefix(length - m_carried.size());
+            m_carried.clear();
         }
-        i += length;
+        std::size_t i = 0;
+        while (i < bytes.size()) {
+            const std::size_t length = bytes[i] == 0 ? 0 : utf8Length(bytes.substr(i));
+            if (length == 0) {
+                const auto lead = static_cast<unsigned char>(bytes[i]);
+                const std::size_t wanted = utf8SequenceLength(lead);
+                const std::string_view rest = bytes.substr(i);
+                // Only a sound start of a sequence, cut by the read, waits for the next read.
+                if (lead != 0 && wanted > rest.size() &&
+                    (rest.size() < 2 || utf8SecondByteFits(lead, static_cast<unsigned char>(rest[1]))) &&
+                    std::all_of(rest.begin() + std::min<std::ptrdiff_t>(2, static_cast<std::ptrdiff_t>(rest.size())),
+                                rest.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xc0) == 0x80; })) {
+                    m_carried = std::string(rest);
+                    break;
+                }
+                m_notText = true;
+                return -1;
+            }
+            i += length;
+        }
+        return count;
     }
-    return true;
-}
+
+    bool notText() const { return m_notText; }
+
+private:
+    ByteSource& m_source;
+    std::string m_carried;
+    bool m_notText = false;
+};
 
 std::string rowPlace(const std::string& fileName, const ReadRow& row) {
     return fileName + ": row " + std::to_string(row.number) + " (line " + std::to_string(row.line) + ")";
@@ -73,14 +109,21 @@ std::string centsText(std::int64_t amount) {
     return (amount < 0 ? "-" : "") + std::to_string(whole) + (part < 10 ? ".0" : ".") + std::to_string(part);
 }
 
+std::string refusedRowMessage(const CalcSpec& calculator, std::size_t number, const StaffRow& row) {
+    const auto& error = row.figures.error;
+    if (!error) {
+        return {};
+    }
+    return "quorvel-calc " + calculator.name + ": row " + std::to_string(number) +
+           (row.name.empty() ? "" : " (" + shownText(row.name) + ")") +
+           (error->field.empty() ? "" : ", " + error->field) + ": " + error->message;
+}
+
 std::vector<std::string> refusedRowMessages(const StaffList& list) {
     std::vector<std::string> lines;
     for (std::size_t row = 0; row < list.size(); ++row) {
-        if (const auto& error = list.rows()[row].figures.error) {
-            const std::string& name = list.rows()[row].name;
-            lines.push_back("quorvel-calc " + list.calculator().name + ": row " + std::to_string(row + 1) +
-                            (name.empty() ? "" : " (" + shownText(name) + ")") +
-                            (error->field.empty() ? "" : ", " + error->field) + ": " + error->message);
+        if (std::string line = refusedRowMessage(list.calculator(), row + 1, list.rows()[row]); !line.empty()) {
+            lines.push_back(std::move(line));
         }
     }
     return lines;
@@ -163,10 +206,13 @@ std::vector<std::size_t> chosenRows(const StaffList& list, const RowChoice& choi
 }
 
 std::string totalsText(const StaffList& list, const RowChoice& rows) {
-    const StaffTotals totals = list.totals(rows);
+    return totalsText(list, list.totals(rows), rows ? rows->size() : list.size());
+}
+
+std::string totalsText(const StaffList& list, const StaffTotals& totals, std::size_t rows) {
     const CalcSpec& calc = list.calculator();
-    std::string text = "rows " + std::to_string(rows ? rows->size() : list.size()) + "\ncomputed " +
-                       std::to_string(totals.valid) + "\nrefused " + std::to_string(totals.refused) + "\n";
+    std::string text = "rows " + std::to_string(rows) + "\ncomputed " + std::to_string(totals.valid) + "\nrefused " +
+                       std::to_string(totals.refused) + "\n";
     for (std::size_t i = 0; i < calc.inputs.size(); ++i) {
         if (list.moneyInput(i)) {
             text += calc.inputs[i].name + " " + centsText(totals.inputCents[i]) + "\n";
@@ -201,7 +247,10 @@ void StaffList::compute(StaffRow& row) const {
 }
 
 std::optional<Printout> StaffList::printout(std::size_t row, PrintLanguage language) const {
-    const StaffRow& staff = m_rows.at(row);
+    return printout(m_rows.at(row), language);
+}
+
+std::optional<Printout> StaffList::printout(const StaffRow& staff, PrintLanguage language) const {
     if (staff.figures.error) {
         return std::nullopt;
     }
@@ -229,7 +278,10 @@ void StaffList::setPayPeriod(std::optional<PayPeriod> period) {
 }
 
 std::optional<Payslip> StaffList::payslip(std::size_t row) const {
-    const StaffRow& staff = m_rows.at(row);
+    return payslip(m_rows.at(row));
+}
+
+std::optional<Payslip> StaffList::payslip(const StaffRow& staff) const {
     if (staff.figures.error || !m_calculator.payslip) {
         return std::nullopt;
     }
@@ -243,19 +295,39 @@ void StaffList::insertRow(std::size_t at, StaffRow row) {
 }
 
 std::optional<StaffLoadError> StaffList::loadCsv(std::string_view bytes, const std::string& fileName) {
-    if (!isText(bytes)) {
-        return StaffLoadError{fileName + ": not a text file; save the list from the spreadsheet as CSV"};
-    }
     TextSource source(bytes);
+    std::vector<StaffRow> rows;
+    std::vector<bool> named;
+    if (auto error = readRows(source, fileName, named, [&rows](StaffRow& row) { rows.push_back(std::move(row)); })) {
+        return error;
+    }
+    m_rows = std::move(rows);
+    m_fileInputs = std::move(named);
+    return std::nullopt;
+}
+
+std::optional<StaffLoadError> StaffList::readCsv(ByteSource& source, const std::string& fileName,
+                                                 const std::function<void(const StaffRow&)>& take) const {
+    std::vector<bool> named;
+    return readRows(source, fileName, named, [&take](StaffRow& row) { take(row); });
+}
+
+std::optional<StaffLoadError> StaffList::readRows(ByteSource& bytes, const std::string& fileName,
+                                                  std::vector<bool>& named,
+                                                  const std::function<void(StaffRow&)>& take) const {
+    TextCheck source(bytes);
     CsvReader reader(source);
+    const auto notText = [&fileName] {
+        return StaffLoadError{fileName + ": not a text file; save the list from the spreadsheet as CSV"};
+    };
     std::string problem;
     if (!reader.readHeader(problem)) {
-        return StaffLoadError{fileName + ": " + problem};
+        return source.notText() ? notText() : StaffLoadError{fileName + ": " + problem};
     }
     // Where each column goes: the name, an input, never anywhere else.
     constexpr std::size_t nameSlot = static_cast<std::size_t>(-1);
     std::vector<std::size_t> slots;
-    std::vector<bool> named(m_calculator.inputs.size(), false);
+    named.assign(m_calculator.inputs.size(), false);
     bool nameSeen = false;
     for (std::size_t column = 0; column < reader.header().size(); ++column) {
         const std::string& title = reader.header()[column];
@@ -279,32 +351,40 @@ std::optional<StaffLoadError> StaffList::loadCsv(std::string_view bytes, const s
         named[input] = true;
         slots.push_back(input);
     }
-    std::vector<StaffRow> rows;
     ReadRow read;
+    StaffRow row;
     for (;;) {
         const ReadOutcome outcome = reader.next(read);
         if (outcome == ReadOutcome::End) {
             break;
+        }
+        if (source.notText()) {
+            return notText();
         }
         if (outcome == ReadOutcome::Broken || read.error) {
             // The header line is line 1 of the file but not a row: rows count from the line after it.
             return StaffLoadError{rowPlace(fileName, read) + ": " +
                                   (read.error->field.empty() ? "" : read.error->field + ": ") + read.error->message};
         }
-        StaffRow row;
-        row.texts.resize(m_calculator.inputs.size());
+        row.name.clear();
+        row.texts.assign(m_calculator.inputs.size(), std::string());
         for (std::size_t i = 0; i < read.size; ++i) {
             const std::size_t slot = slots[i];
-            (slot == nameSlot ? row.name : row.texts[slot]) = read.cells[i].second;
+            if (slot == nameSlot) {
+                row.name = nameFromCsv(read.cells[i].second);
+            } else {
+                row.texts[slot] = read.cells[i].second;
+            }
         }
         compute(row);
-        rows.push_back(std::move(row));
+        take(row);
+    }
+    if (source.notText()) {
+        return notText();
     }
     if (reader.readFailed()) {
         return StaffLoadError{fileName + ": the file could not be read to its end"};
     }
-    m_rows = std::move(rows);
-    m_fileInputs = std::move(named);
     return std::nullopt;
 }
 
@@ -342,7 +422,7 @@ std::vector<bool> StaffList::savedInputs() const {
 
 std::string StaffList::inputsCsv() const {
     const std::vector<bool> saved = savedInputs();
-    std::string out = nameColumn;
+    std::string out(nameColumn);
     for (std::size_t i = 0; i < saved.size(); ++i) {
         if (saved[i]) {
             out += ',' + m_calculator.inputs[i].name;
@@ -350,7 +430,7 @@ std::string StaffList::inputsCsv() const {
     }
     out += '\n';
     for (const StaffRow& row : m_rows) {
-        appendCsvCell(out, row.name);
+        appendCsvNameCell(out, row.name);
         for (std::size_t i = 0; i < saved.size(); ++i) {
             if (saved[i]) {
                 out += ',';
@@ -363,7 +443,7 @@ std::string StaffList::inputsCsv() const {
 }
 
 std::string StaffList::resultsCsv() const {
-    std::string out = nameColumn;
+    std::string out(nameColumn);
     for (const InputSpec& input : m_calculator.inputs) {
         out += ',' + input.name;
     }
@@ -372,7 +452,7 @@ std::string StaffList::resultsCsv() const {
     }
     out += ",error\n";
     for (const StaffRow& row : m_rows) {
-        appendCsvCell(out, row.name);
+        appendCsvNameCell(out, row.name);
         for (const std::string& text : row.texts) {
             out += ',';
             appendCsvCell(out, text);
@@ -409,27 +489,40 @@ bool StaffList::period() const {
 }
 
 StaffTotals StaffList::totals(const RowChoice& rows) const {
+    StaffTotals totals = startTotals();
+    for (const std::size_t index : chosenRows(*this, rows)) {
+        addToTotals(totals, m_rows.at(index));
+    }
+    finishTotals(totals);
+    return totals;
+}
+
+StaffTotals StaffList::startTotals() const {
     StaffTotals totals;
     totals.inputCents.assign(m_calculator.inputs.size(), 0);
     totals.outputCents.assign(m_calculator.outputs.size(), 0);
-    for (const std::size_t index : chosenRows(*this, rows)) {
-        const StaffRow& row = m_rows.at(index);
-        if (row.figures.error) {
-            ++totals.refused;
-            continue;
-        }
-        ++totals.valid;
-        for (std::size_t i = 0; i < row.texts.size(); ++i) {
-            if (moneyInput(i)) {
-                // A valid row's text is a number or empty, and empty takes the default.
-                const std::optional<double> value = parseNumber(row.texts[i]);
-                totals.inputCents[i] += shownCents(value.value_or(m_calculator.inputs[i].defaultValue));
-            }
-        }
-        for (std::size_t i = 0; i < row.figures.values.size(); ++i) {
-            totals.outputCents[i] += shownCents(row.figures.values[i]);
+    return totals;
+}
+
+void StaffList::addToTotals(StaffTotals& totals, const StaffRow& row) const {
+    if (row.figures.error) {
+        ++totals.refused;
+        return;
+    }
+    ++totals.valid;
+    for (std::size_t i = 0; i < row.texts.size(); ++i) {
+        if (moneyInput(i)) {
+            // A valid row's text is a number or empty, and empty takes the default.
+            const std::optional<double> value = parseNumber(row.texts[i]);
+            totals.inputCents[i] += shownCents(value.value_or(m_calculator.inputs[i].defaultValue));
         }
     }
+    for (std::size_t i = 0; i < row.figures.values.size(); ++i) {
+        totals.outputCents[i] += shownCents(row.figures.values[i]);
+    }
+}
+
+void StaffList::finishTotals(StaffTotals& totals) const {
     totals.period = period();
     if (totals.period) {
         const auto total = [this, &totals](const char* name) {
@@ -441,7 +534,6 @@ StaffTotals StaffList::totals(const RowChoice& rows) const {
         totals.uifCents = total("uifEmployee") + total("uifEmployer");
         totals.sdlCents = total("sdl");
     }
-    return totals;
 }
 
 } // namespace quorvel::batch

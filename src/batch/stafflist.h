@@ -5,6 +5,7 @@
 #include "batch/payperiod.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,6 +73,10 @@ public:
     // Reads a CSV whose header names inputs (and optionally "name"). On a fault of the file itself
     // the list is left as it was and the error says why, naming `fileName` and the row.
     std::optional<StaffLoadError> loadCsv(std::string_view bytes, const std::string& fileName);
+    // Reads a CSV as loadCsv does but keeps nothing: each row, computed, is handed to `take` as it
+    // is read, so a list of any length takes the same memory. The list itself is not changed.
+    std::optional<StaffLoadError> readCsv(ByteSource& source, const std::string& fileName,
+                                          const std::function<void(const StaffRow&)>& take) const;
 
     void insertRows(std::size_t at, std::size_t count);
     // Puts a row back as it was (its figures computed again), as an undo does.
@@ -89,6 +94,8 @@ public:
     // A row's printout in `language`, as the calculator's own Print makes it; nothing for a refused row
     // or a calculator without one.
     std::optional<Printout> printout(std::size_t row, PrintLanguage language) const;
+    // The same for a row read by readCsv, of this list's calculator.
+    std::optional<Printout> printout(const StaffRow& row, PrintLanguage language) const;
 
     // The pay period the list runs for; each row is computed again under it.
     void setPayPeriod(std::optional<PayPeriod> period);
@@ -99,14 +106,22 @@ public:
     // A row's payslip, from the same calculation as its figures; nothing for a refused row or a
     // calculator that pays no one.
     std::optional<Payslip> payslip(std::size_t row) const;
+    // The same for a row read by readCsv, of this list's calculator.
+    std::optional<Payslip> payslip(const StaffRow& row) const;
 
     StaffTotals totals(const RowChoice& rows = std::nullopt) const;
+    // The totals a row at a time, for rows that are not kept: start, add each row, then finish.
+    StaffTotals startTotals() const;
+    void addToTotals(StaffTotals& totals, const StaffRow& row) const;
+    void finishTotals(StaffTotals& totals) const;
     // Whether an input is an amount of money, summed with the outputs.
     bool moneyInput(std::size_t input) const;
     // A period calculator's employer figures, when the calculator has them.
     bool period() const;
 
 private:
+    std::optional<StaffLoadError> readRows(ByteSource& source, const std::string& fileName, std::vector<bool>& named,
+                                           const std::function<void(StaffRow&)>& take) const;
     InputRow inputRow(const StaffRow& row) const;
     void compute(StaffRow& row) const;
     std::vector<bool> savedInputs() const;
@@ -122,6 +137,8 @@ std::vector<std::size_t> chosenRows(const StaffList& list, const RowChoice& choi
 
 // A line for each refused row: "quorvel-calc CALC: row N (name), field: message".
 std::vector<std::string> refusedRowMessages(const StaffList& list);
+// That line for one row, numbered from 1; empty for a computed row.
+std::string refusedRowMessage(const CalcSpec& calculator, std::size_t number, const StaffRow& row);
 
 // Amounts in cents as "1234.56", "-0.05".
 std::string centsText(std::int64_t cents);
@@ -129,5 +146,7 @@ std::string centsText(std::int64_t cents);
 // The totals as lines "name amount": the counts, every money column, and for a period calculator
 // what the employer pays over (paidOver.paye, .uif, .sdl, .total).
 std::string totalsText(const StaffList& list, const RowChoice& rows = std::nullopt);
+// The same for `rows` rows summed into `totals` (by `list`'s calculator) without being kept.
+std::string totalsText(const StaffList& list, const StaffTotals& totals, std::size_t rows);
 
 } // namespace quorvel::batch

@@ -192,6 +192,18 @@ bool SettingsStore::readSetup(PackageSetup& setup, QWidget* parent) {
     return checked && checked->bad.empty();
 }
 
+bool SettingsStore::readSetup(PackageSetup& setup, std::array<bool, setupFieldCount>& unusable, QWidget* parent) {
+    const std::optional<CheckedSetup> checked = read(allSetupFields, parent);
+    setup = checked ? checked->values : deliveredPackageSetup;
+    unusable.fill(!checked);
+    if (checked) {
+        for (const BadSetupValue& bad : checked->bad) {
+            unusable[static_cast<std::size_t>(bad.field)] = true;
+        }
+    }
+    return checked && checked->bad.empty();
+}
+
 bool SettingsStore::readSetup(PeriodSetup& setup, QWidget* parent) {
     const std::optional<CheckedSetup> checked = read(periodSetupFields, parent);
     const PackageSetup& values = checked ? checked->values : deliveredPackageSetup;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <optional>
 #include <span>
 #include <vector>
@@ -34,6 +35,10 @@ public:
     // values stand in for some or all of it (the user has been told why).
     bool readSetup(PackageSetup& setup, QWidget* parent = nullptr);
     bool readSetup(PeriodSetup& setup, QWidget* parent = nullptr);
+    // As readSetup, and says which fields hold no stored value that can be used (every one when
+    // the store cannot be read, as when another program holds it locked), so a caller can refuse
+    // to compute with the delivered values in their place.
+    bool readSetup(PackageSetup& setup, std::array<bool, setupFieldCount>& unusable, QWidget* parent = nullptr);
 
     // Store the window's own fields and no others; false (the user has been told why) when
     // nothing was stored.

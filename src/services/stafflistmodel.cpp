@@ -10,15 +10,17 @@
 #include <QBrush>
 #include <QColor>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QUndoCommand>
 
-#include <QFileInfo>
-#include <QRegularExpression>
-
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quorvel {
 namespace {
@@ -37,14 +39,23 @@ std::string toUtf8(const QString& text) {
     return text.trimmed().toUtf8().toStdString();
 }
 
-QString writeFile(const QString& path, const std::string& text) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return path + QStringLiteral(": ") + file.errorString();
+// Written as every output of the program is: put in place when complete, never over an input, a
+// folder, a read-only file or another user's file; a pipe or a device written as it is.
+QString writeFile(const QString& path, const std::string& text, const batch::OutputRules& rules = {}) {
+    batch::OutputFile file(QFile::encodeName(path).toStdString(), rules);
+    std::size_t done = 0;
+    while (file.fd() >= 0 && done < text.size()) {
+        const ssize_t count = ::write(file.fd(), text.data() + done, text.size() - done);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            return path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+        }
+        done += static_cast<std::size_t>(count);
     }
-    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
-        !file.commit()) {
-        return path + QStringLiteral(": ") + file.errorString();
+    if (!file.publish()) {
+        return path + QStringLiteral(": ") + fromUtf8(file.failure());
     }
     return {};
 }
@@ -77,6 +88,23 @@ QByteArray readWhole(const QString& path, QString& error) {
     return file.readAll();
 }
 
+// What the file at `path` is now: which file, how long, when last written.
+std::optional<FileStamp> stampOf(const QString& path) {
+    struct stat status {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        return std::nullopt;
+    }
+    return FileStamp{{status.st_dev, status.st_ino},
+                     static_cast<std::int64_t>(status.st_size),
+                     static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
+}
+
+// A row with no name and no input: a CSV file cannot hold it (a blank line is no row).
+bool isEmptyRow(const batch::StaffRow& row) {
+    return row.name.empty() &&
+           std::all_of(row.texts.begin(), row.texts.end(), [](const std::string& text) { return text.empty(); });
+}
+
 } // namespace
 
 QString refusalText(const batch::RowError& error) {
@@ -105,6 +133,7 @@ void StaffListModel::reset(batch::CalcSpec calculator) {
     beginResetModel();
     m_list = batch::StaffList(std::move(calculator));
     m_path.clear();
+    m_stamp.reset();
     endResetModel();
     m_undo.clear();
     setModified(false);
@@ -247,6 +276,7 @@ QString StaffListModel::load(const QString& path, batch::CalcSpec calculator) {
     beginResetModel();
     m_list = std::move(loaded);
     m_path = path;
+    m_stamp = stampOf(path);
     endResetModel();
     m_undo.clear();
     setModified(false);
@@ -260,13 +290,39 @@ QString StaffListModel::saveInputs(const QString& path) {
     }
     if (error.isEmpty()) {
         m_path = path;
+        m_stamp = stampOf(path);
         setModified(false);
     }
     return error;
 }
 
 QString StaffListModel::exportResults(const QString& path) const {
-    return writeFile(path, m_list.resultsCsv());
+    // The results never replace the list's own file, by whatever name it is chosen.
+    batch::OutputRules rules;
+    if (const std::optional<FileStamp> list = stampOf(m_path)) {
+        rules.inputs.push_back(list->identity);
+    }
+    return writeFile(path, m_list.resultsCsv(), rules);
+}
+
+bool StaffListModel::changedOnDisk() const {
+    if (!m_stamp) {
+        return false;
+    }
+    const std::optional<FileStamp> now = stampOf(m_path);
+    return now && *now != *m_stamp;
+}
+
+std::size_t StaffListModel::emptyRows() const {
+    return static_cast<std::size_t>(std::count_if(m_list.rows().begin(), m_list.rows().end(), isEmptyRow));
+}
+
+void StaffListModel::removeEmptyRows() {
+    for (int row = rowCount() - 1; row >= 0; --row) {
+        if (isEmptyRow(m_list.rows()[static_cast<std::size_t>(row)])) {
+            removeRows(row, 1);
+        }
+    }
 }
 
 int StaffListModel::outputColumn(std::size_t output) const {

@@ -1,15 +1,25 @@
 #pragma once
 
+#include "batch/outputfile.h"
 #include "batch/stafflist.h"
 
 #include <QAbstractTableModel>
 #include <QString>
 #include <QUndoStack>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 
 namespace quorvel {
+
+// A file as it was when read or written, to tell whether another program has changed it since.
+struct FileStamp {
+    batch::FileIdentity identity;
+    std::int64_t size = 0;
+    std::int64_t modified = 0; // nanoseconds
+    bool operator==(const FileStamp&) const = default;
+};
 
 // The staff list as a table: the name, every input, every output and the reason a row is refused.
 // Only the name and the inputs are edited; each edit computes its row again.
@@ -31,9 +41,16 @@ public:
     // The whole file as a list of `calculator`, or an error naming it and the row; on an error
     // nothing changes.
     QString load(const QString& path, batch::CalcSpec calculator);
-    // Written to a temporary file and renamed over `path`: never half-written. Empty on success.
+    // Written to a temporary file and renamed over `path`: never half-written. Empty on success,
+    // else what went wrong, naming the file.
     QString saveInputs(const QString& path);
+    // The results; never over the list's own file, whatever name is given.
     QString exportResults(const QString& path) const;
+    // Whether the file the list was read from (or last saved to) has been changed by another program.
+    bool changedOnDisk() const;
+    // Rows with no name and no input, which a file cannot keep, and their removal.
+    std::size_t emptyRows() const;
+    void removeEmptyRows();
 
     // Rows from another staff file of the same calculator, added at the end as one step to undo;
     // an error naming the file and the row, and nothing added, when it cannot be read.
@@ -80,6 +97,7 @@ private:
     batch::StaffList m_list;
     QString m_path;
     QUndoStack m_undo;
+    std::optional<FileStamp> m_stamp; // of the file at m_path when last read or written
 };
 
 // The reason a row gives no figures, as shown.

@@ -1,5 +1,6 @@
 #include "services/staffpdf.h"
 
+#include "batch/numbertext.h"
 #include "services/costchart.h"
 #include "services/reportdocument.h"
 #include "services/reportprinter.h"
@@ -8,22 +9,25 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSqlField>
 #include <QTextDocument>
 
 #include <map>
 #include <optional>
+#include <string_view>
+#include <unistd.h>
 #include <variant>
 
 namespace quorvel {
 namespace {
 
+// A path fit for a message: a control character in a file name is shown as \xNN, never sent raw.
 QString shown(const QString& path) {
-    return QDir::toNativeSeparators(path);
+    return QString::fromStdString(batch::shownText(QDir::toNativeSeparators(path).toStdString(), std::string::npos));
 }
 
 // The printout with the chart the calculator's own Print puts at the end of its page.
@@ -41,7 +45,7 @@ QString withPrintoutChart(const QString& page, const batch::Printout& printout, 
 // fonts keep their size, as a single printout is laid out on the printer.
 class PdfPages final {
 public:
-    explicit PdfPages(QSaveFile& file)
+    explicit PdfPages(QIODevice& file)
         : m_writer(&file) {
         m_writer.setPageLayout(reportPageLayout());
         m_writer.setCreator(QStringLiteral("Quorvel 2008"));
@@ -157,7 +161,11 @@ QSqlRecord printSqlRecord(const PrintRecord& record) {
 }
 
 QString staffTotalsHtml(const batch::StaffList& list, PrintLanguage language, const batch::RowChoice& rows) {
-    const batch::StaffTotals totals = list.totals(rows);
+    return staffTotalsHtml(list, list.totals(rows), language, rows);
+}
+
+QString staffTotalsHtml(const batch::StaffList& list, const batch::StaffTotals& totals, PrintLanguage language,
+                        const batch::RowChoice& rows) {
     const batch::CalcSpec& calc = list.calculator();
     QString html = QStringLiteral("<html><body style=\"font-family: sans-serif; font-size: 11pt;\">");
     html += QStringLiteral("<h2 align=\"center\">%1</h2>")
@@ -207,18 +215,33 @@ namespace {
 
 enum class Filled { Done, Cancelled, Failed };
 
-// Opens the PDF beside its final place, lets `fill` add the pages and puts the file in place only
-// when every page is there: a cancel or a failure leaves no file and an existing file untouched.
-template <class Fill> StaffPdfOutcome writePdfFile(const QString& pdfPath, StaffPdfOutcome outcome, Fill fill) {
+// Opens the PDF as batch::OutputFile does, lets `fill` add the pages and puts the file in place only
+// when every page is there: a cancel or a failure leaves an existing file untouched.
+template <class Fill>
+StaffPdfOutcome writePdfFile(const QString& pdfPath, const batch::OutputRules& rules, StaffPdfOutcome outcome,
+                             Fill fill) {
     if (!QFileInfo(pdfPath).absoluteDir().exists()) {
         outcome.error =
             QStringLiteral("The file \"%1\" cannot be written: its folder does not exist.").arg(shown(pdfPath));
         return outcome;
     }
-    QSaveFile file(pdfPath);
-    if (!file.open(QIODevice::WriteOnly)) {
+    batch::OutputRules checked = rules;
+    if (!checked.mayReplace) {
+        // A file named by mistake (the list itself, a letter) is not turned into a PDF.
+        checked.mayReplace = [](int fd) {
+            char start[5] = {};
+            const ssize_t count = ::read(fd, start, sizeof start);
+            return count <= 0 || std::string_view(start, static_cast<std::size_t>(count)) == "%PDF-"
+                       ? std::string()
+                       : std::string("it is not a PDF file");
+        };
+    }
+    batch::OutputFile output(QFile::encodeName(pdfPath).toStdString(), checked);
+    QFile file;
+    if (output.fd() < 0 || !file.open(output.fd(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
         outcome.error =
-            QStringLiteral("The file \"%1\" cannot be written (%2).").arg(shown(pdfPath), file.errorString());
+            QStringLiteral("The file \"%1\" cannot be written: %2.")
+                .arg(shown(pdfPath), output.fd() < 0 ? QString::fromStdString(output.failure()) : file.errorString());
         return outcome;
     }
     {
@@ -241,9 +264,12 @@ template <class Fill> StaffPdfOutcome writePdfFile(const QString& pdfPath, Staff
             return outcome;
         }
     }
-    if (!file.commit()) {
-        outcome.error =
-            QStringLiteral("The file \"%1\" could not be written (%2).").arg(shown(pdfPath), file.errorString());
+    const bool flushed = file.flush();
+    const QString flushError = file.errorString();
+    file.close();
+    if (!flushed || !output.publish()) {
+        outcome.error = QStringLiteral("The file \"%1\" could not be written: %2.")
+                            .arg(shown(pdfPath), flushed ? QString::fromStdString(output.failure()) : flushError);
         return outcome;
     }
     outcome.status = StaffPdfOutcome::Status::Written;
@@ -279,6 +305,66 @@ QString linesTable(const QString& heading, const std::vector<batch::PayslipLine>
     return html + QStringLiteral("</table>");
 }
 
+// What one PDF run is told and tells: the rows come from `feed`, each printed as it comes.
+struct PdfRun {
+    const batch::StaffList& calculator; // their calculator and pay period
+    const StaffRowFeed& feed;
+    std::size_t expected; // the computed rows, for the progress; 0 when not known
+    const StaffPdfProgress& progress;
+    const std::function<void(std::size_t, const batch::StaffRow&)>& refused;
+    const batch::RowChoice& rows; // the rows of `calculator` that were chosen, for the totals page
+};
+
+StaffPdfOutcome writePdf(const PdfRun& run, PrintLanguage language, const QString& reportFolder, const QString& pdfPath,
+                         const batch::OutputRules& rules) {
+    return writePdfFile(pdfPath, rules, StaffPdfOutcome{}, [&](PdfPages& pages, StaffPdfOutcome& outcome) {
+        Templates templates(reportFolder);
+        batch::StaffTotals totals = run.calculator.startTotals();
+        std::size_t number = 0;
+        bool stopped = false; // a template that cannot print, or a cancel: the rest is only read
+        bool cancelled = false;
+        const auto error = run.feed([&](const batch::StaffRow& row) {
+            ++number;
+            run.calculator.addToTotals(totals, row);
+            if (row.figures.error && run.refused) {
+                run.refused(number, row);
+            }
+            const std::optional<batch::Printout> printout =
+                stopped ? std::nullopt : run.calculator.printout(row, language);
+            if (!printout) {
+                return;
+            }
+            const QSqlRecord record = printSqlRecord(printout->record);
+            const ReportTemplate* report = templates.find(*printout, record, outcome.error);
+            if (report == nullptr) {
+                stopped = true;
+                return;
+            }
+            pages.add(withPeriod(withPrintoutChart(report->toHtml(record, language), *printout, language),
+                                 run.calculator.payPeriod(), language));
+            ++outcome.printed;
+            if (run.progress && !run.progress(outcome.printed, run.expected)) {
+                cancelled = true;
+                stopped = true;
+            }
+        });
+        run.calculator.finishTotals(totals);
+        outcome.refused = totals.refused;
+        if (error) {
+            outcome.error = QString::fromStdString(error->message);
+            return Filled::Failed;
+        }
+        if (cancelled) {
+            return Filled::Cancelled;
+        }
+        if (stopped) {
+            return Filled::Failed;
+        }
+        pages.add(staffTotalsHtml(run.calculator, totals, language, run.rows));
+        return Filled::Done;
+    });
+}
+
 } // namespace
 
 QString payslipHtml(const batch::Payslip& slip, const QString& employee, const EmployerDetails& employer,
@@ -309,37 +395,31 @@ QString payslipHtml(const batch::Payslip& slip, const QString& employee, const E
 }
 
 StaffPdfOutcome writeStaffPdf(const batch::StaffList& list, PrintLanguage language, const QString& reportFolder,
-                              const QString& pdfPath, const StaffPdfProgress& progress, const batch::RowChoice& rows) {
-    StaffPdfOutcome start;
-    const batch::StaffTotals totals = list.totals(rows);
-    start.refused = totals.refused;
-    return writePdfFile(pdfPath, start, [&](PdfPages& pages, StaffPdfOutcome& outcome) {
-        Templates templates(reportFolder);
+                              const QString& pdfPath, const StaffPdfProgress& progress, const batch::OutputRules& rules,
+                              const batch::RowChoice& rows) {
+    const StaffRowFeed feed = [&list, &rows](const std::function<void(const batch::StaffRow&)>& take) {
         for (const std::size_t row : batch::chosenRows(list, rows)) {
-            const std::optional<batch::Printout> printout = list.printout(row, language);
-            if (!printout) {
-                continue;
-            }
-            const QSqlRecord record = printSqlRecord(printout->record);
-            const ReportTemplate* report = templates.find(*printout, record, outcome.error);
-            if (report == nullptr) {
-                return Filled::Failed;
-            }
-            pages.add(withPeriod(withPrintoutChart(report->toHtml(record, language), *printout, language),
-                                 list.payPeriod(), language));
-            ++outcome.printed;
-            if (progress && !progress(outcome.printed, totals.valid)) {
-                return Filled::Cancelled;
-            }
+            take(list.rows()[row]);
         }
-        pages.add(staffTotalsHtml(list, language, rows));
-        return Filled::Done;
-    });
+        return std::optional<batch::StaffLoadError>();
+    };
+    const std::function<void(std::size_t, const batch::StaffRow&)> none;
+    return writePdf(PdfRun{list, feed, list.totals(rows).valid, progress, none, rows}, language, reportFolder, pdfPath,
+                    rules);
+}
+
+StaffPdfOutcome writeStaffPdf(const batch::StaffList& calculator, const StaffRowFeed& feed, PrintLanguage language,
+                              const QString& reportFolder, const QString& pdfPath,
+                              const std::function<void(std::size_t number, const batch::StaffRow&)>& refused,
+                              const batch::OutputRules& rules) {
+    const StaffPdfProgress none;
+    const batch::RowChoice all;
+    return writePdf(PdfRun{calculator, feed, 0, none, refused, all}, language, reportFolder, pdfPath, rules);
 }
 
 StaffPdfOutcome writePayslipsPdf(const batch::StaffList& list, PrintLanguage language, const EmployerDetails& employer,
-                                 const QString& pdfPath, const StaffPdfProgress& progress,
-                                 const batch::RowChoice& rows) {
+                                 const QString& pdfPath, const StaffPdfProgress& progress, const batch::RowChoice& rows,
+                                 const batch::OutputRules& rules) {
     StaffPdfOutcome start;
     const batch::StaffTotals totals = list.totals(rows);
     start.refused = totals.refused;
@@ -348,7 +428,7 @@ StaffPdfOutcome writePayslipsPdf(const batch::StaffList& list, PrintLanguage lan
                           .arg(QString::fromStdString(batch::calculatorTitle(list.calculator(), language)));
         return start;
     }
-    return writePdfFile(pdfPath, start, [&](PdfPages& pages, StaffPdfOutcome& outcome) {
+    return writePdfFile(pdfPath, rules, start, [&](PdfPages& pages, StaffPdfOutcome& outcome) {
         for (const std::size_t row : batch::chosenRows(list, rows)) {
             const std::optional<batch::Payslip> slip = list.payslip(row);
             if (!slip) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "batch/outputfile.h"
 #include "batch/stafflist.h"
 #include "calc/printrecord.h"
 #include "services/preferences.h"
@@ -26,19 +27,32 @@ struct StaffPdfOutcome {
 using StaffPdfProgress = std::function<bool(std::size_t done, std::size_t total)>;
 
 // One PDF of the whole list: every computed row's printout through the calculator's own report
-// template (found in `reportFolder`), each on its own page, then a page of totals. Written to a
-// temporary file and renamed over `pdfPath` at the end, so a cancel or a failure leaves no file and
-// an existing file untouched.
+// template (found in `reportFolder`), each on its own page, then a page of totals. Written as
+// batch::OutputFile writes (put in place at the end, a pipe or device in place, inputs and others'
+// files refused, `rules` kept), so a cancel or a failure leaves an existing file untouched.
 // With `rows`, only those rows are printed and totalled.
 StaffPdfOutcome writeStaffPdf(const batch::StaffList& list, PrintLanguage language, const QString& reportFolder,
                               const QString& pdfPath, const StaffPdfProgress& progress = {},
-                              const batch::RowChoice& rows = std::nullopt);
+                              const batch::OutputRules& rules = {}, const batch::RowChoice& rows = std::nullopt);
 
-// One payslip a page for each computed row (or each of `rows`), in row order, written as safely as
+// Hands every row, computed, to the function it is given, in order; the error of a file that
+// cannot be read to its end, or nothing.
+using StaffRowFeed =
+    std::function<std::optional<batch::StaffLoadError>(const std::function<void(const batch::StaffRow&)>& take)>;
+
+// The same for rows that are not kept but read as they are printed, so a list of any length takes
+// the same memory: `calculator` is an empty list of their calculator, holding their pay period. A
+// feed's error fails the PDF. `refused` is told each refused row with its number from 1.
+StaffPdfOutcome writeStaffPdf(const batch::StaffList& calculator, const StaffRowFeed& feed, PrintLanguage language,
+                              const QString& reportFolder, const QString& pdfPath,
+                              const std::function<void(std::size_t number, const batch::StaffRow&)>& refused,
+                              const batch::OutputRules& rules);
+
+// One payslip a page for each computed row (or each of `rows`), in row order, written as
 // writeStaffPdf writes; `printed` counts the payslips.
 StaffPdfOutcome writePayslipsPdf(const batch::StaffList& list, PrintLanguage language, const EmployerDetails& employer,
                                  const QString& pdfPath, const StaffPdfProgress& progress = {},
-                                 const batch::RowChoice& rows = std::nullopt);
+                                 const batch::RowChoice& rows = std::nullopt, const batch::OutputRules& rules = {});
 
 // A payslip's page: the employer, the employee, the pay period, earnings, deductions, net pay and
 // the employer's own contributions.
@@ -52,6 +66,9 @@ QSqlRecord printSqlRecord(const PrintRecord& record);
 // The last page: the counts, the sum of every money column and, for a period calculator, what the
 // employer pays over.
 QString staffTotalsHtml(const batch::StaffList& list, PrintLanguage language,
+                        const batch::RowChoice& rows = std::nullopt);
+// The same for rows summed into `totals` (by `list`'s calculator, under its pay period) as they came.
+QString staffTotalsHtml(const batch::StaffList& list, const batch::StaffTotals& totals, PrintLanguage language,
                         const batch::RowChoice& rows = std::nullopt);
 
 } // namespace quorvel

@@ -17,27 +17,28 @@
 namespace quorvel {
 namespace {
 
-template <class Window> CalculatorEntry entry(const char* name, bool cascade) {
-    return {QString::fromLatin1(name), cascade, [](AppContext& context) { return new Window(context); }};
+template <class Window> CalculatorEntry entry(const char* name, bool cascade, MenuCommand command) {
+    return {QString::fromLatin1(name), cascade, [](AppContext& context) { return new Window(context); }, command};
 }
 
 } // namespace
 
 std::vector<CalculatorEntry> calculatorEntries() {
+    using enum MenuPlace;
     return {
-        entry<frmAnnual>("frmAnnual", false),
-        entry<frmMonthly>("frmMonthly", false),
-        entry<frmWeekly>("frmWeekly", false),
-        entry<frmDaily>("frmDaily", false),
-        entry<frmQuorvelMon>("frmQuorvelMon", true),
-        entry<frmQuorvelAnn>("frmQuorvelAnn", true),
-        entry<frmStelvarMon>("frmStelvarMon", true),
-        entry<frmStelvarAnn>("frmStelvarAnn", true),
-        entry<frmCarAll1>("frmCarAll1", true),
-        entry<frmCompCar>("frmCompCar", true),
-        entry<frmCarComparison>("frmCarComparison", true),
-        entry<frmCompHouse>("frmCompHouse", true),
-        entry<frmStaffList>("frmStaffList", false),
+        entry<frmAnnual>("frmAnnual", false, {TaxCalcs, "mnuAnnual", "&Annual"}),
+        entry<frmMonthly>("frmMonthly", false, {TaxCalcs, "mnuMonthly", "&Monthly"}),
+        entry<frmWeekly>("frmWeekly", false, {TaxCalcs, "mnuWeekly", "&Weekly"}),
+        entry<frmDaily>("frmDaily", false, {TaxCalcs, "mnuDaily", "&Daily"}),
+        entry<frmCompCar>("frmCompCar", true, {CarCalcs, "mnuCompCar", "&Company car"}),
+        entry<frmCarAll1>("frmCarAll1", true, {CarCalcs, "mnuCarAll1", "Car A&llowance"}),
+        entry<frmCarComparison>("frmCarComparison", true, {CarCalcs, "mnuCarComparison", "Car Com&parison"}),
+        entry<frmCompHouse>("frmCompHouse", true, {MenuBar, "mnuCompHouse", "Co&mpany House"}),
+        entry<frmQuorvelMon>("frmQuorvelMon", true, {Quorvel, "mnuQuorvelMon", "&Monthly"}),
+        entry<frmQuorvelAnn>("frmQuorvelAnn", true, {Quorvel, "mnuQuorvelAnn", "&Annual"}),
+        entry<frmStelvarMon>("frmStelvarMon", true, {Stelvar, "mnuStelvarMon", "&Monthly"}),
+        entry<frmStelvarAnn>("frmStelvarAnn", true, {Stelvar, "mnuStelvarAnn", "&Annual"}),
+        entry<frmStaffList>("frmStaffList", false, {File, "mnuStaffList", "&Staff List..."}),
     };
 }
 

@@ -11,14 +11,26 @@ namespace quorvel {
 
 struct AppContext;
 
-// How the main window makes one calculator window.
+// Where the main window's menu offers a calculator.
+enum class MenuPlace { None, File, Quorvel, Stelvar, TaxCalcs, CarCalcs, MenuBar };
+
+struct MenuCommand {
+    MenuPlace place = MenuPlace::None;
+    const char* actionName = ""; // the action's objectName, e.g. "mnuAnnual"
+    const char* caption = "";    // with its access key, e.g. "&Annual"
+};
+
+// One calculator: how the main window makes its window and where the menu offers it. The list's
+// order is the order Initialise All closes them in, and within a menu the order of its commands.
+// The window's help page is help/<windowName>.html.
 struct CalculatorEntry {
     QString windowName; // the window's objectName, e.g. "frmAnnual"
     bool cascade;       // opening it arranges every child window in a cascade
     std::function<QWidget*(AppContext&)> create;
+    MenuCommand command;
 };
 
-// Every calculator the program offers; a menu command whose window is not listed stays disabled.
+// Every calculator the program offers.
 std::vector<CalculatorEntry> calculatorEntries();
 
 } // namespace quorvel

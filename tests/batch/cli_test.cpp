@@ -3,14 +3,14 @@
 #include "batch/setupfile.h"
 #include "batch/stafflist.h"
 
-#include "calc/rounding.h"
-#include "calc/taxtable.h"
-#include "calc/netgross.h"
 #include "calc/annualtax.h"
-#include "calc/periodtax.h"
-#include "support/casename.h"
 #include "calc/carallowance.h"
 #include "calc/companyhouse.h"
+#include "calc/netgross.h"
+#include "calc/periodtax.h"
+#include "calc/rounding.h"
+#include "calc/taxtable.h"
+#include "support/casename.h"
 
 #include <gtest/gtest.h>
 
@@ -314,6 +314,60 @@ TEST(Batch, NumbersReadBackExactly) {
     EXPECT_FALSE(parseNumber("12abc"));
     EXPECT_FALSE(parseNumber("inf"));
     EXPECT_FALSE(parseNumber(""));
+}
+
+// Exponent form ("3e+05") is read wrongly by people and by some spreadsheets: never written.
+TEST(Batch, NumbersAreWrittenAsPlainDecimals) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {{300000.0, "300000"},     {100000.0, "100000"}, {1e-7, "0.0000001"}, {1e21, "1000000000000000000000"},
+                 {-0.000125, "-0.000125"}, {1198.75, "1198.75"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(numberText(c.value), c.text);
+    }
+    const BatchResult result = runBatch(calculator("gross-to-net"), Format::Csv,
+                                        "packageAmount,period,raRequested\n300000,annual,100000\n", true);
+    ASSERT_EQ(result.exitStatus, 0) << result.messages.front();
+    for (const std::string* text : {&result.output, &result.steps}) {
+        EXPECT_EQ(text->find("e+"), std::string::npos) << *text;
+        EXPECT_EQ(text->find("e-0"), std::string::npos) << *text;
+    }
+    EXPECT_NE(result.output.find(",300000,"), std::string::npos) << result.output;
+}
+
+// One staff file works in every mode: the plain batch passes its names through first, guarded
+// against a spreadsheet running them, and a file naming no input at all is refused outright.
+TEST(Batch, CsvNameColumnGoesThroughFirst) {
+    const BatchResult result =
+        runBatch(calculator("daily"), Format::Csv, "salary,name\n500,Anna\n500,=1+1\nx,\"Smith, J\"\n");
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.output, "name,taxableTravel,periodTax,uifEmployee,uifEmployer,sdl,error\n"
+                             "Anna,0,65.17241379310344,5,5,5,\n"
+                             "'=1+1,0,65.17241379310344,5,5,5,\n"
+                             "\"Smith, J\",,,,,,\"salary: not a number: \"\"x\"\"\"\n")
+        << result.output;
+
+    const BatchResult unknown = runBatch(calculator("daily"), Format::Csv, "wage,name\n500,Anna\n");
+    EXPECT_EQ(unknown.exitStatus, 2);
+    EXPECT_EQ(unknown.output, "");
+    ASSERT_EQ(unknown.messages.size(), 1U);
+    EXPECT_NE(unknown.messages.front().find("names no input of the daily calculator"), std::string::npos);
+}
+
+TEST(Batch, NamesReadBackAsTheyWereWrittenWhateverTheyStartWith) {
+    for (const std::string name :
+         {"=A1", "+27", "-x", "@SUM", "\tTab", "\rCR", "'=A1", "''=A1", "'plain", "Anna", "-5"}) {
+        std::string cell;
+        appendCsvNameCell(cell, name);
+        if (cell.front() == '"') {
+            cell = cell.substr(1, cell.size() - 2);
+        }
+        EXPECT_TRUE(std::string_view("=+@\t\r").find(cell.front()) == std::string_view::npos &&
+                    (cell.front() != '-' || name == "-5"))
+            << name;
+        EXPECT_EQ(nameFromCsv(cell), name);
+    }
 }
 
 TEST(Batch, StatedValueIsTheFigureAsShown) {
@@ -730,6 +784,54 @@ TEST_F(SetupFile, PrintoutOfARowThatReliesOnAnUnusableValueIsRefused) {
     ASSERT_FALSE(list.loadCsv("name,salary,employeeUIF\nA,12000,\nB,12000,1\n", "list.csv"));
     EXPECT_FALSE(list.printout(0, PrintLanguage::English));
     EXPECT_TRUE(list.printout(1, PrintLanguage::English));
+}
+
+// A source that gives one byte a read, so every UTF-8 sequence is cut by a read somewhere.
+class ByteAtATime final : public ByteSource {
+public:
+    explicit ByteAtATime(std::string_view text)
+        : m_text(text) {}
+    std::ptrdiff_t read(char* buffer, std::size_t size) override {
+        if (m_text.empty() || size == 0) {
+            return 0;
+        }
+        buffer[0] = m_text.front();
+        m_text.remove_prefix(1);
+        return 1;
+    }
+
+private:
+    std::string_view m_text;
+};
+
+// Read a row at a time (--totals, --pdf), the list gives what the whole file read at once gives:
+// the same rows, the same totals, the same refusal of bytes that are not text.
+TEST(StaffListStream, MatchesTheWholeFileHoweverTheReadsFall) {
+    const std::string good = "name,salary\nZo\xc3\xab \xe2\x82\xac \xf0\x9f\x98\x80,9000\nB,x\nC,12000\n";
+    StaffList whole(calculator("monthly"));
+    ASSERT_FALSE(whole.loadCsv(good, "list.csv"));
+    const StaffList arithmetic(calculator("monthly"));
+    ByteAtATime source(good);
+    StaffTotals totals = arithmetic.startTotals();
+    std::vector<std::string> names;
+    ASSERT_FALSE(arithmetic.readCsv(source, "list.csv", [&](const StaffRow& row) {
+        arithmetic.addToTotals(totals, row);
+        names.push_back(row.name);
+    }));
+    arithmetic.finishTotals(totals);
+    EXPECT_EQ(totalsText(arithmetic, totals, names.size()), totalsText(whole));
+    ASSERT_EQ(names.size(), 3U);
+    EXPECT_EQ(names[0], whole.rows()[0].name);
+
+    using namespace std::string_literals;
+    for (const std::string& bad : {"name,salary\nA\xed\xa0\x80,1\n"s, "name,salary\nA\xe0\x80\xaf,1\n"s,
+                                   "name,salary\nA,1\xe2\x82"s, "name,salary\nA\0,1\n"s}) {
+        ByteAtATime cut(bad);
+        const auto error = arithmetic.readCsv(cut, "list.csv", [](const StaffRow&) {});
+        ASSERT_TRUE(error) << bad;
+        EXPECT_NE(error->message.find("not a text file"), std::string::npos) << error->message;
+        EXPECT_TRUE(whole.loadCsv(bad, "list.csv")) << bad;
+    }
 }
 
 } // namespace

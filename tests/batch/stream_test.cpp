@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <regex>
 #include <string>
 #include <vector>
@@ -62,8 +65,9 @@ struct CorpusCase {
 constexpr CorpusCase corpusCases[] = {
     {"monthly", Format::Csv, 1500, 56835, 0x69b05e93ce40eb81ULL, 211, 0xcfbd33121ca37cf2ULL, 1},
     {"monthly", Format::Json, 1500, 170923, 0x3b01564340c99b3bULL, 209, 0x365c996c05ae6859ULL, 1},
-    {"weekly", Format::Csv, 800, 32507, 0x83e80a18c0b6b1feULL, 170, 0xdb12cff54fde1886ULL, 1},
-    {"weekly", Format::Json, 800, 76037, 0x94ae85c6f3febd84ULL, 186, 0xa9277d832faf22c3ULL, 1},
+    // Weekly figures of a few cents a week once came out in exponent form; now plain decimals.
+    {"weekly", Format::Csv, 800, 32520, 0xab56e2ff6b0c755bULL, 170, 0xdb12cff54fde1886ULL, 1},
+    {"weekly", Format::Json, 800, 76059, 0x95c6e56650f4ff48ULL, 186, 0xa9277d832faf22c3ULL, 1},
     {"net-to-gross", Format::Csv, 300, 33180, 0x8d2c9d69223edd1aULL, 90, 0x689ffe32679241c9ULL, 1},
     {"net-to-gross", Format::Json, 300, 86605, 0x60d0647422a06560ULL, 80, 0x293c5feb491a4cb8ULL, 1},
     {"car-allowance", Format::Csv, 400, 23950, 0x9609d935a45343b4ULL, 88, 0x1a3c827b146d03d4ULL, 1},
@@ -156,6 +160,171 @@ TEST(Streaming, StepsFileThatFillsUpStopsTheRunAndIsNamed) {
     EXPECT_EQ(messages.back(), "quorvel-calc: cannot write the steps to steps.csv: No space left on device");
     EXPECT_LT(sink.text().size(), runBatch(calculator("monthly"), Format::Csv, input).output.size())
         << "rows went on after the steps could not be written";
+}
+
+// The batch from `source` as streamBatch gives it, the steps beside it.
+BatchResult streamed(const CalcSpec& calc, Format format, ByteSource& source, unsigned threads, bool explain) {
+    BatchResult result;
+    TextSink sink;
+    TextSink steps;
+    result.exitStatus = streamBatch(
+        calc, format, source, sink, [&result](const std::string& line) { result.messages.push_back(line); }, threads,
+        Explain{explain, &steps, "steps.csv"});
+    result.output = std::move(sink.text());
+    result.steps = std::move(steps.text());
+    return result;
+}
+
+void expectSame(const BatchResult& actual, const BatchResult& expected) {
+    EXPECT_EQ(actual.output, expected.output);
+    EXPECT_EQ(actual.steps, expected.steps);
+    EXPECT_EQ(actual.messages, expected.messages);
+    EXPECT_EQ(actual.exitStatus, expected.exitStatus);
+}
+
+// The ways an input is spoilt, each where the pieces may be cut: stray quotes, brackets and escapes
+// change what is a row's end; other line ends change where the cutter may cut; a cut-off end.
+enum class Spoil { None, CrOnly, CrLf, Truncated, Quote, Bracket, Backslash, LoneCrAtEnd };
+
+std::string spoilt(std::string text, Spoil spoil, std::uint64_t seed) {
+    test::RowDice dice(seed);
+    const auto somewhere = [&] { return static_cast<std::size_t>(dice.next() % text.size()); };
+    switch (spoil) {
+    case Spoil::None:
+        break;
+    case Spoil::CrOnly:
+    case Spoil::CrLf:
+        text = std::regex_replace(text, std::regex("\r?\n"), spoil == Spoil::CrOnly ? "\r" : "\r\n");
+        break;
+    case Spoil::Truncated:
+        text.resize(somewhere());
+        break;
+    case Spoil::Quote:
+        text.insert(somewhere(), "\"");
+        break;
+    case Spoil::Bracket:
+        text.insert(somewhere(), dice.below(2) == 0 ? "}" : "{[");
+        break;
+    case Spoil::Backslash:
+        text.insert(somewhere(), "\\");
+        break;
+    case Spoil::LoneCrAtEnd:
+        text += "\r";
+        break;
+    }
+    return text;
+}
+
+TEST(Pieces, GiveWhatReadingInTurnGivesWhereverTheInputIsCut) {
+    const Spoil spoils[] = {Spoil::None,  Spoil::CrOnly,  Spoil::CrLf,      Spoil::Truncated,
+                            Spoil::Quote, Spoil::Bracket, Spoil::Backslash, Spoil::LoneCrAtEnd};
+    for (const char* name : {"monthly", "net-to-gross"}) {
+        for (const Format format : {Format::Csv, Format::Json}) {
+            for (const Spoil spoil : spoils) {
+                for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+                    SCOPED_TRACE(std::string(name) + (format == Format::Csv ? " CSV" : " JSON") + ", spoilt " +
+                                 std::to_string(static_cast<int>(spoil)) + ", seed " + std::to_string(seed));
+                    const std::string clean =
+                        format == Format::Csv ? test::corpusCsv(name, 300, seed) : test::corpusJson(name, 300, seed);
+                    const std::string input = spoilt(clean, spoil, seed);
+                    const bool explain = seed == 2;
+                    TextSource whole(input);
+                    const BatchResult inTurn = streamed(calculator(name), format, whole, 1, explain);
+                    TricklingSource trickle(input);
+                    expectSame(streamed(calculator(name), format, trickle, 2, explain), inTurn);
+                    TextSource again(input);
+                    expectSame(streamed(calculator(name), format, again, 2, explain), inTurn);
+                }
+            }
+        }
+    }
+}
+
+TEST(Pieces, RowTooLongToCutIsReadInTurnAndTheRowsAfterItGoOn) {
+    const std::string longValue(5 << 20, '7');
+    const std::string csv = "salary,bonus\n1,2\n\"" + longValue + "\",1\n3,4\nx,5\n";
+    const std::string json = "[{\"salary\":1},{\"salary\":\"" + longValue + "\"},{\"salary\":3},{\"salary\":\"x\"}]";
+    for (const Format format : {Format::Csv, Format::Json}) {
+        SCOPED_TRACE(format == Format::Csv ? "CSV" : "JSON");
+        const std::string& input = format == Format::Csv ? csv : json;
+        TextSource whole(input);
+        const BatchResult inTurn = streamed(calculator("daily"), format, whole, 1, false);
+        ASSERT_EQ(inTurn.messages.size(), 2U);
+        EXPECT_NE(inTurn.messages[1].find("row 4, salary: not a number"), std::string::npos) << inTurn.messages[1];
+        TricklingSource trickle(input);
+        expectSame(streamed(calculator("daily"), format, trickle, 2, false), inTurn);
+    }
+}
+
+// Holds what is written for another thread to look at as it comes.
+class WatchedSink final : public OutputSink {
+public:
+    bool write(std::string_view text) override {
+        const std::lock_guard lock(m_mutex);
+        m_text += text;
+        m_changed.notify_all();
+        return true;
+    }
+    bool flush() override { return true; }
+    std::string failure() const override { return {}; }
+
+    // Whether `wanted` is written within a few seconds.
+    bool awaits(const std::string& wanted) {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(10),
+                                  [&] { return m_text.find(wanted) != std::string::npos; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::string m_text;
+};
+
+// Gives one row, and the next only once the first has its answer, as someone at a terminal does.
+class TypingSource final : public ByteSource {
+public:
+    TypingSource(std::vector<std::string> lines, WatchedSink& sink, std::string answer)
+        : m_lines(std::move(lines))
+        , m_sink(sink)
+        , m_answer(std::move(answer)) {}
+    std::ptrdiff_t read(char* buffer, std::size_t size) override {
+        if (m_next == m_lines.size()) {
+            return 0;
+        }
+        if (m_next == 2 && !m_sink.awaits(m_answer)) {
+            unanswered = true;
+        }
+        const std::string& line = m_lines[m_next++];
+        const std::size_t count = std::min(size, line.size());
+        std::memcpy(buffer, line.data(), count);
+        return static_cast<std::ptrdiff_t>(count);
+    }
+
+    bool unanswered = false;
+
+private:
+    std::vector<std::string> m_lines;
+    std::size_t m_next = 0;
+    WatchedSink& m_sink;
+    std::string m_answer;
+};
+
+TEST(Pieces, RowTypedAtATerminalIsAnsweredBeforeTheNextIsAwaited) {
+    for (const Format format : {Format::Csv, Format::Json}) {
+        SCOPED_TRACE(format == Format::Csv ? "CSV" : "JSON");
+        WatchedSink sink;
+        TypingSource typing(format == Format::Csv ? std::vector<std::string>{"salary\n", "x\n", "600\n"}
+                                                  : std::vector<std::string>{"[", "{\"salary\":\"x\"}", ",{}]"},
+                            sink, "not a number");
+        std::vector<std::string> messages;
+        const int status = streamBatch(
+            calculator("daily"), format, typing, sink,
+            [&messages](const std::string& line) { messages.push_back(line); }, 2);
+        EXPECT_FALSE(typing.unanswered);
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(messages.size(), 1U);
+    }
 }
 
 struct ShapeCase {

@@ -42,7 +42,7 @@ echo "$out" | grep -q '"label":"Tax deduction (never below 0)","formula":"max(1 
     fail "no steps in the JSON row: $out"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-printf 'age,salary\n40,10000\n40,x\n' | "$calc" monthly --explain "$work/steps.csv" --csv >"$work/out.csv" 2>/dev/null
+printf 'age,salary\n40,10000\n40,x\n' | "$calc" monthly --explain="$work/steps.csv" --csv >"$work/out.csv" 2>/dev/null
 [ $? -eq 1 ] || fail "a refused row among explained rows must exit 1"
 [ "$(sed -n 1p "$work/steps.csv")" = "row,label,formula,value,field" ] || fail "no steps header"
 grep -q '^1,Tax deduction (never below 0),"max(1 198.75, 0)",1198.75,periodTax$' "$work/steps.csv" ||
@@ -51,14 +51,14 @@ grep -q '^2,' "$work/steps.csv" && fail "the refused row has steps"
 [ "$(ls "$work")" = "out.csv
 steps.csv" ] || fail "a temporary file is left beside the steps: $(ls "$work")"
 # A run that fails leaves an earlier steps file as it was; a steps file that cannot be written fails the run.
-printf 'salary\n1\n' | "$calc" daily --csv --explain "$work/steps.csv" >/dev/full 2>/dev/null
+printf 'salary\n1\n' | "$calc" daily --csv --explain="$work/steps.csv" >/dev/full 2>/dev/null
 [ $? -eq 2 ] || fail "a full disk under explained rows must exit 2"
 grep -q '^1,Tax deduction' "$work/steps.csv" || fail "a failed run replaced the steps file"
-err=$(printf 'salary\n1\n' | "$calc" daily --csv --explain /dev/full 2>&1 >/dev/null)
+err=$(printf 'salary\n1\n' | "$calc" daily --csv --explain=/dev/full 2>&1 >/dev/null)
 [ $? -eq 2 ] || fail "steps to a full disk must exit 2"
 echo "$err" | grep -q 'cannot write the steps to /dev/full' || fail "no word of the steps file: $err"
 for misuse in "--csv --explain" "--csv --explain -" "--explain=$work/x" "--csv --totals --explain $work/x" \
-    "--explain --explain" "--csv --explain $work/out.csv $work/out.csv"; do
+    "--explain --explain" "--csv --explain $work/out.csv"; do
     # shellcheck disable=SC2086 # the words of each misuse are meant to split
     err=$("$calc" monthly $misuse </dev/null 2>&1 >/dev/null)
     [ $? -eq 2 ] || fail "$misuse must exit 2"
@@ -68,7 +68,7 @@ done
 [ -e "$work/x" ] && fail "a refused --explain wrote its file"
 # Steps named as the very file the figures go to would leave only the steps.
 printf 'salary\n1\n' >"$work/in.csv"
-err=$("$calc" monthly --csv --explain "$work/figures.csv" "$work/in.csv" 2>&1 >"$work/figures.csv")
+err=$("$calc" monthly --csv --explain="$work/figures.csv" "$work/in.csv" 2>&1 >"$work/figures.csv")
 [ $? -eq 2 ] || fail "steps over the figures must exit 2: $err"
 echo "$err" | grep -q 'would overwrite the figures' || fail "steps over the figures: $err"
 # An option where a value belongs is a forgotten value, not a file named "--…".

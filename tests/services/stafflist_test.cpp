@@ -256,6 +256,12 @@ private Q_SLOTS:
                                          << "row 2 (line 3): the row has 3 values but the header names 2";
         QTest::newRow("not text") << QByteArray("PK\x03\x04\x00\x00", 6) << "not a text file";
         QTest::newRow("not UTF-8") << QByteArray("name,salary\n\xff\xfe,1\n") << "not a text file";
+        // Forms a lax decoder lets through: a surrogate, overlong encodings, beyond U+10FFFF.
+        QTest::newRow("surrogate") << QByteArray("name,salary\nA\xed\xa0\x80,1\n") << "not a text file";
+        QTest::newRow("overlong 3-byte") << QByteArray("name,salary\nA\xe0\x80\xaf,1\n") << "not a text file";
+        QTest::newRow("overlong 4-byte") << QByteArray("name,salary\nA\xf0\x80\x80\xaf,1\n") << "not a text file";
+        QTest::newRow("beyond Unicode") << QByteArray("name,salary\nA\xf4\x90\x80\x80,1\n") << "not a text file";
+        QTest::newRow("cut at the end") << QByteArray("name,salary\nA,1\xe2\x82") << "not a text file";
         QTest::newRow("open quote") << QByteArray("name,salary\n\"A,1\n") << "row 1 (line 2): the quote opened";
         QTest::newRow("column twice") << QByteArray("salary,name,salary\n")
                                       << "row 1 (the header), column 3: \"salary\" is given twice";

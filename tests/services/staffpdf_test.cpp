@@ -249,7 +249,7 @@ private Q_SLOTS:
         if (existing) {
             QFile file(pdf);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("an earlier print");
+            file.write("%PDF-1.4 an earlier print");
         }
         const test::PrintFixture fixture;
         const batch::StaffList list = listOf("monthly", sampleWithRefusedRow().toStdString());
@@ -263,7 +263,7 @@ private Q_SLOTS:
         if (existing) {
             QFile file(pdf);
             QVERIFY(file.open(QIODevice::ReadOnly));
-            QCOMPARE(file.readAll(), QByteArray("an earlier print"));
+            QCOMPARE(file.readAll(), QByteArray("%PDF-1.4 an earlier print"));
         }
     }
 

@@ -47,8 +47,8 @@ std::optional<CheckMessage> frmWeekly::check() const {
     return weeklyDayCheck(m_days.normalWeekDays, m_days.thisWeekDays);
 }
 
-PrintRecord frmWeekly::printRecord(PrintLanguage language) const {
-    return weeklyPrintRecord(m_input, m_result, m_days, m_employeeName.toStdString(), language);
+PrintRecord frmWeekly::printRecord(const std::string& employeeName, PrintLanguage language) const {
+    return weeklyPrintRecord(m_used, m_result, m_days, employeeName, language);
 }
 
 } // namespace quorvel

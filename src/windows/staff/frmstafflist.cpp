@@ -39,7 +39,10 @@
 #include <QUndoStack>
 #include <QVBoxLayout>
 
+#include <QAbstractItemDelegate>
+
 #include <algorithm>
+#include <array>
 #include <set>
 
 namespace quorvel {
@@ -125,6 +128,10 @@ StaffListDialogs standardDialogs() {
         return EmployerDetails{name->text().trimmed(), paye->text().trimmed(), uif->text().trimmed(),
                                sdl->text().trimmed()};
     };
+    dialogs.confirm = [](QWidget* parent, const QString& text) {
+        return QMessageBox::question(parent, caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+               QMessageBox::Yes;
+    };
     dialogs.unsaved = [](QWidget* parent, const QString& text) {
         const auto answer = QMessageBox::question(
             parent, caption, text, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
@@ -170,9 +177,12 @@ QSize frmStaffList::sizeHint() const {
 
 std::vector<batch::CalcSpec> frmStaffList::calculators() {
     // The Setup values the windows use; a row's own value wins over them.
+    // A value the store cannot give (the database locked by another program, a bad value) is not
+    // replaced by the delivered one: a row must then give it itself, as on the command line.
     PackageSetup setup = deliveredPackageSetup;
-    m_context.settings.readSetup(setup, this);
-    std::vector<batch::CalcSpec> all = batch::allCalculators(setup);
+    std::array<bool, setupFieldCount> unusable{};
+    m_context.settings.readSetup(setup, unusable, this);
+    std::vector<batch::CalcSpec> all = batch::allCalculators(setup, unusable);
     std::vector<batch::CalcSpec> chosen;
     for (const char* name : offered) {
         const auto found =
@@ -205,6 +215,7 @@ void frmStaffList::build() {
     QPushButton* openButton = button(QStringLiteral("&Open..."), "cmdOpen", this);
     QPushButton* importButton = button(QStringLiteral("I&mport..."), "cmdImport", this);
     QPushButton* saveButton = button(QStringLiteral("&Save"), "cmdSave", this);
+    QPushButton* saveAsButton = button(QStringLiteral("Save &as..."), "cmdSaveAs", this);
     QPushButton* exportButton = button(QStringLiteral("Export &results..."), "cmdExport", this);
     QPushButton* addButton = button(QStringLiteral("A&dd row"), "cmdAddRow", this);
     QPushButton* deleteButton = button(QStringLiteral("De&lete rows"), "cmdDeleteRows", this);
@@ -212,8 +223,8 @@ void frmStaffList::build() {
     QPushButton* payslipsButton = button(QStringLiteral("Prin&t payslips..."), "cmdPrintPayslips", this);
     QPushButton* employerButton = button(QStringLiteral("&Employer..."), "cmdEmployer", this);
     QPushButton* editButton = button(QStringLiteral("Ed&it"), "cmdEdit", this);
-    for (QPushButton* b :
-         {newButton, openButton, importButton, saveButton, exportButton, printButton, payslipsButton, employerButton}) {
+    for (QPushButton* b : {newButton, openButton, importButton, saveButton, saveAsButton, exportButton, printButton,
+                           payslipsButton, employerButton}) {
         bar->addWidget(b);
     }
     bar->addStretch();
@@ -268,6 +279,7 @@ void frmStaffList::build() {
     connect(newButton, &QPushButton::clicked, this, &frmStaffList::newList);
     connect(openButton, &QPushButton::clicked, this, &frmStaffList::open);
     connect(saveButton, &QPushButton::clicked, this, &frmStaffList::save);
+    connect(saveAsButton, &QPushButton::clicked, this, &frmStaffList::saveAs);
     connect(exportButton, &QPushButton::clicked, this, &frmStaffList::exportResults);
     connect(addButton, &QPushButton::clicked, this, &frmStaffList::addRow);
     connect(deleteButton, &QPushButton::clicked, this, &frmStaffList::deleteRows);
@@ -339,12 +351,38 @@ bool frmStaffList::openFile(const QString& path) {
 }
 
 bool frmStaffList::save() {
-    QString path = m_model->path();
+    return saveTo(m_model->path());
+}
+
+bool frmStaffList::saveAs() {
+    commitEdit();
+    const QString suggested = m_model->path().isEmpty() ? QStringLiteral("staff.csv") : m_model->path();
+    const QString path = m_dialogs.saveFile(this, QStringLiteral("Save the staff list as"), suggested);
+    return !path.isEmpty() && saveTo(path);
+}
+
+bool frmStaffList::saveTo(QString path) {
+    commitEdit();
     if (path.isEmpty()) {
         path = m_dialogs.saveFile(this, QStringLiteral("Save the staff list"), QStringLiteral("staff.csv"));
         if (path.isEmpty()) {
             return false;
         }
+    }
+    if (path == m_model->path() && m_model->changedOnDisk() &&
+        !m_dialogs.confirm(this, QStringLiteral("%1 has been changed by another program since it was opened. "
+                                                "Replace it with this list, losing those changes?\n\n"
+                                                "Choose No and use Save as to keep both.")
+                                     .arg(QDir::toNativeSeparators(path)))) {
+        return false;
+    }
+    if (const std::size_t empty = m_model->emptyRows(); empty > 0) {
+        const QString rows = empty == 1 ? QStringLiteral("1 row has") : QStringLiteral("%1 rows have").arg(empty);
+        if (!m_dialogs.confirm(this, rows + QStringLiteral(" neither a name nor an input; a CSV file cannot keep "
+                                                           "an empty row. Save without them?"))) {
+            return false;
+        }
+        m_model->removeEmptyRows();
     }
     if (const QString error = m_model->saveInputs(path); !error.isEmpty()) {
         showError(error);
@@ -354,6 +392,7 @@ bool frmStaffList::save() {
 }
 
 void frmStaffList::exportResults() {
+    commitEdit();
     const QString suggested = m_model->path().isEmpty()
                                   ? QStringLiteral("results.csv")
                                   : QFileInfo(m_model->path()).completeBaseName() + QStringLiteral("-results.csv");
@@ -434,6 +473,7 @@ batch::RowChoice frmStaffList::rowsOf(RowScope scope) const {
 }
 
 bool frmStaffList::askPrint(const QString& title, bool languages, PrintChoice& choice, QString& path) {
+    commitEdit(); // a half-typed cell is printed as typed
     PrintOffer offer;
     offer.title = title;
     offer.languages = languages;
@@ -527,7 +567,7 @@ void frmStaffList::printAll() {
     {
         PrintProgress progress(this, QStringLiteral("Printing to %1...").arg(QFileInfo(path).fileName()),
                                list.totals(rows).valid);
-        outcome = writeStaffPdf(list, choice.language, m_context.appFolder, path, progress.tell(), rows);
+        outcome = writeStaffPdf(list, choice.language, m_context.appFolder, path, progress.tell(), {}, rows);
     }
     reportPrint(outcome, path,
                 outcome.printed == 1 ? QStringLiteral("%1 printout and a page of totals were written to %2.")
@@ -786,7 +826,24 @@ void frmStaffList::showTotals() {
                                 moneyText(totals.payOverCents())));
 }
 
+void frmStaffList::commitEdit() const {
+    // An open editor is a child of the view's viewport; committing it goes through the delegate, as
+    // leaving the cell would.
+    for (QWidget* editor : m_table->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (editor->isVisible()) {
+            QAbstractItemDelegate* delegate = m_table->itemDelegate();
+            Q_EMIT delegate->commitData(editor);
+            Q_EMIT delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    }
+}
+
+bool frmStaffList::mayClose() {
+    return mayDiscard();
+}
+
 bool frmStaffList::mayDiscard() {
+    commitEdit();
     if (!m_model->modified()) {
         return true;
     }
@@ -801,8 +858,13 @@ bool frmStaffList::mayDiscard() {
     return false;
 }
 
+bool frmStaffList::hasUnsavedWork() const {
+    commitEdit();
+    return m_model->modified();
+}
+
 void frmStaffList::closeEvent(QCloseEvent* event) {
-    if (mayDiscard()) {
+    if (m_discardOnClose || mayClose()) {
         event->accept();
     } else {
         event->ignore();

@@ -59,6 +59,8 @@ struct StaffListDialogs {
     std::function<std::optional<PrintChoice>(QWidget*, const PrintOffer&)> printOptions;
     // The employer the payslips name, as the user corrects it; nothing when cancelled.
     std::function<std::optional<EmployerDetails>(QWidget*, const EmployerDetails&)> employer;
+    // A yes-or-no question; true for yes.
+    std::function<bool(QWidget*, const QString& text)> confirm;
 };
 
 // A whole payroll run: one calculator's employees from a CSV file, each row computed, with the
@@ -78,6 +80,18 @@ public:
     // Opens `path` as the current calculator's list; false, with a message shown, when it cannot.
     bool openFile(const QString& path);
 
+    // Commits a cell still being typed, so that what is asked about and saved is what is on screen.
+    // Const: the window is as it was; the list gets what the user already typed, as leaving the
+    // cell would give it.
+    void commitEdit() const;
+    // Whether closing would lose edits, the cell being typed included (it is committed first);
+    // Initialise All asks about them with the calculators' figures.
+    bool hasUnsavedWork() const;
+    // The next close goes without asking: the user has agreed to lose the edits.
+    void discardOnClose() { m_discardOnClose = true; }
+    // Whether the window may go: no unsaved edits, or saved or discarded as the user says.
+    bool mayClose();
+
     // Room for the table, whatever its empty layout would ask: the main window opens it at this size.
     QSize sizeHint() const override;
 
@@ -90,6 +104,9 @@ private:
     void newList();
     void open();
     bool save();
+    bool saveAs();
+    // Saves to `path` (asked for when empty), after asking about what saving there would lose.
+    bool saveTo(QString path);
     void exportResults();
     void printAll();
     void printPayslips();
@@ -137,6 +154,7 @@ private:
     int m_shownCalculator = 0;
     QString m_lastPdf;
     EmployerDetails m_employer; // kept here when the program keeps no preferences
+    bool m_discardOnClose = false;
 };
 
 } // namespace quorvel

@@ -10,7 +10,9 @@
 
 #include <QAbstractProxyModel>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,8 +25,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 using namespace quorvel;
 
@@ -39,6 +48,34 @@ int salaryColumn(const StaffListModel& model) {
     return model.inputColumn(1); // age, then salary
 }
 
+QByteArray bytesOf(const QString& path) {
+    if (path.isEmpty()) {
+        return {};
+    }
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// A fresh copy of the sample at `path`, whatever an earlier test left there.
+void copySample(const QString& path) {
+    QFile::remove(path);
+    QVERIFY(QFile::copy(QStringLiteral(QV_SAMPLE_LIST), path));
+}
+
+bool isRoot() {
+    return ::geteuid() == 0;
+}
+
+// A name in each place a CSV writer may forget to guard, and one already guarded by hand.
+const QStringList formulaNames{QStringLiteral("=HYPERLINK(\"http://x\")"), QStringLiteral("+27 11"),
+                               QStringLiteral("-2+3"), QStringLiteral("@SUM(A1)"), QStringLiteral("'=kept")};
+
 } // namespace
 
 class StaffListWindowTest final : public QObject {
@@ -49,6 +86,8 @@ class StaffListWindowTest final : public QObject {
     QList<QString> m_asked;
     StaffListDialogs::Unsaved m_answer = StaffListDialogs::Unsaved::Cancel;
     QString m_savePath;
+    QList<QString> m_confirmed;
+    bool m_confirmAnswer = false;
     std::optional<PrintLanguage> m_language;
     std::optional<RowScope> m_scope; // the suggested rows when none
     QList<PrintOffer> m_offers;
@@ -77,6 +116,10 @@ class StaffListWindowTest final : public QObject {
             return EmployerDetails{QStringLiteral("Karoo Bakery (Pty) Ltd"), QStringLiteral("7123456789"),
                                    QStringLiteral("U123456789"), QStringLiteral("L123456789")};
         };
+        d.confirm = [this](QWidget*, const QString& text) {
+            m_confirmed << text;
+            return m_confirmAnswer;
+        };
         d.unsaved = [this](QWidget*, const QString& text) {
             m_asked << text;
             return m_answer;
@@ -93,6 +136,8 @@ private Q_SLOTS:
     void init() {
         m_context = std::make_unique<test::TestContext>(m_dir.path());
         m_asked.clear();
+        m_confirmed.clear();
+        m_confirmAnswer = false;
         m_savePath = m_dir.filePath(QStringLiteral("saved.csv"));
         m_language = PrintLanguage::Afrikaans;
         m_scope.reset();
@@ -309,14 +354,268 @@ private Q_SLOTS:
         QCOMPARE(window->model().rowCount(), 7);
 
         // Saved where the list came from; a copy here, so the shipped sample stays as it is.
-        QFile::copy(QStringLiteral(QV_SAMPLE_LIST), m_savePath);
+        copySample(m_savePath);
         QVERIFY(window->openFile(m_savePath));
         m_answer = StaffListDialogs::Unsaved::Save;
         QVERIFY(window->model().insertRows(0, 1));
+        QVERIFY(window->model().setData(window->model().index(0, 0), QStringLiteral("New Hire"), Qt::EditRole));
         QVERIFY(window->close());
-        QFile saved(m_savePath);
-        QVERIFY(saved.open(QIODevice::ReadOnly));
-        QCOMPARE(saved.readAll().count('\n'), 8); // header, the new row, six employees
+        QCOMPARE(bytesOf(m_savePath).count('\n'), 8); // header, the new row, six employees
+    }
+
+    // A row left empty cannot live in a CSV file (a blank line is no row): saving says so and asks,
+    // and what is saved is what the table then shows, so reopening gives the same rows.
+    void emptyRowsAreAskedAboutNotLostUnseen() {
+        const auto window = makeWindow();
+        copySample(m_savePath);
+        QVERIFY(window->openFile(m_savePath));
+        const QByteArray before = bytesOf(m_savePath);
+        QVERIFY(window->model().insertRows(6, 3));
+        QVERIFY(window->model().setData(window->model().index(7, salaryColumn(window->model())), QStringLiteral("9000"),
+                                        Qt::EditRole));
+        auto* save = window->findChild<QPushButton*>(QStringLiteral("cmdSave"));
+        m_confirmAnswer = false;
+        QTest::mouseClick(save, Qt::LeftButton);
+        QCOMPARE(m_confirmed.size(), 1);
+        QVERIFY2(m_confirmed.first().startsWith(QStringLiteral("2 rows have neither a name nor an input")),
+                 qPrintable(m_confirmed.first()));
+        QCOMPARE(bytesOf(m_savePath), before);
+        QCOMPARE(window->model().rowCount(), 9);
+
+        m_confirmAnswer = true;
+        QTest::mouseClick(save, Qt::LeftButton);
+        QCOMPARE(window->model().rowCount(), 7);
+        QVERIFY(!window->model().modified());
+        QVERIFY(window->openFile(m_savePath));
+        QCOMPARE(window->model().rowCount(), 7);
+    }
+
+    // Save replaces the file only as the user last saw it: a change made by another program since
+    // is asked about, and kept unless the user chooses to replace it.
+    void saveAsksWhenAnotherProgramChangedTheFile() {
+        const auto window = makeWindow();
+        copySample(m_savePath);
+        QVERIFY(window->openFile(m_savePath));
+        auto* save = window->findChild<QPushButton*>(QStringLiteral("cmdSave"));
+        QVERIFY(window->model().setData(window->model().index(0, 0), QStringLiteral("Thandi M."), Qt::EditRole));
+        QTest::mouseClick(save, Qt::LeftButton);
+        QVERIFY(m_confirmed.isEmpty()); // unchanged outside: saved without a question
+        QVERIFY(bytesOf(m_savePath).contains("Thandi M.,"));
+
+        QFile appended(m_savePath);
+        QVERIFY(appended.open(QIODevice::Append));
+        appended.write("Added Outside,30,5000,0,0,0,0,0,0\n");
+        appended.close();
+        const QByteArray outside = bytesOf(m_savePath);
+        QVERIFY(window->model().setData(window->model().index(1, 0), QStringLiteral("Pieter vW"), Qt::EditRole));
+        m_confirmAnswer = false;
+        QTest::mouseClick(save, Qt::LeftButton);
+        QCOMPARE(m_confirmed.size(), 1);
+        QVERIFY(m_confirmed.first().contains(QStringLiteral("changed by another program")));
+        QCOMPARE(bytesOf(m_savePath), outside);
+        QVERIFY(window->model().modified());
+
+        m_confirmAnswer = true;
+        QTest::mouseClick(save, Qt::LeftButton);
+        QCOMPARE(m_confirmed.size(), 2);
+        QVERIFY(!bytesOf(m_savePath).contains("Added Outside"));
+        QVERIFY(!window->model().modified());
+    }
+
+    // A name a spreadsheet would run as a formula is written as text in every CSV that carries
+    // names, and the list reads back the very names it saved.
+    void formulaLookingNamesAreWrittenAsText() {
+        const auto window = makeWindow();
+        QVERIFY(window->openFile(QStringLiteral(QV_SAMPLE_LIST)));
+        for (int row = 0; row < formulaNames.size(); ++row) {
+            QVERIFY(window->model().setData(window->model().index(row, 0), formulaNames[row], Qt::EditRole));
+        }
+        const QString results = m_dir.filePath(QStringLiteral("results.csv"));
+        QVERIFY(window->model().exportResults(results).isEmpty());
+        QVERIFY(window->model().saveInputs(m_savePath).isEmpty());
+        for (const QString& path : {results, m_savePath}) {
+            const QList<QByteArray> lines = bytesOf(path).split('\n');
+            for (int row = 0; row < formulaNames.size(); ++row) {
+                const QByteArray first = lines.at(row + 1).left(2);
+                QVERIFY2(first.startsWith('\'') || first.startsWith("\"'"), lines.at(row + 1).constData());
+            }
+        }
+        QVERIFY(window->openFile(m_savePath));
+        for (int row = 0; row < formulaNames.size(); ++row) {
+            QCOMPARE(window->model().index(row, 0).data().toString(), formulaNames[row]);
+        }
+    }
+
+    // Save, Save as and Export results write where the user said and nowhere else: each target
+    // either takes the file or is refused with the user's bytes as they were.
+    void everyWritingPathKeepsWhatItMayNotReplace() {
+        enum class Outcome { Written, Refused, InPlace };
+        struct Target {
+            const char* name;
+            // Makes the target beside the list; gives the path to choose and the file to watch.
+            std::function<QString(const QString& list, QString& watched)> make;
+            Outcome saveAs;
+            Outcome exportResults;
+            bool needsRoot = false;
+        };
+        const auto plain = [](const QString& at, const QByteArray& bytes) {
+            writeBytes(at, bytes);
+            return at;
+        };
+        const QString dir = m_dir.filePath(QStringLiteral("targets"));
+        const std::vector<Target> targets{
+            {"new", [&](const QString&, QString&) { return dir + QStringLiteral("/new.csv"); }, Outcome::Written,
+             Outcome::Written},
+            {"existing",
+             [&](const QString&, QString&) { return plain(dir + QStringLiteral("/old.csv"), "name,salary\nOld,1\n"); },
+             Outcome::Written, Outcome::Written},
+            {"read-only",
+             [&](const QString&, QString& watched) {
+                 watched = plain(dir + QStringLiteral("/ro.csv"), "kept\n");
+                 ::chmod(QFile::encodeName(watched).constData(), 0444);
+                 return watched;
+             },
+             Outcome::Refused, Outcome::Refused},
+            {"other owner",
+             [&](const QString&, QString& watched) {
+                 watched = plain(dir + QStringLiteral("/theirs.csv"), "theirs\n");
+                 [[maybe_unused]] const int changed = ::chown(QFile::encodeName(watched).constData(), 65534, 65534);
+                 return watched;
+             },
+             Outcome::Refused, Outcome::Refused, true},
+            // Save as through a link to the list saves the list; its results never replace it.
+            {"link to the list",
+             [&](const QString& list, QString& watched) {
+                 watched = list;
+                 QFile::link(list, dir + QStringLiteral("/link.csv"));
+                 return dir + QStringLiteral("/link.csv");
+             },
+             Outcome::Written, Outcome::Refused},
+            {"fifo",
+             [&](const QString&, QString&) {
+                 const QString at = dir + QStringLiteral("/pipe.csv");
+                 ::mkfifo(QFile::encodeName(at).constData(), 0600);
+                 return at;
+             },
+             Outcome::InPlace, Outcome::InPlace},
+            {"device",
+             [&](const QString&, QString&) {
+                 const QString at = dir + QStringLiteral("/null.csv");
+                 ::mknod(QFile::encodeName(at).constData(), S_IFCHR | 0666, makedev(1, 3));
+                 return at;
+             },
+             Outcome::InPlace, Outcome::InPlace, true},
+            {"folder",
+             [&](const QString&, QString&) {
+                 QDir().mkpath(dir + QStringLiteral("/folder.csv"));
+                 return dir + QStringLiteral("/folder.csv");
+             },
+             Outcome::Refused, Outcome::Refused},
+        };
+        for (const Target& target : targets) {
+            if (target.needsRoot && !isRoot()) {
+                qInfo("skipped \"%s\": only root can give a file to another user or make a device", target.name);
+                continue;
+            }
+            for (const bool exporting : {false, true}) {
+                const QByteArray what = QByteArray(target.name) + (exporting ? " by Export" : " by Save as");
+                QDir(dir).removeRecursively();
+                QDir().mkpath(dir);
+                const QString list = dir + QStringLiteral("/list.csv");
+                QFile::copy(QStringLiteral(QV_SAMPLE_LIST), list);
+                const auto window = makeWindow();
+                QVERIFY(window->openFile(list));
+                QVERIFY(window->model().setData(window->model().index(0, 0), QStringLiteral("Edited"), Qt::EditRole));
+                QString watched;
+                const QString chosen = target.make(list, watched);
+                const QByteArray before = bytesOf(watched);
+                const QByteArray listBefore = bytesOf(list);
+                m_savePath = chosen;
+                m_context->messages.messages.clear();
+                // A pipe gets its reader, as a user's would, so writing it does not wait forever.
+                QByteArray piped;
+                std::thread reader;
+                if (QByteArray(target.name) == "fifo") {
+                    reader = std::thread([&chosen, &piped] { piped = bytesOf(chosen); });
+                }
+                QTest::mouseClick(window->findChild<QPushButton*>(exporting ? QStringLiteral("cmdExport")
+                                                                            : QStringLiteral("cmdSaveAs")),
+                                  Qt::LeftButton);
+                if (reader.joinable()) {
+                    reader.join();
+                }
+                const Outcome expected = exporting ? target.exportResults : target.saveAs;
+                const QFileInfo after(chosen);
+                switch (expected) {
+                case Outcome::Written:
+                    QVERIFY2(m_context->messages.messages.isEmpty(), what.constData());
+                    QVERIFY2(bytesOf(chosen).contains("Edited,"), what.constData());
+                    QVERIFY2(QFileInfo(chosen).isSymLink() == (QByteArray(target.name) == "link to the list"),
+                             what.constData());
+                    break;
+                case Outcome::InPlace:
+                    QVERIFY2(m_context->messages.messages.isEmpty(), what.constData());
+                    QVERIFY2(!after.isFile(), what.constData()); // still the pipe or the device
+                    if (QByteArray(target.name) == "fifo") {
+                        QVERIFY2(piped.contains("Edited,"), what.constData());
+                    }
+                    break;
+                case Outcome::Refused:
+                    QVERIFY2(m_context->messages.messages.size() == 1, what.constData());
+                    if (!watched.isEmpty() && !QFileInfo(watched).isDir()) {
+                        QVERIFY2(bytesOf(watched) == before, what.constData());
+                    }
+                    QVERIFY2(!exporting || bytesOf(list) == listBefore, what.constData());
+                    break;
+                }
+                QVERIFY2(QDir(dir)
+                             .entryList({QStringLiteral("*quorvel-unfinished*")}, QDir::AllEntries | QDir::Hidden)
+                             .isEmpty(),
+                         what.constData());
+                m_answer = StaffListDialogs::Unsaved::Discard;
+                window->close();
+            }
+        }
+        QDir(dir).removeRecursively();
+    }
+
+    // Save keeps the list's file as the user's: a list opened from a file the user may no longer
+    // write is refused, not replaced, and Save as keeps the edits elsewhere.
+    void saveRefusesAReadOnlyListAndSaveAsKeepsIt() {
+        const auto window = makeWindow();
+        const QString list = m_dir.filePath(QStringLiteral("readonly.csv"));
+        QFile::copy(QStringLiteral(QV_SAMPLE_LIST), list);
+        ::chmod(QFile::encodeName(list).constData(), 0444);
+        QVERIFY(window->openFile(list));
+        const QByteArray before = bytesOf(list);
+        QVERIFY(window->model().setData(window->model().index(0, 0), QStringLiteral("Edited"), Qt::EditRole));
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdSave")), Qt::LeftButton);
+        QCOMPARE(m_context->messages.messages.size(), 1);
+        QVERIFY2(m_context->messages.messages.first().text.contains(QStringLiteral("read-only")),
+                 qPrintable(m_context->messages.messages.first().text));
+        QCOMPARE(bytesOf(list), before);
+        QVERIFY(window->model().modified());
+        m_savePath = m_dir.filePath(QStringLiteral("kept.csv"));
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdSaveAs")), Qt::LeftButton);
+        QVERIFY(bytesOf(m_savePath).contains("Edited,"));
+        QVERIFY(!window->model().modified());
+        QCOMPARE(window->model().path(), m_savePath);
+    }
+
+    // With the settings unreadable (locked by another program, damaged), a row that would take a
+    // stored rate is refused rather than computed with the delivered one; its own rate computes.
+    void unreadableSettingsAreNeverReplacedByDeliveredRates() {
+        const QString settings = m_dir.filePath(QStringLiteral("Settings.mdb"));
+        writeBytes(settings, "not a database");
+        m_context->state.settingsDbPath = settings.toStdString();
+        const auto window = makeWindow();
+        const QString list = m_dir.filePath(QStringLiteral("rates.csv"));
+        writeBytes(list,
+                   "name,salary,employeeUIF,employerUIF,skillLevy,uifLimit\nStored,10000,,,,\nOwn,10000,1,1,1,11662\n");
+        QVERIFY(window->openFile(list));
+        const auto& rows = window->model().list().rows();
+        QVERIFY(rows[0].figures.error);
+        QVERIFY(!rows[1].figures.error);
     }
 
     void aBadFileSaysSoAndKeepsTheList() {
@@ -359,13 +658,68 @@ private Q_SLOTS:
         QVERIFY(help);
         QCOMPARE(help->currentPage(), QStringLiteral("frmStaffList.html"));
         QVERIFY(window->model().insertRows(0, 1));
-        m_answer = StaffListDialogs::Unsaved::Cancel;
+        // Initialise All asks once for every window with work, the list included; No keeps it.
+        m_context->messages.answer = false;
         actions.at(1)->trigger();
-        QCOMPARE(m_asked.size(), 1);
+        QCOMPARE(m_context->messages.messages.size(), 1);
+        QCOMPARE(m_context->messages.messages.last().text,
+                 QStringLiteral("Initialise All closes 1 window with figures in them. Go on?"));
         QVERIFY(main.findCalculator(QStringLiteral("frmStaffList")));
-        m_answer = StaffListDialogs::Unsaved::Discard;
+        m_context->messages.answer = true;
         actions.at(1)->trigger();
         QTRY_VERIFY(!main.findCalculator(QStringLiteral("frmStaffList")));
+        QVERIFY(m_asked.isEmpty()); // the one question was enough
+    }
+
+    // A cell still being typed is part of the list when the program asks about unsaved edits, by
+    // whichever way the window is closed, and Save keeps it; Initialise All counts it as work.
+    void aHalfTypedCellIsAskedAboutAndSaved() {
+        enum class Way { Exit, InitialiseAll, CloseButton };
+        for (const Way way : {Way::Exit, Way::InitialiseAll, Way::CloseButton}) {
+            const QByteArray what = way == Way::Exit ? "Exit" : way == Way::InitialiseAll ? "Initialise All" : "x";
+            Preferences preferences(m_dir.filePath(QStringLiteral("typing.ini")));
+            FixedClock clock;
+            MDIForm1 main(m_context->context, preferences, clock, calculatorEntries());
+            main.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&main));
+            main.findChild<QAction*>(QStringLiteral("mnuStaffList"))->trigger();
+            auto* window = qobject_cast<frmStaffList*>(main.findCalculator(QStringLiteral("frmStaffList")));
+            QVERIFY(window);
+            window->setDialogs(dialogs());
+            copySample(m_savePath);
+            QVERIFY(window->openFile(m_savePath));
+            auto* table = window->findChild<QTableView*>(QStringLiteral("tblStaff"));
+            const QModelIndex cell = table->model()->index(0, 0);
+            table->setCurrentIndex(cell);
+            table->edit(cell);
+            auto* editor = table->viewport()->findChild<QLineEdit*>();
+            QVERIFY2(editor && editor->isVisible(), what.constData());
+            QTest::keyClick(editor, Qt::Key_End);
+            QTest::keyClicks(editor, QStringLiteral(" Jr"));
+            QVERIFY2(!window->model().modified(), what.constData()); // still only in the editor
+
+            m_asked.clear();
+            m_answer = StaffListDialogs::Unsaved::Save;
+            switch (way) {
+            case Way::Exit:
+                main.findChild<QAction*>(QStringLiteral("mnuExit"))->trigger();
+                break;
+            case Way::InitialiseAll:
+                // It asks once for every window; the typed cell makes the list one that holds work.
+                m_context->messages.answer = false;
+                main.findChild<QAction*>(QStringLiteral("mnuNew"))->trigger();
+                m_context->messages.answer = true;
+                QVERIFY(main.findCalculator(QStringLiteral("frmStaffList")));
+                QCOMPARE(window->model().list().rows()[0].name, std::string("Thandi Mokoena Jr"));
+                QVERIFY(window->model().modified());
+                continue;
+            case Way::CloseButton:
+                qobject_cast<QMdiSubWindow*>(window->parentWidget())->close();
+                break;
+            }
+            QCOMPARE(m_asked.size(), 1);
+            QVERIFY2(bytesOf(m_savePath).contains("Thandi Mokoena Jr,"), what.constData());
+        }
     }
 
     // Exit asks about unsaved edits too: Cancel keeps the program and the list, Discard lets it go.

@@ -210,21 +210,18 @@ private Q_SLOTS:
         QCOMPARE(m_context->messages.messages.size(), 1);
     }
 
-    void typedOverFigureIsPrintedUntilTheNextComparison() {
+    // Print compares first: a figure typed over a result gives way to the comparison it prints with.
+    void printComparesBeforeItPrints() {
         enterDeemedExample();
         calculate();
         type("numPTComit", QStringLiteral("30000"));
         type("numTaxAmount2", QStringLiteral("70000"));
         child<QPushButton>("cmdPrint")->click();
         child<QPushButton>("cmdVR")->click();
-        const PrintRecord& typedOver = m_context->printing.requests.last().record;
-        QCOMPARE(std::get<double>(valueOf(typedOver, "PTComit")), 30000.0);
-        QCOMPARE(std::get<double>(valueOf(typedOver, "TaxAmount2")), 70000.0);
-        QCOMPARE(m_window->values().taxComit3, 44325.6);
-
-        calculate();
-        QCOMPARE(shown("numPTComit"), QStringLiteral("35 385"));
-        QCOMPARE(shown("numTaxAmount2"), QStringLiteral("72 000"));
+        const PrintRecord& printed = m_context->printing.requests.last().record;
+        QCOMPARE(std::get<double>(valueOf(printed, "PTComit")), 35385.0);
+        QCOMPARE(std::get<double>(valueOf(printed, "TaxAmount2")), 72000.0);
+        QCOMPARE(m_window->values().ptComit, 35385.0);
     }
 
     void printWritesTheComparison() {

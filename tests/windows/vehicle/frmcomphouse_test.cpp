@@ -1,8 +1,8 @@
 #include "calc/sharedstate.h"
+#include "support/printfields.h"
 #include "support/testsupport.h"
 #include "support/windowharness.h"
 #include "windows/vehicle/frmcomphouse.h"
-#include "support/printfields.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -149,7 +149,7 @@ private Q_SLOTS:
         QCOMPARE(shown("numAmount"), QStringLiteral("0"));
     }
 
-    void printCarriesTheNegativeAmount() {
+    void printCarriesTheAmountAsShown() {
         m_context->state.printLanguage = 1;
         enterHouse(QStringLiteral("15000"), QStringLiteral("3"), QStringLiteral("0"), QStringLiteral("12"));
         QTest::mouseClick(child<QCheckBox>("chkFurnished"), Qt::LeftButton);
@@ -170,8 +170,9 @@ private Q_SLOTS:
         QCOMPARE(m_context->state.printLanguage, 0);
         QCOMPARE(std::get<std::string>(valueOf(request.record, "TPName")), std::string("Sipho Dlamini"));
         QCOMPARE(std::get<double>(valueOf(request.record, "Salary")), 15000.0);
-        QCOMPARE(std::get<double>(valueOf(request.record, "Amount")), -750.0);
-        QCOMPARE(std::get<std::string>(valueOf(request.record, "Furniture")), std::string("Furnished accomodation"));
+        // Worked out as -750; the window shows 0 and the printout says the same.
+        QCOMPARE(std::get<double>(valueOf(request.record, "Amount")), 0.0);
+        QCOMPARE(std::get<std::string>(valueOf(request.record, "Furniture")), std::string("Furnished accommodation"));
         QCOMPARE(std::get<std::string>(valueOf(request.record, "Power")), std::string("Power not supplied"));
         QVERIFY(!child<QWidget>("fraPrint")->isVisible());
     }
