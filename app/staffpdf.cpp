@@ -153,11 +153,20 @@ int main(int argc, char** argv) {
         return failed;
     }
     const std::string shownInput = standardInput ? "standard input" : batch::shownText(csvPath);
-    // Rows are read as they are printed, so a list of any length takes the same memory; a choice of
-    // rows, named by their place in the whole list, and payslips read the whole list first.
+    // Rows are read as they are printed, so a list of any length takes the same memory; payslips
+    // read the whole list first.
     const auto given = arguments->options.find("rows");
+    std::optional<batch::RowRanges> ranges;
+    if (given != arguments->options.end()) {
+        std::string problem;
+        ranges = batch::parseRowRanges(given->second, problem);
+        if (!ranges) {
+            std::cerr << "quorvel-calc: --rows: " << problem << '\n';
+            return failed;
+        }
+    }
     batch::RowChoice rows;
-    if (payslips || given != arguments->options.end()) {
+    if (payslips) {
         std::string bytes;
         char buffer[1 << 16];
         for (;;) {
@@ -175,7 +184,7 @@ int main(int argc, char** argv) {
             std::cerr << "quorvel-calc: " << error->message << '\n';
             return failed;
         }
-        if (given != arguments->options.end()) {
+        if (ranges) {
             std::string problem;
             rows = batch::parseRowList(given->second, list.size(), problem);
             if (!rows) {
@@ -211,10 +220,8 @@ int main(int argc, char** argv) {
     if (payslips) {
         outcome = writePayslipsPdf(list, printLanguage, Preferences(Preferences::defaultPath()).employerDetails(), pdf,
                                    {}, rows, rules);
-    } else if (given != arguments->options.end()) {
-        outcome = writeStaffPdf(list, printLanguage, reports, pdf, {}, rules, rows);
     } else {
-        outcome = writeStaffPdf(list, feed, printLanguage, reports, pdf, refused, rules);
+        outcome = writeStaffPdf(list, feed, printLanguage, reports, pdf, refused, rules, ranges);
     }
     if (outcome.status != StaffPdfOutcome::Status::Written) {
         std::cerr << "quorvel-calc: " << outcome.error.toStdString() << '\n';

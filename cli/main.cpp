@@ -256,63 +256,41 @@ int writePdf(const std::string& calculator, const std::string& file, const std::
     return WEXITSTATUS(status);
 }
 
-// The whole list read as the staff list window reads it, its totals on standard output and each
-// refused row on standard error. The rows are read one at a time so any length fits in memory;
-// only a choice of rows (--rows), which names them by their place in the whole list, keeps them.
+// The whole list read as the staff list window reads it, a row at a time so any length fits in
+// memory: its totals (of the rows --rows chooses, else of all) on standard output and each refused
+// row on standard error as it comes.
 int printTotals(const CalcSpec& calculator, int fd, const std::string& shownFile,
-                const std::optional<PayPeriod>& period, const std::optional<std::string>& rowList) {
+                const std::optional<PayPeriod>& period, const std::optional<RowRanges>& chosen) {
     FileSource input(fd, fd != STDIN_FILENO);
-    StaffList list(calculator);
+    StaffList list(calculator); // the arithmetic; the rows are not kept
     list.setPayPeriod(period);
-    if (rowList) {
-        std::string bytes;
-        char buffer[1 << 16];
-        for (;;) {
-            const std::ptrdiff_t count = input.read(buffer, sizeof buffer);
-            if (count < 0) {
-                printError("quorvel-calc: cannot read " + shownFile + ": " + std::strerror(errno));
-                return unreadable;
-            }
-            if (count == 0) {
-                break;
-            }
-            bytes.append(buffer, static_cast<std::size_t>(count));
-        }
-        if (const auto error = list.loadCsv(bytes, shownFile)) {
-            printError("quorvel-calc: " + error->message);
-            return unreadable;
-        }
-        std::string problem;
-        const RowChoice rows = parseRowList(*rowList, list.size(), problem);
-        if (!rows) {
-            printError("quorvel-calc: --rows: " + problem);
-            return unreadable;
-        }
-        int status = 0;
-        for (const std::string& line : refusedRowMessages(list)) {
-            printError(line);
-            status = 1;
-        }
-        const int written = printText(totalsText(list, rows));
-        return written != 0 ? written : status;
-    }
     StaffTotals totals = list.startTotals();
     std::size_t rows = 0;
+    std::size_t summed = 0;
     int status = 0;
     const auto error = list.readCsv(input, shownFile, [&](const StaffRow& row) {
         ++rows;
-        list.addToTotals(totals, row);
         if (row.figures.error) {
             printError(refusedRowMessage(calculator, rows, row));
             status = 1;
+        }
+        if (!chosen || inRowRanges(*chosen, rows)) {
+            ++summed;
+            list.addToTotals(totals, row);
         }
     });
     if (error) {
         printError("quorvel-calc: " + error->message);
         return unreadable;
     }
+    if (chosen) {
+        if (const std::string beyond = rowsBeyond(*chosen, rows); !beyond.empty()) {
+            printError("quorvel-calc: --rows: " + beyond);
+            return unreadable;
+        }
+    }
     list.finishTotals(totals);
-    const int written = printText(totalsText(list, totals, rows));
+    const int written = printText(totalsText(list, totals, summed));
     return written != 0 ? written : status;
 }
 
@@ -418,6 +396,15 @@ int main(int argc, char** argv) {
     if (rowList && !pdf && !payslips && !totals) {
         return usage(calculators, "--rows chooses the rows of --pdf, --payslips or --totals");
     }
+    std::optional<RowRanges> rowRanges;
+    if (rowList) {
+        std::string problem;
+        rowRanges = parseRowRanges(*rowList, problem);
+        if (!rowRanges) {
+            printError("quorvel-calc: --rows: " + problem);
+            return unreadable;
+        }
+    }
     if (payslips) {
         if (format != Format::Csv || totals || explain) {
             return usage(calculators, "--payslips prints a staff list: give --csv, without --totals or --explain");
@@ -493,7 +480,7 @@ int main(int argc, char** argv) {
             return usage(calculators, "--totals reads a staff list: give --csv");
         }
         const int status = printTotals(
-            *calculator, fd, file.empty() || file == "-" ? "standard input" : shownText(file), period, rowList);
+            *calculator, fd, file.empty() || file == "-" ? "standard input" : shownText(file), period, rowRanges);
         return reliesOnUnusable ? std::max(status, 1) : status;
     }
     FileSource input(fd, fd != STDIN_FILENO);

@@ -151,8 +151,7 @@ const PayOverCaptions& payOverCaptions() {
     return captions;
 }
 
-RowChoice parseRowList(std::string_view text, std::size_t rows, std::string& problem) {
-    std::vector<bool> chosen(rows, false);
+std::optional<RowRanges> parseRowRanges(std::string_view text, std::string& problem) {
     const auto number = [](std::string_view digits) -> std::optional<std::size_t> {
         if (digits.empty() || digits.size() > 9 ||
             !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
@@ -160,7 +159,7 @@ RowChoice parseRowList(std::string_view text, std::size_t rows, std::string& pro
         }
         return static_cast<std::size_t>(std::stoul(std::string(digits)));
     };
-    bool any = false;
+    RowRanges ranges;
     while (!text.empty()) {
         const std::size_t comma = text.find(',');
         const std::string_view part = text.substr(0, comma);
@@ -172,18 +171,41 @@ RowChoice parseRowList(std::string_view text, std::size_t rows, std::string& pro
             problem = "\"" + shownText(part) + "\" is no row or range of rows (rows count from 1, as in 2,5-7)";
             return std::nullopt;
         }
-        if (*last > rows) {
-            problem = "row " + std::to_string(*last) + " is beyond the list's " + std::to_string(rows) + " rows";
-            return std::nullopt;
-        }
-        for (std::size_t row = *first; row <= *last; ++row) {
-            chosen[row - 1] = true;
-        }
-        any = true;
+        ranges.push_back({*first, *last});
     }
-    if (!any) {
+    if (ranges.empty()) {
         problem = "no rows named";
         return std::nullopt;
+    }
+    return ranges;
+}
+
+bool inRowRanges(const RowRanges& ranges, std::size_t number) {
+    return std::any_of(ranges.begin(), ranges.end(),
+                       [number](const RowRange& range) { return range.first <= number && number <= range.last; });
+}
+
+std::string rowsBeyond(const RowRanges& ranges, std::size_t rows) {
+    for (const RowRange& range : ranges) {
+        if (range.last > rows) {
+            return "row " + std::to_string(range.last) + " is beyond the list's " + std::to_string(rows) + " rows";
+        }
+    }
+    return {};
+}
+
+RowChoice parseRowList(std::string_view text, std::size_t rows, std::string& problem) {
+    const std::optional<RowRanges> ranges = parseRowRanges(text, problem);
+    if (!ranges) {
+        return std::nullopt;
+    }
+    if (problem = rowsBeyond(*ranges, rows); !problem.empty()) {
+        return std::nullopt;
+    }
+    std::vector<bool> chosen(rows, false);
+    for (const RowRange& range : *ranges) {
+        std::fill(chosen.begin() + static_cast<std::ptrdiff_t>(range.first - 1),
+                  chosen.begin() + static_cast<std::ptrdiff_t>(range.last), true);
     }
     std::vector<std::size_t> list;
     for (std::size_t row = 0; row < rows; ++row) {

@@ -38,6 +38,19 @@ struct StaffTotals {
 // The rows an action takes, as indices into the list in list order; nothing means every row.
 using RowChoice = std::optional<std::vector<std::size_t>>;
 
+// Rows counted from 1 as "2,5-7", read before the list's length is known: the ranges as given.
+struct RowRange {
+    std::size_t first = 0;
+    std::size_t last = 0;
+};
+using RowRanges = std::vector<RowRange>;
+// Nothing, with `problem` set, when the text names no row or is no list of rows.
+std::optional<RowRanges> parseRowRanges(std::string_view text, std::string& problem);
+// Whether row `number`, counted from 1, is one of `ranges`.
+bool inRowRanges(const RowRanges& ranges, std::size_t number);
+// Why `ranges` do not fit a list of `rows` rows ("row 9 is beyond the list's 3 rows"); empty when they do.
+std::string rowsBeyond(const RowRanges& ranges, std::size_t rows);
+
 // Reads a list of rows counted from 1, as "2,5-7", against a list of `rows` rows; nothing, with
 // `problem` set, when it names no row or one beyond the list.
 RowChoice parseRowList(std::string_view text, std::size_t rows, std::string& problem);

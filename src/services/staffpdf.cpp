@@ -136,6 +136,15 @@ QString periodLine(const std::optional<batch::PayPeriod>& period, PrintLanguage 
              QString::fromStdString(batch::periodText(*period, language)).toHtmlEscaped());
 }
 
+// How many rows of how many a totals page adds up, when not all.
+struct ChosenRows {
+    std::size_t chosen = 0;
+    std::size_t of = 0;
+};
+
+QString totalsPage(const batch::StaffList& list, const batch::StaffTotals& totals, PrintLanguage language,
+                   const std::optional<ChosenRows>& chosen);
+
 } // namespace
 
 QSqlRecord printSqlRecord(const PrintRecord& record) {
@@ -166,6 +175,14 @@ QString staffTotalsHtml(const batch::StaffList& list, PrintLanguage language, co
 
 QString staffTotalsHtml(const batch::StaffList& list, const batch::StaffTotals& totals, PrintLanguage language,
                         const batch::RowChoice& rows) {
+    return totalsPage(list, totals, language,
+                      rows ? std::optional<ChosenRows>(ChosenRows{rows->size(), list.size()}) : std::nullopt);
+}
+
+namespace {
+
+QString totalsPage(const batch::StaffList& list, const batch::StaffTotals& totals, PrintLanguage language,
+                   const std::optional<ChosenRows>& chosen) {
     const batch::CalcSpec& calc = list.calculator();
     QString html = QStringLiteral("<html><body style=\"font-family: sans-serif; font-size: 11pt;\">");
     html += QStringLiteral("<h2 align=\"center\">%1</h2>")
@@ -174,11 +191,11 @@ QString staffTotalsHtml(const batch::StaffList& list, const batch::StaffTotals& 
                 .arg(text(language, "Calculator", "Sakrekenaar"),
                      QString::fromStdString(batch::calculatorTitle(calc, language)).toHtmlEscaped());
     html += periodLine(list.payPeriod(), language);
-    if (rows) {
+    if (chosen) {
         html += QStringLiteral("<p>%1</p>")
                     .arg(text(language, "Chosen rows: %1 of %2", "Gekose rye: %1 van %2")
-                             .arg(rows->size())
-                             .arg(list.size()));
+                             .arg(chosen->chosen)
+                             .arg(chosen->of));
     }
     html += QStringLiteral("<p>%1: %2; %3: %4</p>")
                 .arg(text(language, "Employees printed", "Werknemers gedruk"))
@@ -210,8 +227,6 @@ QString staffTotalsHtml(const batch::StaffList& list, const batch::StaffTotals& 
     }
     return html + QStringLiteral("</body></html>");
 }
-
-namespace {
 
 enum class Filled { Done, Cancelled, Failed };
 
@@ -312,7 +327,8 @@ struct PdfRun {
     std::size_t expected; // the computed rows, for the progress; 0 when not known
     const StaffPdfProgress& progress;
     const std::function<void(std::size_t, const batch::StaffRow&)>& refused;
-    const batch::RowChoice& rows; // the rows of `calculator` that were chosen, for the totals page
+    const batch::RowChoice& rows;                  // the rows of `calculator` the feed hands on, for the totals page
+    const std::optional<batch::RowRanges>& ranges; // the rows of the feed to print, counted from 1
 };
 
 StaffPdfOutcome writePdf(const PdfRun& run, PrintLanguage language, const QString& reportFolder, const QString& pdfPath,
@@ -321,14 +337,19 @@ StaffPdfOutcome writePdf(const PdfRun& run, PrintLanguage language, const QStrin
         Templates templates(reportFolder);
         batch::StaffTotals totals = run.calculator.startTotals();
         std::size_t number = 0;
+        std::size_t chosen = 0;
         bool stopped = false; // a template that cannot print, or a cancel: the rest is only read
         bool cancelled = false;
         const auto error = run.feed([&](const batch::StaffRow& row) {
             ++number;
-            run.calculator.addToTotals(totals, row);
             if (row.figures.error && run.refused) {
                 run.refused(number, row);
             }
+            if (run.ranges && !batch::inRowRanges(*run.ranges, number)) {
+                return;
+            }
+            ++chosen;
+            run.calculator.addToTotals(totals, row);
             const std::optional<batch::Printout> printout =
                 stopped ? std::nullopt : run.calculator.printout(row, language);
             if (!printout) {
@@ -354,13 +375,25 @@ StaffPdfOutcome writePdf(const PdfRun& run, PrintLanguage language, const QStrin
             outcome.error = QString::fromStdString(error->message);
             return Filled::Failed;
         }
+        if (run.ranges) {
+            if (const std::string beyond = batch::rowsBeyond(*run.ranges, number); !beyond.empty()) {
+                outcome.error = QStringLiteral("--rows: %1").arg(QString::fromStdString(beyond));
+                return Filled::Failed;
+            }
+        }
         if (cancelled) {
             return Filled::Cancelled;
         }
         if (stopped) {
             return Filled::Failed;
         }
-        pages.add(staffTotalsHtml(run.calculator, totals, language, run.rows));
+        std::optional<ChosenRows> shown;
+        if (run.rows) {
+            shown = ChosenRows{run.rows->size(), run.calculator.size()};
+        } else if (run.ranges) {
+            shown = ChosenRows{chosen, number};
+        }
+        pages.add(totalsPage(run.calculator, totals, language, shown));
         return Filled::Done;
     });
 }
@@ -404,17 +437,18 @@ StaffPdfOutcome writeStaffPdf(const batch::StaffList& list, PrintLanguage langua
         return std::optional<batch::StaffLoadError>();
     };
     const std::function<void(std::size_t, const batch::StaffRow&)> none;
-    return writePdf(PdfRun{list, feed, list.totals(rows).valid, progress, none, rows}, language, reportFolder, pdfPath,
-                    rules);
+    const std::optional<batch::RowRanges> fed;
+    return writePdf(PdfRun{list, feed, list.totals(rows).valid, progress, none, rows, fed}, language, reportFolder,
+                    pdfPath, rules);
 }
 
 StaffPdfOutcome writeStaffPdf(const batch::StaffList& calculator, const StaffRowFeed& feed, PrintLanguage language,
                               const QString& reportFolder, const QString& pdfPath,
                               const std::function<void(std::size_t number, const batch::StaffRow&)>& refused,
-                              const batch::OutputRules& rules) {
+                              const batch::OutputRules& rules, const std::optional<batch::RowRanges>& rows) {
     const StaffPdfProgress none;
-    const batch::RowChoice all;
-    return writePdf(PdfRun{calculator, feed, 0, none, refused, all}, language, reportFolder, pdfPath, rules);
+    const batch::RowChoice fed;
+    return writePdf(PdfRun{calculator, feed, 0, none, refused, fed, rows}, language, reportFolder, pdfPath, rules);
 }
 
 StaffPdfOutcome writePayslipsPdf(const batch::StaffList& list, PrintLanguage language, const EmployerDetails& employer,

@@ -42,11 +42,14 @@ using StaffRowFeed =
 
 // The same for rows that are not kept but read as they are printed, so a list of any length takes
 // the same memory: `calculator` is an empty list of their calculator, holding their pay period. A
-// feed's error fails the PDF. `refused` is told each refused row with its number from 1.
+// feed's error fails the PDF. `refused` is told each refused row with its number from 1. With
+// `rows`, only those rows (counted from 1) are printed and totalled, and a range past the last row
+// fails the PDF.
 StaffPdfOutcome writeStaffPdf(const batch::StaffList& calculator, const StaffRowFeed& feed, PrintLanguage language,
                               const QString& reportFolder, const QString& pdfPath,
                               const std::function<void(std::size_t number, const batch::StaffRow&)>& refused,
-                              const batch::OutputRules& rules);
+                              const batch::OutputRules& rules,
+                              const std::optional<batch::RowRanges>& rows = std::nullopt);
 
 // One payslip a page for each computed row (or each of `rows`), in row order, written as
 // writeStaffPdf writes; `printed` counts the payslips.

@@ -78,11 +78,21 @@ dated=$(sed 's/^name,/name,startDate,endDate,/; 2,$s/^\([^,]*\),/\1,16\/07\/2007
 whole=$("$calc" monthly --csv --totals "$sample" | grep '^paidOver.total')
 [ "$half" = "$dated" ] || fail "the pay period beside the list is not the rows' dates: $half, $dated"
 [ "$half" != "$whole" ] || fail "the half month was taxed as a whole one"
-for args in "--rows 9" "--rows 0" "--rows x"; do
-    # shellcheck disable=SC2086
-    "$calc" monthly --csv "$work/run.csv" --payslips "$work/bad.pdf" $args >/dev/null 2>&1
-    [ $? -eq 2 ] || fail "$args must exit 2"
-    [ -e "$work/bad.pdf" ] && fail "$args left a file"
+# A choice of rows streams from standard input as the whole list does; the totals page says how many.
+listed=$(($(grep -c . "$sample") - 1))
+"$calc" monthly --csv --pdf "$work/piped.pdf" --rows 2,4 <"$work/run.csv" >/dev/null ||
+    fail "--rows with --pdf from standard input exits non-zero"
+pdftotext "$work/piped.pdf" - | grep -q "Chosen rows: 2 of $listed" || fail "the totals page does not say 2 of $listed"
+# A row past the end (found only when the list has been read), row 0 or no number: exit 2, nothing written.
+for output in "--pdf $work/bad.pdf" "--payslips $work/bad.pdf" "--totals"; do
+    for args in "--rows $((listed + 1))" "--rows 2,$((listed + 1))" "--rows 0" "--rows x"; do
+        # shellcheck disable=SC2086
+        out=$("$calc" monthly --csv $output $args <"$work/run.csv" 2>"$work/err")
+        [ $? -eq 2 ] || fail "$output $args must exit 2"
+        [ -z "$out" ] || fail "$output $args wrote to standard output: $out"
+        grep -q -- '--rows: ' "$work/err" || fail "$output $args does not say what is wrong with --rows"
+        [ -e "$work/bad.pdf" ] && fail "$output $args left a file"
+    done
 done
 "$calc" annual --csv "$sample" --payslips "$work/bad.pdf" >/dev/null 2>&1
 [ $? -eq 2 ] || fail "annual payslips must be refused"

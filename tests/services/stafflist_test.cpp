@@ -490,6 +490,24 @@ private Q_SLOTS:
         }
         QCOMPARE(got.join(QLatin1Char(' ')), rows);
     }
+
+    // Rows read as they come, before the list's length is known: a range past the end is found at it.
+    void rowRangesWithoutTheListsLength() {
+        std::string problem;
+        const std::optional<batch::RowRanges> ranges = batch::parseRowRanges("2,5-7,40", problem);
+        QVERIFY2(ranges, problem.c_str());
+        QStringList in;
+        for (std::size_t number = 1; number <= 41; ++number) {
+            if (batch::inRowRanges(*ranges, number)) {
+                in << QString::number(number);
+            }
+        }
+        QCOMPARE(in.join(QLatin1Char(' ')), QStringLiteral("2 5 6 7 40"));
+        QCOMPARE(batch::rowsBeyond(*ranges, 40), std::string());
+        QCOMPARE(batch::rowsBeyond(*ranges, 39), std::string("row 40 is beyond the list's 39 rows"));
+        QVERIFY(!batch::parseRowRanges("3-2", problem));
+        QVERIFY(!batch::parseRowRanges("999999999999", problem));
+    }
 };
 
 QTEST_GUILESS_MAIN(StaffListTest)
