@@ -148,13 +148,12 @@ int main(int argc, char** argv) {
     if (const auto identity = batch::identityOf(fd)) {
         rules.inputs.push_back(*identity);
     }
-    batch::StaffList list(*calculator); // the arithmetic, and the rows only when they must be kept
+    batch::StaffList list(*calculator); // the arithmetic and the pay period; the rows are not kept
     if (!readPeriod(csvPath, list)) {
         return failed;
     }
     const std::string shownInput = standardInput ? "standard input" : batch::shownText(csvPath);
-    // Rows are read as they are printed, so a list of any length takes the same memory; payslips
-    // read the whole list first.
+    // Rows are read as they are printed, so a list of any length takes the same memory.
     const auto given = arguments->options.find("rows");
     std::optional<batch::RowRanges> ranges;
     if (given != arguments->options.end()) {
@@ -163,37 +162,6 @@ int main(int argc, char** argv) {
         if (!ranges) {
             std::cerr << "quorvel-calc: --rows: " << problem << '\n';
             return failed;
-        }
-    }
-    batch::RowChoice rows;
-    if (payslips) {
-        std::string bytes;
-        char buffer[1 << 16];
-        for (;;) {
-            const std::ptrdiff_t count = source.read(buffer, sizeof buffer);
-            if (count < 0) {
-                std::cerr << "quorvel-calc: cannot read " << shownInput << ": " << std::strerror(errno) << '\n';
-                return failed;
-            }
-            if (count == 0) {
-                break;
-            }
-            bytes.append(buffer, static_cast<std::size_t>(count));
-        }
-        if (const auto error = list.loadCsv(bytes, shownInput)) {
-            std::cerr << "quorvel-calc: " << error->message << '\n';
-            return failed;
-        }
-        if (ranges) {
-            std::string problem;
-            rows = batch::parseRowList(given->second, list.size(), problem);
-            if (!rows) {
-                std::cerr << "quorvel-calc: --rows: " << problem << '\n';
-                return failed;
-            }
-        }
-        for (const std::string& line : batch::refusedRowMessages(list)) {
-            std::cerr << line << '\n';
         }
     }
     const StaffRowFeed feed = [&](const std::function<void(const batch::StaffRow&)>& take) {
@@ -218,8 +186,8 @@ int main(int argc, char** argv) {
     const QString pdf = QFile::decodeName(pdfPath.c_str());
     StaffPdfOutcome outcome;
     if (payslips) {
-        outcome = writePayslipsPdf(list, printLanguage, Preferences(Preferences::defaultPath()).employerDetails(), pdf,
-                                   {}, rows, rules);
+        outcome = writePayslipsPdf(list, feed, printLanguage, Preferences(Preferences::defaultPath()).employerDetails(),
+                                   pdf, refused, rules, ranges);
     } else {
         outcome = writeStaffPdf(list, feed, printLanguage, reports, pdf, refused, rules, ranges);
     }

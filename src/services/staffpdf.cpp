@@ -398,6 +398,55 @@ StaffPdfOutcome writePdf(const PdfRun& run, PrintLanguage language, const QStrin
     });
 }
 
+// One payslip a page for each computed row the run hands on and chooses.
+StaffPdfOutcome writePayslips(const PdfRun& run, PrintLanguage language, const EmployerDetails& employer,
+                              const QString& pdfPath, const batch::OutputRules& rules) {
+    StaffPdfOutcome start;
+    if (!run.calculator.calculator().payslip) {
+        start.error = QStringLiteral("The %1 calculator gives no payslips.")
+                          .arg(QString::fromStdString(batch::calculatorTitle(run.calculator.calculator(), language)));
+        return start;
+    }
+    return writePdfFile(pdfPath, rules, start, [&](PdfPages& pages, StaffPdfOutcome& outcome) {
+        std::size_t number = 0;
+        bool cancelled = false; // the rest is only read
+        const auto error = run.feed([&](const batch::StaffRow& row) {
+            ++number;
+            if (row.figures.error && run.refused) {
+                run.refused(number, row);
+            }
+            if (run.ranges && !batch::inRowRanges(*run.ranges, number)) {
+                return;
+            }
+            if (row.figures.error) {
+                ++outcome.refused;
+                return;
+            }
+            const std::optional<batch::Payslip> slip = cancelled ? std::nullopt : run.calculator.payslip(row);
+            if (!slip) {
+                return;
+            }
+            pages.add(
+                payslipHtml(*slip, QString::fromStdString(row.name), employer, run.calculator.payPeriod(), language));
+            ++outcome.printed;
+            if (run.progress && !run.progress(outcome.printed, run.expected)) {
+                cancelled = true;
+            }
+        });
+        if (error) {
+            outcome.error = QString::fromStdString(error->message);
+            return Filled::Failed;
+        }
+        if (run.ranges) {
+            if (const std::string beyond = batch::rowsBeyond(*run.ranges, number); !beyond.empty()) {
+                outcome.error = QStringLiteral("--rows: %1").arg(QString::fromStdString(beyond));
+                return Filled::Failed;
+            }
+        }
+        return cancelled ? Filled::Cancelled : Filled::Done;
+    });
+}
+
 } // namespace
 
 QString payslipHtml(const batch::Payslip& slip, const QString& employee, const EmployerDetails& employer,
@@ -454,29 +503,25 @@ StaffPdfOutcome writeStaffPdf(const batch::StaffList& calculator, const StaffRow
 StaffPdfOutcome writePayslipsPdf(const batch::StaffList& list, PrintLanguage language, const EmployerDetails& employer,
                                  const QString& pdfPath, const StaffPdfProgress& progress, const batch::RowChoice& rows,
                                  const batch::OutputRules& rules) {
-    StaffPdfOutcome start;
-    const batch::StaffTotals totals = list.totals(rows);
-    start.refused = totals.refused;
-    if (!list.calculator().payslip) {
-        start.error = QStringLiteral("The %1 calculator gives no payslips.")
-                          .arg(QString::fromStdString(batch::calculatorTitle(list.calculator(), language)));
-        return start;
-    }
-    return writePdfFile(pdfPath, rules, start, [&](PdfPages& pages, StaffPdfOutcome& outcome) {
+    const StaffRowFeed feed = [&list, &rows](const std::function<void(const batch::StaffRow&)>& take) {
         for (const std::size_t row : batch::chosenRows(list, rows)) {
-            const std::optional<batch::Payslip> slip = list.payslip(row);
-            if (!slip) {
-                continue;
-            }
-            pages.add(payslipHtml(*slip, QString::fromStdString(list.rows()[row].name), employer, list.payPeriod(),
-                                  language));
-            ++outcome.printed;
-            if (progress && !progress(outcome.printed, totals.valid)) {
-                return Filled::Cancelled;
-            }
+            take(list.rows()[row]);
         }
-        return Filled::Done;
-    });
+        return std::optional<batch::StaffLoadError>();
+    };
+    const std::function<void(std::size_t, const batch::StaffRow&)> none;
+    const std::optional<batch::RowRanges> fed;
+    return writePayslips(PdfRun{list, feed, list.totals(rows).valid, progress, none, rows, fed}, language, employer,
+                         pdfPath, rules);
+}
+
+StaffPdfOutcome writePayslipsPdf(const batch::StaffList& calculator, const StaffRowFeed& feed, PrintLanguage language,
+                                 const EmployerDetails& employer, const QString& pdfPath,
+                                 const std::function<void(std::size_t number, const batch::StaffRow&)>& refused,
+                                 const batch::OutputRules& rules, const std::optional<batch::RowRanges>& rows) {
+    const StaffPdfProgress none;
+    const batch::RowChoice fed;
+    return writePayslips(PdfRun{calculator, feed, 0, none, refused, fed, rows}, language, employer, pdfPath, rules);
 }
 
 } // namespace quorvel

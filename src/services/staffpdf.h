@@ -57,6 +57,13 @@ StaffPdfOutcome writePayslipsPdf(const batch::StaffList& list, PrintLanguage lan
                                  const QString& pdfPath, const StaffPdfProgress& progress = {},
                                  const batch::RowChoice& rows = std::nullopt, const batch::OutputRules& rules = {});
 
+// The same for rows read as they are printed, as the streaming writeStaffPdf reads them.
+StaffPdfOutcome writePayslipsPdf(const batch::StaffList& calculator, const StaffRowFeed& feed, PrintLanguage language,
+                                 const EmployerDetails& employer, const QString& pdfPath,
+                                 const std::function<void(std::size_t number, const batch::StaffRow&)>& refused,
+                                 const batch::OutputRules& rules,
+                                 const std::optional<batch::RowRanges>& rows = std::nullopt);
+
 // A payslip's page: the employer, the employee, the pay period, earnings, deductions, net pay and
 // the employer's own contributions.
 QString payslipHtml(const batch::Payslip& slip, const QString& employee, const EmployerDetails& employer,

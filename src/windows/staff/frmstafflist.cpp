@@ -213,15 +213,15 @@ void frmStaffList::build() {
     auto* bar = new QHBoxLayout;
     QPushButton* newButton = button(QStringLiteral("&New"), "cmdNew", this);
     QPushButton* openButton = button(QStringLiteral("&Open..."), "cmdOpen", this);
-    QPushButton* importButton = button(QStringLiteral("I&mport..."), "cmdImport", this);
+    QPushButton* importButton = button(QStringLiteral("Impo&rt..."), "cmdImport", this);
     QPushButton* saveButton = button(QStringLiteral("&Save"), "cmdSave", this);
-    QPushButton* saveAsButton = button(QStringLiteral("Save &as..."), "cmdSaveAs", this);
-    QPushButton* exportButton = button(QStringLiteral("Export &results..."), "cmdExport", this);
+    QPushButton* saveAsButton = button(QStringLiteral("Sa&ve as..."), "cmdSaveAs", this);
+    QPushButton* exportButton = button(QStringLiteral("E&xport results..."), "cmdExport", this);
     QPushButton* addButton = button(QStringLiteral("A&dd row"), "cmdAddRow", this);
-    QPushButton* deleteButton = button(QStringLiteral("De&lete rows"), "cmdDeleteRows", this);
+    QPushButton* deleteButton = button(QStringLiteral("Delete ro&ws"), "cmdDeleteRows", this);
     QPushButton* printButton = button(QStringLiteral("&Print all..."), "cmdPrintAll", this);
-    QPushButton* payslipsButton = button(QStringLiteral("Prin&t payslips..."), "cmdPrintPayslips", this);
-    QPushButton* employerButton = button(QStringLiteral("&Employer..."), "cmdEmployer", this);
+    QPushButton* payslipsButton = button(QStringLiteral("Print p&ayslips..."), "cmdPrintPayslips", this);
+    QPushButton* employerButton = button(QStringLiteral("Emp&loyer..."), "cmdEmployer", this);
     QPushButton* editButton = button(QStringLiteral("Ed&it"), "cmdEdit", this);
     for (QPushButton* b : {newButton, openButton, importButton, saveButton, saveAsButton, exportButton, printButton,
                            payslipsButton, employerButton}) {
@@ -236,7 +236,7 @@ void frmStaffList::build() {
     rows->addWidget(addButton);
     rows->addWidget(deleteButton);
     rows->addStretch();
-    auto* filterLabel = new QLabel(QStringLiteral("&Filter by name:"), this);
+    auto* filterLabel = new QLabel(QStringLiteral("Filter &by name:"), this);
     m_filter = new QLineEdit(this);
     m_filter->setObjectName(QStringLiteral("txtFilter"));
     m_filter->setClearButtonEnabled(true);
