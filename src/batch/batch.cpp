@@ -2,9 +2,9 @@
 
 #include "batch/numbertext.h"
 
+#include "calc/periodtax.h"
 #include "calc/rounding.h"
 #include "calc/taxyear.h"
-#include "calc/periodtax.h"
 
 #include <algorithm>
 #include <cctype>
@@ -107,10 +107,10 @@ void appendJsonString(std::string& out, std::string_view text) {
 
 // The working after the figures: each step's label, formula, stated figure (null for none) and the
 // result field it feeds ("" for a figure on the way).
-void appendJsonSteps(std::string& out, const Trace& trace) {
+void appendJsonSteps(std::string& out, const Trace& trace, TraceView view) {
     out += ",\"steps\":[";
     bool first = true;
-    for (const TraceStep& step : trace.steps()) {
+    for (const TraceStep& step : trace.shown(view)) {
         out += first ? "{\"label\":" : ",{\"label\":";
         first = false;
         appendJsonString(out, step.label);
@@ -130,7 +130,7 @@ void appendJsonSteps(std::string& out, const Trace& trace) {
 }
 
 void appendJsonFigures(std::string& out, const CalcSpec& calculator, const Figures& figures,
-                       const Trace* steps = nullptr) {
+                       const Trace* steps = nullptr, TraceView view = TraceView::Working) {
     out += '{';
     if (figures.error) {
         out += "\"error\":";
@@ -147,7 +147,7 @@ void appendJsonFigures(std::string& out, const CalcSpec& calculator, const Figur
             appendNumber(out, figures.values[i]);
         }
         if (steps != nullptr) {
-            appendJsonSteps(out, *steps);
+            appendJsonSteps(out, *steps, view);
         }
     }
     out += '}';
@@ -169,9 +169,9 @@ void appendCsvFigures(std::string& out, const CalcSpec& calculator, const Figure
     out += '\n';
 }
 
-void appendCsvSteps(std::string& out, std::size_t row, const Trace& trace) {
+void appendCsvSteps(std::string& out, std::size_t row, const Trace& trace, TraceView view) {
     const std::string number = std::to_string(row);
-    for (const TraceStep& step : trace.steps()) {
+    for (const TraceStep& step : trace.shown(view)) {
         out += number;
         out += ',';
         appendCsvCell(out, step.label);
@@ -305,11 +305,14 @@ std::string rowMessage(const CalcSpec& calculator, const ReadRow& row, const Row
     return line + ": " + error.message + " (line " + std::to_string(row.line) + ")";
 }
 
-void renderRow(const CalcSpec& calculator, Format format, bool single, bool explain, const ReadRow& row,
+void renderRow(const CalcSpec& calculator, Format format, bool single, const Explain& explain, const ReadRow& row,
                Rendered& out) {
-    Trace* const trace = explain ? &out.scratch.trace : nullptr;
+    Trace* const trace = explain.wanted ? &out.scratch.trace : nullptr;
     if (trace != nullptr) {
         trace->clear();
+        if (trace->language() != explain.language) {
+            *trace = Trace(explain.language);
+        }
     }
     const Figures figures = row.error
                                 ? Figures{{}, row.error}
@@ -322,14 +325,14 @@ void renderRow(const CalcSpec& calculator, Format format, bool single, bool expl
     if (format == Format::Csv) {
         appendCsvFigures(out.text, calculator, figures);
         if (steps != nullptr) {
-            appendCsvSteps(out.steps, row.number, *steps);
+            appendCsvSteps(out.steps, row.number, *steps, explain.view);
         }
         return;
     }
     if (!single && row.number > 1) {
         out.text += ",\n";
     }
-    appendJsonFigures(out.text, calculator, figures, steps);
+    appendJsonFigures(out.text, calculator, figures, steps, explain.view);
     if (single) {
         out.text += '\n';
     }
@@ -476,7 +479,7 @@ private:
         out.steps.clear();
         out.messages.clear();
         for (std::size_t i = first; i < last; ++i) {
-            renderRow(m_calculator, m_format, m_single, m_explain.wanted, m_rows[i], out);
+            renderRow(m_calculator, m_format, m_single, m_explain, m_rows[i], out);
         }
     }
 
@@ -662,15 +665,15 @@ int streamBatch(const CalcSpec& calculator, Format format, ByteSource& input, Ou
     return run.run(reader, reader.single());
 }
 
-BatchResult runBatch(const CalcSpec& calculator, Format format, std::string_view input, bool explain,
-                     unsigned threads) {
+BatchResult runBatch(const CalcSpec& calculator, Format format, std::string_view input, bool explain, unsigned threads,
+                     TraceView view, PrintLanguage language) {
     BatchResult result;
     TextSource source(input);
     TextSink sink;
     TextSink steps;
     result.exitStatus = streamBatch(
         calculator, format, source, sink, [&result](const std::string& line) { result.messages.push_back(line); },
-        threads, Explain{explain, &steps, "the steps file"});
+        threads, Explain{explain, &steps, "the steps file", view, language});
     result.output = std::move(sink.text());
     result.steps = std::move(steps.text());
     return result;
@@ -684,8 +687,8 @@ const CalcSpec* findCalculator(const std::vector<CalcSpec>& calculators, std::st
 
 std::string helpText(const std::vector<CalcSpec>& calculators) {
     std::string text =
-        "Usage: quorvel-calc CALCULATOR [--explain] [FILE]\n"
-        "       quorvel-calc CALCULATOR --csv [--explain STEPS] [FILE]\n"
+        "Usage: quorvel-calc CALCULATOR [--explain [--detail] [--language LANG]] [FILE]\n"
+        "       quorvel-calc CALCULATOR --csv [--explain STEPS [--detail] [--language LANG]] [FILE]\n"
         "       quorvel-calc CALCULATOR --csv --totals [FILE]\n"
         "       quorvel-calc CALCULATOR --csv --pdf FILE [--language LANG] [FILE]\n"
         "       quorvel-calc CALCULATOR --describe\n"
@@ -709,7 +712,9 @@ std::string helpText(const std::vector<CalcSpec>& calculators) {
         "the figure the step states, null for none; field the output it gives, \"\" for a figure on\n"
         "the way). With --csv, --explain STEPS writes the steps to the file STEPS instead, one line a\n"
         "step under the header row,label,formula,value,field; STEPS is put in place when the run ends\n"
-        "with status 0 or 1. A row that cannot be computed has no steps.\n"
+        "with status 0 or 1. A row that cannot be computed has no steps. The steps are the working a\n"
+        "clerk checks, figures to the cent; --detail gives every step with its exact figures instead.\n"
+        "--language af writes the working of monthly, weekly, daily and annual in Afrikaans.\n"
         "\n"
         "With --totals the CSV is read as a staff list (an optional \"name\" column beside the inputs)\n"
         "and only the totals are written: every money column, and for monthly, weekly and daily what\n"

@@ -59,10 +59,13 @@ using MessageSink = std::function<void(const std::string&)>;
 
 // Whether each row's working goes along: in JSON as a "steps" array in the row's object, in CSV to
 // `csvSteps`, one line a step under the row's number. `csvStepsName` names that file in a message.
+// `view` chooses the working or every step; `language` the words of the four tax calculators.
 struct Explain {
     bool wanted = false;
     OutputSink* csvSteps = nullptr;
     std::string csvStepsName;
+    TraceView view = TraceView::Working;
+    PrintLanguage language = PrintLanguage::English;
 };
 
 // Reads, computes and writes the rows a batch at a time, so memory does not grow with the input.
@@ -82,7 +85,8 @@ struct BatchResult {
 
 // The whole batch from text in memory.
 BatchResult runBatch(const CalcSpec& calculator, Format format, std::string_view input, bool explain = false,
-                     unsigned threads = 1);
+                     unsigned threads = 1, TraceView view = TraceView::Working,
+                     PrintLanguage language = PrintLanguage::English);
 
 const CalcSpec* findCalculator(const std::vector<CalcSpec>& calculators, std::string_view name);
 

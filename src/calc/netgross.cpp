@@ -1,8 +1,8 @@
 #include "calc/netgross.h"
 
 #include "calc/inputlimits.h"
-#include "calc/rounding.h"
 #include "calc/packagerules.h"
+#include "calc/rounding.h"
 
 #include <algorithm>
 #include <array>
@@ -727,8 +727,8 @@ CashSearch searchCashSalary(const NetToGrossModel& model, TaxState& tax, double 
     return FirstAboveSearch(boundedModel(model), tax, boundedInput(limit), scanBudget).run();
 }
 
-PackageResult calculateNetToGross(PackageInput& in, const PackageSetup& givenSetup, PackagePeriod period,
-                                  TaxState& tax, Trace* trace) {
+PackageResult calculateNetToGross(PackageInput& in, const PackageSetup& givenSetup, PackagePeriod period, TaxState& tax,
+                                  Trace* trace) {
     boundPackageInput(in);
     const PackageSetup setup = boundedSetup(givenSetup);
     if (in.netRequired == 0) {

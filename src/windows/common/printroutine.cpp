@@ -1,11 +1,11 @@
 #include "windows/common/printroutine.h"
 
-#include "windows/common/printframe.h"
-#include "services/printservice.h"
 #include "calc/sharedstate.h"
+#include "services/printservice.h"
 #include "widgets/calculatorwindow.h"
 #include "widgets/hostwindow.h"
 #include "widgets/waitcursor.h"
+#include "windows/common/printframe.h"
 
 namespace quorvel {
 
@@ -21,7 +21,7 @@ void printThrough(SharedState& state, PrintService& printing, QWidget* window, P
         PrintJob built = job();
         if (const auto* calculator = qobject_cast<const CalculatorWindow*>(window);
             calculator != nullptr && frame->includeWorking()) {
-            built.working = calculator->printedWorking(built.language);
+            built.working = calculator->printedWorking(built.language, frame->workingView());
         }
         printing.printRecord(window, built, destination);
     }
