@@ -106,7 +106,7 @@ void traceWithBonus(Trace* trace, double base, double bonus) {
                        base + bonus);
             if (bonus != 0) {
                 trace->work(trace->say("Income with the bonus", "Inkomste met die bonus"),
-                            money(base) + " + " + money(bonus), base + bonus);
+                            SumText().plus(base).plus(bonus).str(), base + bonus);
             }
         });
     }
@@ -281,7 +281,7 @@ void workSplit(Trace& trace, const Period& period, const AnnualTaxes& taxes, dou
     const std::string total = trace.say("Total tax", "Totale belasting");
     if (split.bonusTax != 0) {
         trace.work(trace.say("Tax on the bonus", "Belasting op die bonus"),
-                   money(taxes.withBonus) + " − " + money(taxes.taxExBonus), split.bonusTax);
+                   SumText().plus(taxes.withBonus).minus(taxes.taxExBonus).str(), split.bonusTax);
     }
     if (siteCap == 0) {
         trace.work(trace.say("No SITE from age 65", "Geen SIBW vanaf ouderdom 65 nie"), {}, 0.0);
@@ -291,7 +291,7 @@ void workSplit(Trace& trace, const Period& period, const AnnualTaxes& taxes, dou
                    {}, split.siteBeforeBonus);
         if (split.first.site != split.siteBeforeBonus) {
             trace.work(site + trace.say(" with the bonus's tax, ", " met die bonus se belasting, ") +
-                           money(split.siteBeforeBonus) + " + " + money(split.bonusTax) +
+                           SumText().plus(split.siteBeforeBonus).plus(split.bonusTax).str() +
                            trace.say(", reaches the ceiling", ", bereik die plafon"),
                        {}, split.first.site);
         }
@@ -306,7 +306,7 @@ void workSplit(Trace& trace, const Period& period, const AnnualTaxes& taxes, dou
         workShown(trace, payeLabel,
                   bonus && bonusToPaye ? SumText().plus(split.first.paye).plus(split.bonusTax).str() : payeFirst,
                   split.placed.paye, "paye");
-        workShown(trace, total, bonus ? money(taxes.taxExBonus) + " + " + money(split.bonusTax) : "",
+        workShown(trace, total, bonus ? SumText().plus(taxes.taxExBonus).plus(split.bonusTax).str() : "",
                   split.placed.total, "total");
         return;
     }

@@ -501,13 +501,13 @@ PeriodTaxResult calculatePeriodTax(PeriodKind kind, PeriodTaxInput& input, const
                         trace->say("Tax for a year without the bonus", "Belasting vir 'n jaar sonder die bonus"),
                         taxWithoutBonus, rebate, age, RebateFloor::AtZero);
                     trace->work(trace->say("Tax on the bonus", "Belasting op die bonus"),
-                                money(withBonus) + " − " + money(withoutBonus), withBonus - withoutBonus);
+                                SumText().plus(withBonus).minus(withoutBonus).str(), withBonus - withoutBonus);
                     trace->work(trace->say("Tax without the bonus for ", "Belasting sonder die bonus vir ") +
                                     periodWords(*trace, kind),
                                 bringBackWork(kind, withoutBonus, params), backToPeriod);
                     trace->work(trace->say("Tax for ", "Belasting vir ") + periodWords(*trace, kind) +
                                     trace->say(": the bonus's tax + the rest", ": die bonus se belasting + die res"),
-                                money(withBonus - withoutBonus) + " + " + money(backToPeriod), periodTax,
+                                SumText().plus(withBonus - withoutBonus).plus(backToPeriod).str(), periodTax,
                                 shownField(periodTax));
                 } else {
                     workLessRebate(*trace, trace->say("Tax for a year", "Belasting vir 'n jaar"), taxWithoutBonus,
@@ -536,7 +536,7 @@ PeriodTaxResult calculatePeriodTax(PeriodKind kind, PeriodTaxInput& input, const
                 if (input.bonus != 0) {
                     trace->work(
                         trace->say("Tax on the bonus, before the rebate", "Belasting op die bonus, voor die korting"),
-                        money(taxWithBonus) + " − " + money(taxWithoutBonus), taxWithBonus - taxWithoutBonus);
+                        SumText().plus(taxWithBonus).minus(taxWithoutBonus).str(), taxWithBonus - taxWithoutBonus);
                 }
                 const std::string withoutBonus =
                     input.bonus != 0
@@ -548,7 +548,7 @@ PeriodTaxResult calculatePeriodTax(PeriodKind kind, PeriodTaxInput& input, const
                     trace->work(trace->say("The rest for ", "Die res vir ") + period, back, backToPeriod);
                     trace->work(trace->say("Tax for ", "Belasting vir ") + period +
                                     trace->say(": the bonus's tax + the rest", ": die bonus se belasting + die res"),
-                                money(taxWithBonus - taxWithoutBonus) + " + " + money(backToPeriod), periodTax,
+                                SumText().plus(taxWithBonus - taxWithoutBonus).plus(backToPeriod).str(), periodTax,
                                 shownField(periodTax));
                 } else {
                     trace->work(trace->say("Tax for ", "Belasting vir ") + period, back, periodTax,

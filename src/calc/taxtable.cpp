@@ -91,7 +91,7 @@ std::string rebateWords(const Trace& trace, int age) {
 
 double workLessRebate(Trace& trace, const std::string& what, double tax, double rebate, int age, RebateFloor floor) {
     const double less = tax - rebate;
-    trace.work(what + trace.say(", less ", ", min ") + rebateWords(trace, age), money(tax) + " − " + money(rebate),
+    trace.work(what + trace.say(", less ", ", min ") + rebateWords(trace, age), SumText().plus(tax).minus(rebate).str(),
                less);
     double kept = less;
     if (floor == RebateFloor::WholeRandAtZero && floorWhole(less) != less) {

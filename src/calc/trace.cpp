@@ -41,8 +41,9 @@ const TraceStep* Trace::workingFor(const std::string& field) const {
 }
 
 std::vector<TraceStep> Trace::shown(TraceView view) const {
+    // A calculation that writes no working of its own yet is shown step by step rather than not at all.
     if (view == TraceView::Detail || m_working.empty()) {
-        return view == TraceView::Detail ? m_steps : m_working;
+        return m_steps;
     }
     std::vector<TraceStep> lines = m_working;
     lines.push_back({say("Figures are shown to the cent; the calculation keeps every decimal, so a line worked "
