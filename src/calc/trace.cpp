@@ -41,8 +41,11 @@ const TraceStep* Trace::workingFor(const std::string& field) const {
 }
 
 std::vector<TraceStep> Trace::shown(TraceView view) const {
-    // A calculation that writes no working of its own yet is shown step by step rather than not at all.
-    if (view == TraceView::Detail || m_working.empty()) {
+    // A working ends at the figures on screen; lines that reach none (the tax table's, written for a
+    // calculation that has no working of its own) are no working, and every step is shown instead.
+    const bool complete =
+        std::any_of(m_working.begin(), m_working.end(), [](const TraceStep& line) { return !line.field.empty(); });
+    if (view == TraceView::Detail || !complete) {
         return m_steps;
     }
     std::vector<TraceStep> lines = m_working;
