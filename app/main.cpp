@@ -1,11 +1,11 @@
-#include "services/databaseprintservice.h"
+#include "calc/sharedstate.h"
 #include "services/appcontext.h"
 #include "services/clock.h"
+#include "services/databaseprintservice.h"
 #include "services/datafolders.h"
-#include "shell/mdiform1.h"
 #include "services/preferences.h"
 #include "services/settingsstore.h"
-#include "calc/sharedstate.h"
+#include "shell/mdiform1.h"
 #include "widgets/filechooser.h"
 #include "widgets/messagesink.h"
 
@@ -24,9 +24,12 @@ int main(int argc, char* argv[]) {
 
     using namespace quorvel;
     const QString programFolder = QApplication::applicationDirPath();
-    const DataFolders folders =
+    DataFolders folders =
         locateDataFolders(programFolder, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
                           folderIsWritable(resourceFolderFor(programFolder)));
+    if (const QString problem = upgradeKeptPrintDatabase(folders); !problem.isEmpty()) {
+        folders.problem += (folders.problem.isEmpty() ? QString() : QStringLiteral("\n")) + problem;
+    }
     QApplication::setWindowIcon(QIcon(folders.resources + QStringLiteral("/quorvel.png")));
 
     SharedState state;

@@ -142,7 +142,7 @@ CREATE TABLE CompHouse (
     Salary REAL, Rooms REAL, Rent REAL, Period REAL, Amount REAL,
     Furniture TEXT, Power TEXT
 );
-INSERT INTO CompHouse VALUES ('', 0, 0, 0, 0, 0, 'Unfurnished accomodation', 'Power not supplied');
+INSERT INTO CompHouse VALUES ('', 0, 0, 0, 0, 0, 'Unfurnished accommodation', 'Power not supplied');
 
 CREATE TABLE traveldeduction (
     TPName TEXT, CARNO INTEGER, mta01 TEXT,

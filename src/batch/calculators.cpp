@@ -1,19 +1,19 @@
 #include "batch/calcspec.h"
 #include "batch/numbertext.h"
 
-#include "calc/rounding.h"
-#include "calc/taxtable.h"
-#include "calc/taxyear.h"
-#include "calc/grossnet.h"
-#include "calc/netgross.h"
-#include "calc/package.h"
-#include "calc/packageprint.h"
 #include "calc/annualtax.h"
-#include "calc/periodtax.h"
 #include "calc/carallowance.h"
 #include "calc/carcomparison.h"
 #include "calc/companycar.h"
 #include "calc/companyhouse.h"
+#include "calc/grossnet.h"
+#include "calc/netgross.h"
+#include "calc/package.h"
+#include "calc/packageprint.h"
+#include "calc/periodtax.h"
+#include "calc/rounding.h"
+#include "calc/taxtable.h"
+#include "calc/taxyear.h"
 #include "calc/vehiclechecks.h"
 #include "calc/vehiclestate.h"
 
@@ -133,9 +133,8 @@ AnnualRun runAnnual(const InputValues& in, Trace* trace = nullptr) {
                       in["ra"],
                       static_cast<int>(in["startDate"]),
                       static_cast<int>(in["endDate"])};
-    // The end date field takes no day before the start date.
-    if (input.endDate < input.startDate) {
-        return {input, {}, RowError{"endDate", monthlyEndDateRejected(formatDayNumber(input.startDate)).text}};
+    if (const std::optional<CheckMessage> refused = annualDateCheck(input.startDate, input.endDate)) {
+        return {input, {}, RowError{refused->input, refused->text}};
     }
     TaxState tax;
     const AnnualResult result = calculateAnnualTax(input, tax, trace);
@@ -178,17 +177,6 @@ CalcSpec annualCalculator() {
 
 // ---- monthly, weekly, daily
 
-// The check's focus names the window control; the row names the input behind it.
-std::string inputForFocus(const std::string& focus) {
-    if (focus == "dtMStartDate") {
-        return "startDate";
-    }
-    if (focus == "dtMEndDate") {
-        return "endDate";
-    }
-    return "thisWeekDays";
-}
-
 PeriodTaxInput periodInputOf(const InputValues& in) {
     return {ageOf(in),
             in["salary"],
@@ -211,16 +199,12 @@ struct PeriodRun {
 PeriodRun runPeriod(PeriodKind kind, const InputValues& in, const PeriodParameters& params, Trace* trace = nullptr) {
     PeriodRun run{periodInputOf(in), {}, std::nullopt};
     TaxState tax;
-    run.result = calculatePeriodTax(kind, run.input, params, tax, trace);
-    const UifAndSdl levies = calculateUifAndSdl(kind, run.input, periodSetupOf(in), trace);
-    run.result.uifEmployee = levies.uifEmployee;
-    run.result.uifEmployer = levies.uifEmployer;
-    run.result.sdl = levies.sdl;
+    run.result = calculatePeriod(kind, run.input, params, periodSetupOf(in), tax, trace);
     return run;
 }
 
 PeriodRun refusedPeriod(const CheckMessage& failure) {
-    return {{}, {}, RowError{inputForFocus(failure.focus), failure.text}};
+    return {{}, {}, RowError{failure.input, failure.text}};
 }
 
 // A month's dates as the window's fields take them.

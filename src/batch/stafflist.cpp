@@ -1,5 +1,7 @@
 #include "batch/stafflist.h"
 
+#include "calc/rounding.h"
+
 #include "batch/batch.h"
 #include "batch/numbertext.h"
 #include "batch/rowreader.h"
@@ -30,10 +32,6 @@ bool countOrRate(const std::string& input) {
                                                 "employerProvCont",
                                                 "uifLimit"};
     return std::find(names.begin(), names.end(), input) != names.end();
-}
-
-std::int64_t cents(double value) {
-    return std::llround(value * 100.0);
 }
 
 // A NUL, or bytes that are not UTF-8: a spreadsheet's own format, a picture, anything but text.
@@ -274,7 +272,7 @@ std::string StaffList::resultsCsv() const {
             out += ',';
             // In cents, as the table shows them and the totals add them, so a spreadsheet's sum agrees.
             if (!row.figures.error) {
-                out += centsText(cents(row.figures.values[i]));
+                out += centsText(shownCents(row.figures.values[i]));
             }
         }
         out += ',';
@@ -315,11 +313,11 @@ StaffTotals StaffList::totals() const {
             if (moneyInput(i)) {
                 // A valid row's text is a number or empty, and empty takes the default.
                 const std::optional<double> value = parseNumber(row.texts[i]);
-                totals.inputCents[i] += cents(value.value_or(m_calculator.inputs[i].defaultValue));
+                totals.inputCents[i] += shownCents(value.value_or(m_calculator.inputs[i].defaultValue));
             }
         }
         for (std::size_t i = 0; i < row.figures.values.size(); ++i) {
-            totals.outputCents[i] += cents(row.figures.values[i]);
+            totals.outputCents[i] += shownCents(row.figures.values[i]);
         }
     }
     totals.period = period();

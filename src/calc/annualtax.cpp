@@ -1,6 +1,7 @@
 #include "calc/annualtax.h"
 
 #include "calc/inputlimits.h"
+#include "calc/periodtax.h"
 #include "calc/rounding.h"
 
 #include <algorithm>
@@ -490,6 +491,13 @@ PrintRecord annualPrintRecord(const AnnualInput& in, const AnnualResult& result,
         {"TotalNum", result.total},
         {"EOE", t("(E.& O.E.)", "(B.& F.W.)")},
     };
+}
+
+std::optional<CheckMessage> annualDateCheck(int startDate, int endDate) {
+    if (endDate < startDate) {
+        return monthlyEndDateRejected(formatDayNumber(startDate));
+    }
+    return std::nullopt;
 }
 
 } // namespace quorvel

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "calc/checkmessage.h"
 #include "calc/printrecord.h"
 #include "calc/taxtable.h"
 #include "calc/taxyear.h"
 #include "calc/trace.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace quorvel {
@@ -34,6 +36,9 @@ struct AnnualResult {
 // stored medical amount is set to 0, as the window's stored input is. First bounds the amounts in
 // place (core/inputlimits.h), moves both dates into the tax year and an end before the start to it.
 AnnualResult calculateAnnualTax(AnnualInput& input, TaxState& tax, Trace* trace = nullptr);
+
+// The end date field takes no day before the start date: what the window and a batch row refuse.
+std::optional<CheckMessage> annualDateCheck(int startDate, int endDate);
 
 // The print table the annual calculator writes and the report template that prints it.
 inline constexpr char annualPrintTable[] = "IRP5Ann";

@@ -54,13 +54,13 @@ ActualLayout actualLayout(const TravelResults& r) {
     return shown;
 }
 
-std::optional<VehicleMessage> dateRefused(std::optional<int> day, int earliest, int latest,
-                                          const std::string& earliestText) {
+std::optional<CheckMessage> dateRefused(std::optional<int> day, int earliest, int latest,
+                                        const std::string& earliestText) {
     if (day && *day >= earliest && *day <= latest) {
         return std::nullopt;
     }
-    return VehicleMessage{"Incorrect Date", "The date entered is not correct please enter a date between " +
-                                                earliestText + " and " + formatDayNumber(taxYearLastDay)};
+    return CheckMessage{"Incorrect Date", "The date entered is not correct please enter a date between " +
+                                              earliestText + " and " + formatDayNumber(taxYearLastDay)};
 }
 
 std::string includedText(bool included, const char* includedLabel, const char* excludedLabel) {
@@ -106,11 +106,11 @@ CarAllowanceView calculateCarAllowance(VehicleState& vehicle, const CarAllowance
     return view;
 }
 
-std::optional<VehicleMessage> carAllowanceStartDateCheck(std::optional<int> startDay, int carAlEnd) {
+std::optional<CheckMessage> carAllowanceStartDateCheck(std::optional<int> startDay, int carAlEnd) {
     return dateRefused(startDay, taxYearFirstDay, carAlEnd, formatDayNumber(taxYearFirstDay));
 }
 
-std::optional<VehicleMessage> carAllowanceEndDateCheck(std::optional<int> endDay, int carAlStart) {
+std::optional<CheckMessage> carAllowanceEndDateCheck(std::optional<int> endDay, int carAlStart) {
     return dateRefused(endDay, carAlStart, taxYearLastDay, formatDayNumber(carAlStart));
 }
 

@@ -59,8 +59,8 @@ struct CarAllowanceView {
 CarAllowanceView calculateCarAllowance(VehicleState& vehicle, const CarAllowanceDates& dates, Trace* trace = nullptr);
 
 // The date fields' refusals; nothing when the date (no value: not a date) lies in the field's range.
-std::optional<VehicleMessage> carAllowanceStartDateCheck(std::optional<int> startDay, int carAlEnd);
-std::optional<VehicleMessage> carAllowanceEndDateCheck(std::optional<int> endDay, int carAlStart);
+std::optional<CheckMessage> carAllowanceStartDateCheck(std::optional<int> startDay, int carAlEnd);
+std::optional<CheckMessage> carAllowanceEndDateCheck(std::optional<int> endDay, int carAlStart);
 
 // The "traveldeduction" record: the common fields, then those of the method of carAllIn.recKept.
 PrintRecord travelDeductionPrintRecord(const VehicleState& vehicle, const CarAllowanceDates& dates,

@@ -58,9 +58,9 @@ PrintRecord compHousePrintRecord(const CompanyHouseState& house, const std::stri
         {"Rooms", house.raccRooms},
         {"Rent", house.raccRent},
         {"Period", house.raccPeriod},
-        {"Amount", house.raccAmount},
+        {"Amount", companyHouseShown(house.raccAmount)},
         {"Furniture",
-         std::string(house.raccFurn == choiceFirst ? "Unfurnished accomodation" : "Furnished accomodation")},
+         std::string(house.raccFurn == choiceFirst ? "Unfurnished accommodation" : "Furnished accommodation")},
         {"Power", std::string(house.raccPower == choiceFirst ? "Power not supplied" : "Power supplied")},
     };
 }

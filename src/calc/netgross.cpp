@@ -3,6 +3,7 @@
 #include "calc/inputlimits.h"
 #include "calc/packagerules.h"
 #include "calc/rounding.h"
+#include "calc/taxtable.h"
 
 #include <algorithm>
 #include <array>
@@ -13,9 +14,6 @@
 
 namespace quorvel {
 namespace {
-
-// The annual taxable incomes at which the table's rate changes.
-constexpr std::array<double, 5> taxBracketBounds{112500.0, 180000.0, 250000.0, 350000.0, 450000.0};
 
 NetToGrossModel boundedModel(NetToGrossModel m) {
     m.p = boundedPeriods(m.p);
@@ -352,8 +350,10 @@ private:
         }
         keepInRange(primary);
 
-        std::array<double, taxBracketBounds.size() + 2> thresholds{0.0, incomeTaxedAtRebate(m_model.rebate)};
-        std::copy(taxBracketBounds.begin(), taxBracketBounds.end(), thresholds.begin() + 2);
+        // The annual taxable incomes at which the table's rate changes.
+        std::array<double, upperTaxBrackets.size() + 2> thresholds{0.0, incomeTaxedAtRebate(m_model.rebate)};
+        std::transform(upperTaxBrackets.begin(), upperTaxBrackets.end(), thresholds.begin() + 2,
+                       [](const TaxBracket& bracket) { return bracket.lowerBound; });
         edges.assign(1, 1.0);
         edges.insert(edges.end(), primary.begin(), primary.end());
         edges.push_back(m_limit);

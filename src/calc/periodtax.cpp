@@ -618,12 +618,14 @@ UifAndSdl calculateUifAndSdl(PeriodKind kind, const PeriodTaxInput& givenInput, 
     return levies;
 }
 
-double roundHalfToEvenWhole(double value) {
-    const double nearest = std::round(value); // ties away from zero
-    if (std::fabs(value - std::trunc(value)) == 0.5) {
-        return 2.0 * std::round(value / 2.0);
-    }
-    return nearest;
+PeriodTaxResult calculatePeriod(PeriodKind kind, PeriodTaxInput& input, const PeriodParameters& params,
+                                const PeriodSetup& setup, TaxState& tax, Trace* trace) {
+    PeriodTaxResult result = calculatePeriodTax(kind, input, params, tax, trace);
+    const UifAndSdl levies = calculateUifAndSdl(kind, input, setup, trace);
+    result.uifEmployee = levies.uifEmployee;
+    result.uifEmployer = levies.uifEmployer;
+    result.sdl = levies.sdl;
+    return result;
 }
 
 double taxableTravelShown(double taxableTravel) {
@@ -634,23 +636,23 @@ std::optional<CheckMessage> monthlyDateCheck(int startDay, int endDay) {
     const CivilDate start = civilFromDayNumber(startDay);
     const CivilDate end = civilFromDayNumber(endDay);
     if (start.month != end.month) {
-        return CheckMessage{incorrectDate, "The Start and End dates entered must be for the same Month", "dtMEndDate"};
+        return CheckMessage{incorrectDate, "The Start and End dates entered must be for the same Month", "endDate"};
     }
     if (start.day > end.day) {
-        return CheckMessage{incorrectDate, "The Start date entered must be before the End date", "dtMStartDate"};
+        return CheckMessage{incorrectDate, "The Start date entered must be before the End date", "startDate"};
     }
     return std::nullopt;
 }
 
 CheckMessage monthlyStartDateRejected() {
     return {incorrectDate, "The date entered is not correct please enter a date between 01/03/2007 and 29/02/2008",
-            "dtMStartDate"};
+            "startDate"};
 }
 
 CheckMessage monthlyEndDateRejected(const std::string& startDateFieldText) {
     return {incorrectDate,
             "The date entered is not correct please enter a date between " + startDateFieldText + " and 29/02/2008",
-            "dtMEndDate"};
+            "endDate"};
 }
 
 std::optional<CheckMessage> weeklyDayCheck(int normalWeekDays, int thisWeekDays) {
@@ -658,11 +660,11 @@ std::optional<CheckMessage> weeklyDayCheck(int normalWeekDays, int thisWeekDays)
     if (thisWeekDays > normalWeekDays) {
         return CheckMessage{title,
                             "The number of 'Normal work-week' days must be = to or larger than 'This work-week'.",
-                            "cmdCalculate"};
+                            "thisWeekDays"};
     }
     // The week's income is scaled by normal / this days, so a week of no days cannot be taxed.
     if (thisWeekDays <= 0) {
-        return CheckMessage{title, "The number of 'This work-week' days must be larger than 0.", "cmdCalculate"};
+        return CheckMessage{title, "The number of 'This work-week' days must be larger than 0.", "thisWeekDays"};
     }
     return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calc/checkmessage.h"
 #include "calc/printrecord.h"
 #include "calc/setupvalues.h"
 #include "calc/taxtable.h"
@@ -84,19 +85,13 @@ PeriodTaxResult calculatePeriodTax(PeriodKind kind, PeriodTaxInput& input, const
 UifAndSdl calculateUifAndSdl(PeriodKind kind, const PeriodTaxInput& input, const PeriodSetup& setup,
                              Trace* trace = nullptr);
 
-// Ties to even, as the taxable travel allowance is shown.
-double roundHalfToEvenWhole(double value);
+// Calculate as a period window and a batch row do it, once checked: the tax, then UIF and the levy
+// on the period's amounts as typed; the result carries all of them.
+PeriodTaxResult calculatePeriod(PeriodKind kind, PeriodTaxInput& input, const PeriodParameters& params,
+                                const PeriodSetup& setup, TaxState& tax, Trace* trace = nullptr);
 
 // The whole number the monthly window shows for the taxable travel allowance.
 double taxableTravelShown(double taxableTravel);
-
-// A message a window's check shows (error icon, one OK button) and the control that takes focus.
-struct CheckMessage {
-    std::string title;
-    std::string text;
-    std::string focus; // objectName of the control that gets the focus
-    friend bool operator==(const CheckMessage&, const CheckMessage&) = default;
-};
 
 // The monthly window's checks of Calculate and Print, in order; nothing when the dates pass.
 std::optional<CheckMessage> monthlyDateCheck(int startDay, int endDay);

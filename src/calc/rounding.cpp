@@ -157,6 +157,13 @@ double roundHalfEvenExact(double value, int decimals) {
     return roundExact(value, decimals, Tie::ToEven);
 }
 
+std::int64_t shownCents(double value) {
+    const double shown = roundHalfAwayFromZero(value, 2);
+    // The shown figure is the double nearest a whole number of cents, so scaling it lands within
+    // an ulp of that whole number.
+    return std::isfinite(shown) ? std::llround(shown * 100.0) : 0;
+}
+
 std::string formatAmount(double value, int decimals, bool groupDigits) {
     const int places = clampedDecimals(decimals);
     const double finite = std::isfinite(value) ? value : 0.0;

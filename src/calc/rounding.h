@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace quorvel {
@@ -20,6 +21,10 @@ inline double shownAmount(double value, int decimals = 2) {
     return roundHalfAwayFromZero(value, decimals);
 }
 
+// The same figure in whole cents, for sums kept exactly: 4 004.865 (stored just below the half)
+// is 400 486, as it shows. NaN and ±∞ are 0, as they show.
+std::int64_t shownCents(double value);
+
 // The text a result field shows: rounded as above, digits grouped in threes by a space when
 // `groupDigits`, "." as the decimal point, and no "-" on a figure that shows as zero.
 // NaN and ±∞ show as zero.
@@ -29,6 +34,12 @@ std::string formatAmount(double value, int decimals = 2, bool groupDigits = true
 // to the even neighbour; keeps the sign of a negative value that rounds to zero. NaN and ±∞
 // come back as they are.
 double roundHalfEvenExact(double value, int decimals);
+
+// To a whole number, an exact half to the even neighbour: how the taxable travel allowance and a
+// typed whole number (an age, a count) are taken.
+inline double roundHalfToEvenWhole(double value) {
+    return roundHalfEvenExact(value, 0);
+}
 
 // The largest whole number not above the value.
 double floorWhole(double value);

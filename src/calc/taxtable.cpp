@@ -8,47 +8,27 @@
 namespace quorvel {
 namespace {
 
-struct Bracket {
-    double lowerBound;
-    double baseAmount;
-    double rate;
-};
-
-// Above the first bound; the first bracket (18 % of the whole income) is handled apart.
-constexpr std::array<Bracket, 5> upperBrackets{{
-    {112500.0, 20250.0, 25.0},
-    {180000.0, 37125.0, 30.0},
-    {250000.0, 58125.0, 35.0},
-    {350000.0, 93125.0, 38.0},
-    {450000.0, 131125.0, 40.0},
-}};
-
-} // namespace
-
-namespace {
-
 // The untraced instantiation, which every search step runs, holds no trace code.
 template <bool Traced> double tableTax(double annualTaxable, Trace* trace) {
     const double x = boundedInput(annualTaxable);
-    if (x <= upperBrackets.front().lowerBound) {
-        const double tax = x * 18.0 / 100.0;
+    if (x <= upperTaxBrackets.front().lowerBound) {
+        const double tax = x * firstBracketRate / 100.0;
         if (Traced) {
             traceCold([=] {
-                const std::string band = trace->say("up to R ", "tot R ") + fig(upperBrackets.front().lowerBound);
-                trace->add(trace->say("Tax table, ", "Belastingtabel, ") + band +
-                               trace->say(": 18 % of the annual taxable income",
-                                          ": 18 % van die jaarlikse belasbare inkomste"),
-                           fig(x) + " × 18 ÷ 100", tax);
+                const std::string band = trace->say("up to R ", "tot R ") + fig(upperTaxBrackets.front().lowerBound);
+                trace->add(trace->say("Tax table, ", "Belastingtabel, ") + band + ": " + percent(firstBracketRate) +
+                               trace->say(" of the annual taxable income", " van die jaarlikse belasbare inkomste"),
+                           fig(x) + " × " + fig(firstBracketRate) + " ÷ 100", tax);
                 trace->work(trace->say("Tax from the table on ", "Belasting volgens die tabel op ") + money(x) + ", " +
                                 band,
-                            money(x) + " × 18 %", tax);
+                            money(x) + " × " + percent(firstBracketRate), tax);
             });
         }
         return tax;
     }
     // Each bound belongs to the lower bracket, so take the last lower bound strictly below x.
-    const Bracket* bracket = &upperBrackets.front();
-    for (const Bracket& candidate : upperBrackets) {
+    const TaxBracket* bracket = &upperTaxBrackets.front();
+    for (const TaxBracket& candidate : upperTaxBrackets) {
         if (x > candidate.lowerBound) {
             bracket = &candidate;
         }
@@ -56,7 +36,7 @@ template <bool Traced> double tableTax(double annualTaxable, Trace* trace) {
     const double tax = bracket->baseAmount + (x - bracket->lowerBound) * bracket->rate / 100.0;
     if (Traced) {
         traceCold([=] {
-            const bool top = bracket == &upperBrackets.back();
+            const bool top = bracket == &upperTaxBrackets.back();
             // Each bound belongs to the bracket below it, so the band is "above" its lower bound.
             const std::string band =
                 trace->say("above R ", "bo R ") + fig(bracket->lowerBound) +

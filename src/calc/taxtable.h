@@ -2,9 +2,27 @@
 
 #include "calc/trace.h"
 
+#include <array>
 #include <string>
 
 namespace quorvel {
+
+// A bracket of the 2008 table above its first: the tax on `lowerBound` plus `rate` % of the
+// income above it. Each bound belongs to the bracket below it.
+struct TaxBracket {
+    double lowerBound;
+    double baseAmount;
+    double rate;
+};
+// Up to the first bound the table takes this rate of the whole income.
+inline constexpr double firstBracketRate = 18.0;
+inline constexpr std::array<TaxBracket, 5> upperTaxBrackets{{
+    {112500.0, 20250.0, 25.0},
+    {180000.0, 37125.0, 30.0},
+    {250000.0, 58125.0, 35.0},
+    {350000.0, 93125.0, 38.0},
+    {450000.0, 131125.0, 40.0},
+}};
 
 inline constexpr double primaryRebate = 7740.0;
 inline constexpr double secondaryRebate = 4680.0;

@@ -5,11 +5,11 @@
 namespace quorvel {
 namespace {
 
-std::optional<VehicleMessage> storeOneOfTwo(double& field, double other, double amount) {
+std::optional<CheckMessage> storeOneOfTwo(double& field, double other, double amount) {
     amount = boundedInput(amount);
     if (amount > 0.0 && other > 0.0) {
-        return VehicleMessage{"Single Payment",
-                              "Only one amount for either Wear & Tear or Lease payments will be accepted"};
+        return CheckMessage{"Single Payment",
+                            "Only one amount for either Wear & Tear or Lease payments will be accepted"};
     }
     field = amount;
     return std::nullopt;
@@ -19,15 +19,15 @@ constexpr double maxMonthsOfUse = 12.0;
 
 } // namespace
 
-std::optional<VehicleMessage> storeWearTear(TravelInputs& inputs, double amount) {
+std::optional<CheckMessage> storeWearTear(TravelInputs& inputs, double amount) {
     return storeOneOfTwo(inputs.wearTear, inputs.leasePay, amount);
 }
 
-std::optional<VehicleMessage> storeLeasePay(TravelInputs& inputs, double amount) {
+std::optional<CheckMessage> storeLeasePay(TravelInputs& inputs, double amount) {
     return storeOneOfTwo(inputs.leasePay, inputs.wearTear, amount);
 }
 
-std::optional<VehicleMessage> periodOfUseCheck(double months) {
+std::optional<CheckMessage> periodOfUseCheck(double months) {
     // A negative period would turn the benefit into a credit, so it is refused with the rest.
     if (!(months >= 0.0 && months <= maxMonthsOfUse)) {
         return periodOfUseMessage();
@@ -35,7 +35,7 @@ std::optional<VehicleMessage> periodOfUseCheck(double months) {
     return std::nullopt;
 }
 
-VehicleMessage periodOfUseMessage() {
+CheckMessage periodOfUseMessage() {
     return {"Incorrect period of use!", "The period of use may only be between 1 and 12 months"};
 }
 

@@ -1,18 +1,12 @@
 #pragma once
 
+#include "calc/checkmessage.h"
 #include "calc/vehiclestate.h"
 
 #include <optional>
 #include <string>
 
 namespace quorvel {
-
-// A message a vehicle or house window shows with the error icon and one OK button.
-struct VehicleMessage {
-    std::string title;
-    std::string text;
-    friend bool operator==(const VehicleMessage&, const VehicleMessage&) = default;
-};
 
 // Where a window's record goes, which report template prints it and the preview's title.
 struct VehicleReport {
@@ -24,14 +18,14 @@ struct VehicleReport {
 // Wear and tear and lease payments exclude each other: a typed amount above 0 is refused while
 // the other holds one, and then it is not stored. 0 is always stored; an amount is bounded first as
 // boundedInput (core/inputlimits.h) says.
-std::optional<VehicleMessage> storeWearTear(TravelInputs& inputs, double amount);
-std::optional<VehicleMessage> storeLeasePay(TravelInputs& inputs, double amount);
+std::optional<CheckMessage> storeWearTear(TravelInputs& inputs, double amount);
+std::optional<CheckMessage> storeLeasePay(TravelInputs& inputs, double amount);
 
 // The company car's and company house's period field takes at most 12 months; a period of 0 passes,
 // NaN does not.
-std::optional<VehicleMessage> periodOfUseCheck(double months);
+std::optional<CheckMessage> periodOfUseCheck(double months);
 // What the period field says when it refuses an entry.
-VehicleMessage periodOfUseMessage();
+CheckMessage periodOfUseMessage();
 
 // A pair of check boxes acting as one two-way choice: what checking or unchecking the first
 // (1) or the second (2) box stores.

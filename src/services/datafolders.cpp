@@ -1,5 +1,7 @@
 #include "services/datafolders.h"
 
+#include "services/printdatabase.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,7 +10,8 @@
 namespace quorvel {
 namespace {
 
-const QStringList databaseFiles = {QStringLiteral("Crysprin.mdb"), QStringLiteral("Settings.mdb")};
+const QString printDatabaseFile = QStringLiteral("Crysprin.mdb");
+const QStringList databaseFiles = {printDatabaseFile, QStringLiteral("Settings.mdb")};
 
 } // namespace
 
@@ -57,6 +60,16 @@ DataFolders locateDataFolders(const QString& programFolder, const QString& userD
         folders.copied.append(name);
     }
     return folders;
+}
+
+QString upgradeKeptPrintDatabase(const DataFolders& folders) {
+    const QString kept = QDir(folders.databases).filePath(printDatabaseFile);
+    const QString delivered = QDir(folders.resources).filePath(printDatabaseFile);
+    if (folders.databases.isEmpty() || QDir::cleanPath(folders.databases) == QDir::cleanPath(folders.resources) ||
+        !QFileInfo::exists(kept) || !QFileInfo::exists(delivered)) {
+        return {};
+    }
+    return PrintDatabase(kept).upgradeFrom(delivered).value_or(QString());
 }
 
 } // namespace quorvel

@@ -19,6 +19,11 @@ struct DataFolders {
 // its databases in `userDataFolder`, copied from the delivered files when they are not there yet.
 DataFolders locateDataFolders(const QString& programFolder, const QString& userDataFolder, bool resourcesWritable);
 
+// A print database kept in the user's folder from an earlier version gains the tables and columns
+// this version prints (its records kept, the delivered file untouched). Empty when all is well,
+// else why it could not.
+QString upgradeKeptPrintDatabase(const DataFolders& folders);
+
 // The folder where the delivered files of a program in `programFolder` lie.
 QString resourceFolderFor(const QString& programFolder);
 

@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QUrl>
 #include <QVariant>
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <utility>
 #include <variant>
+#include <vector>
 
 namespace quorvel {
 namespace {
@@ -317,6 +319,150 @@ std::optional<QString> missingFile(const QString& path) {
 
 PrintDatabase::PrintDatabase(QString path)
     : m_path(std::move(path)) {}
+
+namespace {
+
+struct DeclaredColumn {
+    QString name;
+    QString type;
+};
+
+std::vector<DeclaredColumn> declaredColumns(const QSqlDatabase& db, const QString& table) {
+    std::vector<DeclaredColumn> columns;
+    QSqlQuery info(db);
+    if (info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quotedIdentifier(table)))) {
+        while (info.next()) {
+            columns.push_back({info.value(1).toString(), info.value(2).toString()});
+        }
+    }
+    return columns;
+}
+
+// A declared type is written back only when it is a plain word or two, never text from a file that
+// could end the statement.
+QString safeType(const QString& type) {
+    for (const QChar c : type) {
+        if (!c.isLetterOrNumber() && c != QLatin1Char(' ') && c != QLatin1Char('_')) {
+            return {};
+        }
+    }
+    return type;
+}
+
+// The delivered table's one record, column by column, empty when it has none.
+QHash<QString, QVariant> deliveredValues(const QSqlDatabase& db, const QString& table) {
+    QHash<QString, QVariant> values;
+    QSqlQuery select(db);
+    if (select.exec(QStringLiteral("SELECT * FROM %1 LIMIT 1").arg(quotedIdentifier(table))) && select.next()) {
+        const QSqlRecord record = select.record();
+        for (int i = 0; i < record.count(); ++i) {
+            values.insert(record.fieldName(i).toLower(), record.value(i));
+        }
+    }
+    return values;
+}
+
+std::optional<QSqlError> execBound(const QSqlDatabase& db, const QString& statement, const QVariantList& values) {
+    QSqlQuery query(db);
+    if (!query.prepare(statement)) {
+        return query.lastError();
+    }
+    for (const QVariant& value : values) {
+        query.addBindValue(value);
+    }
+    if (!query.exec()) {
+        return query.lastError();
+    }
+    return std::nullopt;
+}
+
+std::optional<QSqlError> addTable(const QSqlDatabase& db, const QString& table,
+                                  const std::vector<DeclaredColumn>& columns, const QHash<QString, QVariant>& values) {
+    QStringList declarations;
+    QStringList marks;
+    QVariantList row;
+    for (const DeclaredColumn& column : columns) {
+        declarations << (quotedIdentifier(column.name) + QLatin1Char(' ') + safeType(column.type)).trimmed();
+        marks << QStringLiteral("?");
+        row << values.value(column.name.toLower());
+    }
+    if (auto error = execBound(db,
+                               QStringLiteral("CREATE TABLE %1 (%2)")
+                                   .arg(quotedIdentifier(table), declarations.join(QStringLiteral(", "))),
+                               {})) {
+        return error;
+    }
+    return execBound(
+        db, QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(quotedIdentifier(table), marks.join(QStringLiteral(", "))),
+        row);
+}
+
+std::optional<QSqlError> addColumn(const QSqlDatabase& db, const QString& table, const DeclaredColumn& column,
+                                   const QVariant& value) {
+    if (auto error =
+            execBound(db,
+                      QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                          .arg(quotedIdentifier(table),
+                               (quotedIdentifier(column.name) + QLatin1Char(' ') + safeType(column.type)).trimmed()),
+                      {})) {
+        return error;
+    }
+    return execBound(db,
+                     QStringLiteral("UPDATE %1 SET %2 = ?").arg(quotedIdentifier(table), quotedIdentifier(column.name)),
+                     {value});
+}
+
+} // namespace
+
+std::optional<QString> PrintDatabase::upgradeFrom(const QString& delivered) const {
+    if (auto missing = missingFile(m_path)) {
+        return missing;
+    }
+    const Connection source(delivered, Access::ReadOnly);
+    if (source.openError()) {
+        return describeSqlError(delivered, *source.openError());
+    }
+    const Connection target(m_path, Access::ReadWrite);
+    if (target.openError()) {
+        return describeSqlError(m_path, *target.openError());
+    }
+    const QSqlDatabase from = source.database();
+    const QSqlDatabase db = target.database();
+    Transaction transaction(db);
+    if (auto error = transaction.begin(QStringLiteral("BEGIN IMMEDIATE"))) {
+        return describeSqlError(m_path, *error);
+    }
+    QStringList present;
+    for (const QString& table : db.tables()) {
+        present << table.toLower();
+    }
+    for (const QString& table : from.tables()) {
+        const std::vector<DeclaredColumn> columns = declaredColumns(from, table);
+        const QHash<QString, QVariant> values = deliveredValues(from, table);
+        if (!present.contains(table.toLower())) {
+            if (auto error = addTable(db, table, columns, values)) {
+                return describeSqlError(m_path, *error);
+            }
+            continue;
+        }
+        QStringList have;
+        for (const DeclaredColumn& column : declaredColumns(db, table)) {
+            have << column.name.toLower();
+        }
+        for (const DeclaredColumn& column : columns) {
+            if (have.contains(column.name.toLower())) {
+                continue;
+            }
+            if (auto error = addColumn(db, table, column, values.value(column.name.toLower()))) {
+                return describeSqlError(m_path, *error);
+            }
+        }
+    }
+    if (auto error = transaction.commit()) {
+        return describeSqlError(m_path, *error);
+    }
+    return std::nullopt;
+}
 
 std::optional<QString> PrintDatabase::writeRecord(const QString& table, const PrintRecord& record) const {
     if (auto missing = missingFile(m_path)) {

@@ -30,6 +30,11 @@ public:
     // Reads the one record of `table` without writing to the file.
     [[nodiscard]] PrintTableRead readRecord(const QString& table) const;
 
+    // Brings a database kept from an earlier version up to `delivered`: each table or column it
+    // lacks is added, with the delivered record's values; its own records are kept, and the
+    // delivered file is only read. All or nothing; returns what went wrong, or nothing.
+    [[nodiscard]] std::optional<QString> upgradeFrom(const QString& delivered) const;
+
 private:
     QString m_path;
 };

@@ -1,5 +1,7 @@
 #include "services/stafflistmodel.h"
 
+#include "calc/rounding.h"
+
 #include "batch/numbertext.h"
 #include "calc/taxyear.h"
 
@@ -171,7 +173,7 @@ QVariant StaffListModel::data(const QModelIndex& index, int role) const {
         const double value = row.figures.values[static_cast<std::size_t>(column - outputColumn(0))];
         switch (role) {
         case Qt::DisplayRole:
-            return moneyText(std::llround(value * 100.0));
+            return moneyText(shownCents(value));
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         case sortRole:

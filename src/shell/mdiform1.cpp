@@ -1,15 +1,17 @@
 #include "shell/mdiform1.h"
 
-#include "services/printservice.h"
+#include "calc/sharedstate.h"
 #include "services/appcontext.h"
 #include "services/clock.h"
+#include "services/preferences.h"
+#include "services/printservice.h"
 #include "shell/frmabout.h"
 #include "shell/frmf1.h"
 #include "shell/helpwindow.h"
-#include "services/preferences.h"
-#include "calc/sharedstate.h"
+#include "widgets/calculatorwindow.h"
 #include "widgets/messagesink.h"
 #include "widgets/waitcursor.h"
+#include "windows/staff/frmstafflist.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -22,6 +24,9 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStandardPaths>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace quorvel {
 namespace {
@@ -33,6 +38,7 @@ constexpr int aboutOffsetPixels = (100 + twipsPerPixel / 2) / twipsPerPixel;
 constexpr int firstRunWidth = 1000;
 constexpr int firstRunHeight = 760;
 constexpr QSize assumedDecoration(8, 36);
+constexpr int frameSettleMs = 300;
 
 // Closed by Initialise All, in this order.
 const QStringList initialiseAllOrder = {
@@ -93,6 +99,12 @@ MDIForm1::MDIForm1(AppContext& context, Preferences& preferences, const Clock& c
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
     f1->setContext(Qt::ApplicationShortcut);
     connect(f1, &QShortcut::activated, this, &MDIForm1::showHelpForActiveWindow);
+    // The menus by keyboard whatever letters the active calculator takes for itself.
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(f10, &QShortcut::activated, this, [this] {
+        menuBar()->setFocus(Qt::ShortcutFocusReason);
+        menuBar()->setActiveAction(menuBar()->actions().value(0));
+    });
 }
 
 MDIForm1::~MDIForm1() = default;
@@ -133,8 +145,8 @@ void MDIForm1::buildMenu() {
 
     QMenu* cars = namedMenu(bar, "mnuCarCalcs", QStringLiteral("&Car Calculations"));
     open(namedAction(cars, "mnuCompCar", QStringLiteral("&Company car")), "frmCompCar");
-    open(namedAction(cars, "mnuCarAll1", QStringLiteral("Car Allowance")), "frmCarAll1");
-    open(namedAction(cars, "mnuCarComparison", QStringLiteral("Car Comparison")), "frmCarComparison");
+    open(namedAction(cars, "mnuCarAll1", QStringLiteral("Car A&llowance")), "frmCarAll1");
+    open(namedAction(cars, "mnuCarComparison", QStringLiteral("Car Com&parison")), "frmCarComparison");
 
     QAction* house = bar->addAction(QStringLiteral("Co&mpany House"));
     house->setObjectName(QStringLiteral("mnuCompHouse"));
@@ -162,6 +174,9 @@ void MDIForm1::startUp() {
     }
     show();
     QApplication::processEvents();
+    fitFrameOnScreen();
+    // A window manager may add its frame a moment after the window shows.
+    QTimer::singleShot(frameSettleMs, this, &MDIForm1::fitFrameOnScreen);
     m_helpFile = m_context.appFolder + QStringLiteral("/help/index.html");
     initialiseAll();
     const QString databases = m_context.databaseFolder.isEmpty() ? m_context.appFolder : m_context.databaseFolder;
@@ -196,6 +211,32 @@ void MDIForm1::placeAtFirstRun() {
     resize(wanted.boundedTo(available.size() - decoration));
     move(available.x() + (available.width() - frameGeometry().width()) / 2,
          available.y() + (available.height() - frameGeometry().height()) / 2);
+}
+
+void MDIForm1::fitFrameOnScreen() {
+    const QScreen* screen = this->screen();
+    if (screen == nullptr || isMaximized() || isFullScreen()) {
+        return;
+    }
+    const QRect available = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    if (available.contains(frame)) {
+        return;
+    }
+    const QSize decoration = frame.size() - geometry().size();
+    resize(size().boundedTo(available.size() - decoration));
+    const QSize framed = size() + decoration;
+    move(std::clamp(frame.x(), available.left(), available.right() + 1 - framed.width()),
+         std::clamp(frame.y(), available.top(), available.bottom() + 1 - framed.height()));
+}
+
+void MDIForm1::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    // The window manager's frame arrives with a move, some time after the window shows.
+    if (!m_frameFitted && isVisible() && frameGeometry().size() != size()) {
+        m_frameFitted = true;
+        fitFrameOnScreen();
+    }
 }
 
 void MDIForm1::closeEvent(QCloseEvent* event) {
@@ -252,11 +293,27 @@ QWidget* MDIForm1::openCalculator(const QString& windowName) {
     } else {
         child = addChild(entry->create(m_context), calculatorFlags);
         keepInside(child);
+        focusFirstField(child->widget());
     }
     if (entry->cascade) {
         cascadeChildren();
     }
     return child->widget();
+}
+
+void MDIForm1::focusFirstField(QWidget* calculator) {
+    // A new window starts in its first field, with the cursor showing, unless it chose a field itself.
+    QWidget* focused = QApplication::focusWidget();
+    if (focused != nullptr && calculator->isAncestorOf(focused)) {
+        return;
+    }
+    for (QWidget* next = calculator->nextInFocusChain(); next != calculator; next = next->nextInFocusChain()) {
+        if ((next->focusPolicy() & Qt::TabFocus) != 0 && next->isVisible() && next->isEnabled() &&
+            calculator->isAncestorOf(next) && next->window() == calculator->window()) {
+            next->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 void MDIForm1::keepInside(QMdiSubWindow* child) const {
@@ -284,7 +341,32 @@ void MDIForm1::cascadeChildren() {
     }
 }
 
+int MDIForm1::windowsHoldingWork() const {
+    int holding = 0;
+    for (const QString& name : initialiseAllOrder) {
+        QWidget* window = findCalculator(name);
+        if (const auto* calculator = qobject_cast<const CalculatorWindow*>(window)) {
+            holding += calculator->holdsFigures() ? 1 : 0;
+        } else if (const auto* staff = qobject_cast<const frmStaffList*>(window)) {
+            holding += staff->hasUnsavedWork() ? 1 : 0;
+        }
+    }
+    return holding;
+}
+
 void MDIForm1::initialiseAll() {
+    // One question for all of them; the staff list then closes without asking again.
+    if (const int holding = windowsHoldingWork(); holding > 0) {
+        const QString text = QStringLiteral("Initialise All closes %1 %2 with figures in them. Go on?")
+                                 .arg(holding)
+                                 .arg(holding == 1 ? QStringLiteral("window") : QStringLiteral("windows"));
+        if (!m_context.messages.ask(this, applicationTitle(), text)) {
+            return;
+        }
+        if (auto* staff = qobject_cast<frmStaffList*>(findCalculator(QStringLiteral("frmStaffList")))) {
+            staff->discardOnClose();
+        }
+    }
     {
         const WaitCursor hourglass;
         m_context.state.initialiseAll();

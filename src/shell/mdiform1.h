@@ -53,6 +53,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void buildMenu();
@@ -60,7 +61,12 @@ private:
     QMdiSubWindow* addChild(QWidget* widget, Qt::WindowFlags flags);
     void placeAtStartUp(QMdiSubWindow* child);
     void placeAtFirstRun();
+    // Brings the framed window, title bar and borders included, inside the screen's available area.
+    void fitFrameOnScreen();
+    // Open calculators with typed figures, and the staff list with unsaved edits.
+    int windowsHoldingWork() const;
     void keepInside(QMdiSubWindow* child) const;
+    static void focusFirstField(QWidget* calculator);
     bool helpAvailable();
     HelpWindow& helpWindow();
 
@@ -72,6 +78,7 @@ private:
     QString m_helpFile;
     QStringList m_calculatorPrograms;
     QPointer<HelpWindow> m_helpWindow;
+    bool m_frameFitted = false; // once the window manager's frame is known
 };
 
 } // namespace quorvel

@@ -1,5 +1,6 @@
 #include "widgets/calculatorwindow.h"
 
+#include "widgets/accesskeys.h"
 #include "widgets/closekeys.h"
 #include "widgets/hostwindow.h"
 
@@ -12,6 +13,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRect>
@@ -34,7 +36,9 @@ void placeBesideCalculator(QWidget* panel) {
 } // namespace
 
 CalculatorWindow::CalculatorWindow(QWidget* parent)
-    : QWidget(parent) {}
+    : QWidget(parent) {
+    AccessKeys::install();
+}
 
 CalculatorWindow::~CalculatorWindow() {
     // The window's own part is gone by now, but its fields still lose the focus while Qt takes
@@ -52,6 +56,24 @@ void CalculatorWindow::setDefaultButton(QAbstractButton* button) {
     if (auto* push = qobject_cast<QPushButton*>(button)) {
         push->setDefault(true);
     }
+}
+
+void CalculatorWindow::showEvent(QShowEvent* event) {
+    if (!m_opened) {
+        m_opened = true;
+        // The fields shown on opening; a frame's fields (print name, Setup) are not figures of the calculation.
+        for (QLineEdit* field : findChildren<QLineEdit*>()) {
+            if (field->window() == window() && field->isVisibleTo(this) && !field->isReadOnly()) {
+                m_openingFigures.append({field, field->text()});
+            }
+        }
+    }
+    QWidget::showEvent(event);
+}
+
+bool CalculatorWindow::holdsFigures() const {
+    return std::any_of(m_openingFigures.begin(), m_openingFigures.end(),
+                       [](const auto& opening) { return opening.first && opening.first->text() != opening.second; });
 }
 
 void CalculatorWindow::setEscapeButton(QAbstractButton* button) {
@@ -100,11 +122,9 @@ CalculatorWindow::CommandButtons CalculatorWindow::addCommandButtons(const std::
     // Calculate comes first in the Tab order: Tab from the last field, then Enter, calculates.
     auto* calculateButton = new QPushButton(QStringLiteral("&Calculate"), this);
     calculateButton->setObjectName(QStringLiteral("cmdCalculate"));
-    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
-    ok->setObjectName(QStringLiteral("cmdOk"));
+    QPushButton* ok = okButton();
     auto* printButton = new QPushButton(QStringLiteral("&Print"), this);
     printButton->setObjectName(QStringLiteral("cmdPrint"));
-    connect(ok, &QPushButton::clicked, this, [this] { closeHostWindow(this); });
     connect(calculateButton, &QPushButton::clicked, this, calculate);
     setDefaultButton(calculateButton);
 
@@ -114,6 +134,15 @@ CalculatorWindow::CommandButtons CalculatorWindow::addCommandButtons(const std::
     row->addWidget(printButton);
     row->addWidget(explainButton());
     return {ok, calculateButton, printButton, row};
+}
+
+QPushButton* CalculatorWindow::okButton() {
+    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
+    ok->setObjectName(QStringLiteral("cmdOk"));
+    // Closed only when chosen, by click or Alt+O: no run of Tab and Enter lands on it.
+    ok->setFocusPolicy(Qt::ClickFocus);
+    connect(ok, &QPushButton::clicked, this, [this] { closeHostWindow(this); });
+    return ok;
 }
 
 QPushButton* CalculatorWindow::explainButton() {

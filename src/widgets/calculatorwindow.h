@@ -15,6 +15,7 @@
 class QAbstractButton;
 class QCheckBox;
 class QHBoxLayout;
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -52,6 +53,9 @@ public:
     // commands give up any access key one of the frame's commands also uses, so the key reaches
     // the frame.
     void addOverlay(QWidget* frame);
+    // Whether a field the user types in holds anything but what it showed when the window opened:
+    // work that closing the window would lose.
+    bool holdsFigures() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -66,6 +70,10 @@ protected:
     // Calculate, the default button, runs `calculate`. What Print opens is the window's own affair.
     CommandButtons addCommandButtons(const std::function<void()>& calculate);
 
+    // The "&OK" button (objectName cmdOk) that closes the window; no Tab stop, so Enter after a Tab
+    // never closes the window by accident.
+    QPushButton* okButton();
+
     // The "E&xplain" button (objectName cmdExplain) that opens the working; addCommandButtons adds one
     // after Print, a window with its own command row places it there.
     QPushButton* explainButton();
@@ -76,11 +84,14 @@ protected:
     void setWorkingRefused(const std::string& refusal);
 
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void suspendKeysUnder(const QWidget* frame);
     void restoreSuspendedKeys();
 
+    QList<QPair<QPointer<QLineEdit>, QString>> m_openingFigures;
+    bool m_opened = false;
     QAbstractButton* m_defaultButton = nullptr;
     QList<QPair<QPointer<QAbstractButton>, QKeySequence>> m_suspendedKeys;
     QAbstractButton* m_escapeButton = nullptr;

@@ -4,7 +4,9 @@
 
 namespace quorvel {
 
-QString applicationTitle() { return QStringLiteral("Quorvel"); }
+QString applicationTitle() {
+    return QStringLiteral("Quorvel");
+}
 
 void DialogMessageSink::show(QWidget* parent, Icon icon, const QString& title, const QString& text) {
     QMessageBox box(parent);
@@ -26,6 +28,16 @@ void DialogMessageSink::show(QWidget* parent, Icon icon, const QString& title, c
     box.setText(text);
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
+}
+
+bool DialogMessageSink::ask(QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox box(parent);
+    box.setIcon(QMessageBox::Question);
+    box.setWindowTitle(title.isEmpty() ? applicationTitle() : title);
+    box.setText(text);
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 } // namespace quorvel

@@ -149,13 +149,13 @@ class CarAllowanceDateCheck : public testing::TestWithParam<DateCase> {};
 TEST_P(CarAllowanceDateCheck, RefusesDatesOutsideTheRange) {
     const DateCase& c = GetParam();
     const std::optional<int> day = c.day == 0 ? std::nullopt : std::optional<int>(c.day);
-    const std::optional<VehicleMessage> message =
+    const std::optional<CheckMessage> message =
         c.startField ? carAllowanceStartDateCheck(day, c.otherDay) : carAllowanceEndDateCheck(day, c.otherDay);
     if (std::string(c.text).empty()) {
         EXPECT_FALSE(message);
     } else {
         ASSERT_TRUE(message);
-        EXPECT_EQ(*message, (VehicleMessage{"Incorrect Date", c.text}));
+        EXPECT_EQ(*message, (CheckMessage{"Incorrect Date", c.text}));
     }
 }
 
@@ -182,15 +182,15 @@ TEST_P(SinglePayment, AcceptsOnlyOneOfWearTearAndLease) {
     TravelInputs in;
     in.wearTear = c.wearTear;
     in.leasePay = c.leasePay;
-    const std::optional<VehicleMessage> message =
+    const std::optional<CheckMessage> message =
         c.wearTearField ? storeWearTear(in, c.typed) : storeLeasePay(in, c.typed);
     const double stored = c.wearTearField ? in.wearTear : in.leasePay;
     const double before = c.wearTearField ? c.wearTear : c.leasePay;
     if (c.refused) {
         ASSERT_TRUE(message);
         EXPECT_EQ(*message,
-                  (VehicleMessage{"Single Payment",
-                                  "Only one amount for either Wear & Tear or Lease payments will be accepted"}));
+                  (CheckMessage{"Single Payment",
+                                "Only one amount for either Wear & Tear or Lease payments will be accepted"}));
         EXPECT_EQ(stored, before);
     } else {
         EXPECT_FALSE(message);

@@ -92,11 +92,11 @@ class PeriodOfUse : public testing::TestWithParam<PeriodCase> {};
 
 TEST_P(PeriodOfUse, RefusesMoreThanTwelveMonths) {
     const PeriodCase& c = GetParam();
-    const std::optional<VehicleMessage> message = periodOfUseCheck(c.months);
+    const std::optional<CheckMessage> message = periodOfUseCheck(c.months);
     ASSERT_EQ(message.has_value(), c.refused);
     if (c.refused) {
-        EXPECT_EQ(*message, (VehicleMessage{"Incorrect period of use!",
-                                            "The period of use may only be between 1 and 12 months"}));
+        EXPECT_EQ(*message,
+                  (CheckMessage{"Incorrect period of use!", "The period of use may only be between 1 and 12 months"}));
     }
 }
 
@@ -150,7 +150,7 @@ TEST_P(CompanyHouse, AppliesTheRateToTheSalaryAboveTheExemption) {
 
 INSTANTIATE_TEST_SUITE_P(Examples, CompanyHouse, testing::ValuesIn(houseCases), test::CaseName());
 
-TEST(CompHouseRecord, PrintsTheNegativeAmountTheWindowShowsAsZero) {
+TEST(CompHouseRecord, PrintsTheAmountAsTheWindowShowsIt) {
     CompanyHouseState house;
     house.raccSalary = 15000;
     house.raccRooms = 3;
@@ -162,14 +162,16 @@ TEST(CompHouseRecord, PrintsTheNegativeAmountTheWindowShowsAsZero) {
     EXPECT_EQ(std::get<double>(valueOf(record, "Salary")), 15000);
     EXPECT_EQ(std::get<double>(valueOf(record, "Rooms")), 3);
     EXPECT_EQ(std::get<double>(valueOf(record, "Period")), 12);
-    EXPECT_EQ(std::get<double>(valueOf(record, "Amount")), -750);
-    EXPECT_EQ(std::get<std::string>(valueOf(record, "Furniture")), "Unfurnished accomodation");
+    // Worked out as -750, shown and printed as 0.
+    EXPECT_EQ(house.raccAmount, -750);
+    EXPECT_EQ(std::get<double>(valueOf(record, "Amount")), 0);
+    EXPECT_EQ(std::get<std::string>(valueOf(record, "Furniture")), "Unfurnished accommodation");
     EXPECT_EQ(std::get<std::string>(valueOf(record, "Power")), "Power not supplied");
 
     house.raccFurn = 2;
     house.raccPower = 2;
     const PrintRecord furnished = compHousePrintRecord(house, "");
-    EXPECT_EQ(std::get<std::string>(valueOf(furnished, "Furniture")), "Furnished accomodation");
+    EXPECT_EQ(std::get<std::string>(valueOf(furnished, "Furniture")), "Furnished accommodation");
     EXPECT_EQ(std::get<std::string>(valueOf(furnished, "Power")), "Power supplied");
     EXPECT_STREQ(companyHouseReport().templateFile, "comphosE.rpt");
     EXPECT_STREQ(companyHouseReport().table, "CompHouse");

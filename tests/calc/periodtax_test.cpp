@@ -1,6 +1,6 @@
+#include "calc/periodtax.h"
 #include "calc/rounding.h"
 #include "calc/taxyear.h"
-#include "calc/periodtax.h"
 
 #include "support/casename.h"
 
@@ -201,8 +201,8 @@ TEST(TaxableTravelShown, TiesGoToTheEvenNumber) {
 struct MonthCheckCase {
     const char* name;
     CivilDate start, end;
-    const char* text; // nullptr when the dates pass
-    const char* focus;
+    const char* text;  // nullptr when the dates pass
+    const char* input; // the input the message concerns
 };
 
 constexpr const char* sameMonth = "The Start and End dates entered must be for the same Month";
@@ -211,9 +211,9 @@ constexpr const char* startFirst = "The Start date entered must be before the En
 constexpr MonthCheckCase monthCheckCases[] = {
     {"FullMonthPasses", mar1, mar31, nullptr, nullptr},
     {"OneDayPasses", {2007, 5, 7}, {2007, 5, 7}, nullptr, nullptr},
-    {"DifferentMonths", mar1, {2007, 4, 1}, sameMonth, "dtMEndDate"},
-    {"StartAfterEnd", {2007, 4, 10}, {2007, 4, 5}, startFirst, "dtMStartDate"},
-    {"MonthIsCheckedFirst", {2007, 4, 10}, {2007, 5, 5}, sameMonth, "dtMEndDate"},
+    {"DifferentMonths", mar1, {2007, 4, 1}, sameMonth, "endDate"},
+    {"StartAfterEnd", {2007, 4, 10}, {2007, 4, 5}, startFirst, "startDate"},
+    {"MonthIsCheckedFirst", {2007, 4, 10}, {2007, 5, 5}, sameMonth, "endDate"},
 };
 
 class MonthlyDateCheck : public testing::TestWithParam<MonthCheckCase> {};
@@ -226,7 +226,7 @@ TEST_P(MonthlyDateCheck, NamesTheFirstFault) {
         return;
     }
     ASSERT_TRUE(message.has_value());
-    EXPECT_EQ(*message, (CheckMessage{"Incorrect Date", c.text, c.focus}));
+    EXPECT_EQ(*message, (CheckMessage{"Incorrect Date", c.text, c.input}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, MonthlyDateCheck, testing::ValuesIn(monthCheckCases), test::CaseName());
@@ -235,11 +235,11 @@ TEST(MonthlyDateCheck, RejectedDatesNameTheAllowedRange) {
     EXPECT_EQ(monthlyStartDateRejected(),
               (CheckMessage{"Incorrect Date",
                             "The date entered is not correct please enter a date between 01/03/2007 and 29/02/2008",
-                            "dtMStartDate"}));
+                            "startDate"}));
     EXPECT_EQ(monthlyEndDateRejected("01/06/2007"),
               (CheckMessage{"Incorrect Date",
                             "The date entered is not correct please enter a date between 01/06/2007 and 29/02/2008",
-                            "dtMEndDate"}));
+                            "endDate"}));
 }
 
 struct WeekCheckCase {
@@ -268,7 +268,7 @@ TEST_P(WeeklyDayCheck, RefusesDayCountsItCannotCalculate) {
         return;
     }
     ASSERT_TRUE(message.has_value());
-    EXPECT_EQ(*message, (CheckMessage{"Incorrect Number of Days", c.text, "cmdCalculate"}));
+    EXPECT_EQ(*message, (CheckMessage{"Incorrect Number of Days", c.text, "thisWeekDays"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, WeeklyDayCheck, testing::ValuesIn(weekCheckCases), test::CaseName());

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <string>
+
 namespace quorvel {
 namespace {
 
@@ -43,6 +47,22 @@ TEST(Rounding, ShownAmountIsTheFigureOnScreen) {
     EXPECT_EQ(shownAmount(2.675), 2.67); // 2.67499999... in binary
     EXPECT_EQ(formatAmount(1234.5, 2, false), "1234.50");
     EXPECT_EQ(floorWhole(-0.5), -1.0);
+}
+
+// Cents for sums are the cents the figure shows, never the product with 100 rounded.
+TEST(Rounding, ShownCentsAreTheCentsOnScreen) {
+    struct Case {
+        double value;
+        std::int64_t cents;
+    };
+    for (const Case c : {Case{4004.865, 400486}, Case{596.285, 59628}, Case{0.125, 13}, Case{-0.125, -13},
+                         Case{-4004.865, -400486}, Case{1444.2249999999995, 144422}, Case{0.0, 0}}) {
+        EXPECT_EQ(shownCents(c.value), c.cents) << c.value;
+        const std::string text = formatAmount(c.value, 2, false);
+        const std::int64_t whole = c.cents / 100;
+        EXPECT_EQ(std::stoll(text.substr(0, text.find('.'))), whole) << text;
+    }
+    EXPECT_EQ(shownCents(std::nan("")), 0);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "services/printdatabase.h"
 #include "support/printfixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -28,6 +29,7 @@ private Q_SLOTS:
     void reportsAMissingTable();
     void neverCreatesAMissingFile();
     void writesNumbersIntoTextFieldsAsPlainDigits();
+    void upgradesADatabaseFromAnEarlierVersion();
 };
 
 void PrintDatabaseTest::writesTheAnnualRecordFieldByField_data() {
@@ -215,6 +217,38 @@ void PrintDatabaseTest::writesNumbersIntoTextFieldsAsPlainDigits() {
     QCOMPARE(row.value(QStringLiteral("EDateNum")).toString(), QStringLiteral("7"));
     QCOMPARE(row.value(QStringLiteral("SDateNum")).toString(), QStringLiteral("5"));
     QCOMPARE(row.value(QStringLiteral("TypeAM")).toString(), QStringLiteral("600.6"));
+}
+
+// A user's database from an earlier version: a table and a column it lacks are added with the
+// delivered values, its own record stays, the delivered file is only read, and printing then works.
+void PrintDatabaseTest::upgradesADatabaseFromAnEarlierVersion() {
+    const PrintFixture fixture;
+    QVERIFY(fixture.isValid());
+    const QString delivered = QDir(quorvel::test::programFolder()).filePath(QStringLiteral("Crysprin.mdb"));
+    QFile deliveredFile(delivered);
+    QVERIFY(deliveredFile.open(QIODevice::ReadOnly));
+    const QByteArray deliveredBytes = deliveredFile.readAll();
+    deliveredFile.close();
+
+    QVERIFY(fixture.execute(QStringLiteral("DROP TABLE IRP5Week")));
+    QVERIFY(fixture.execute(QStringLiteral("ALTER TABLE IRP5Ann DROP COLUMN EOE")));
+    QVERIFY(fixture.execute(QStringLiteral("UPDATE IRP5Ann SET Employee = 'Lerato Molefe'")));
+
+    const PrintDatabase database(fixture.databasePath());
+    for (int run = 0; run < 2; ++run) { // a second start finds nothing to add
+        const auto error = database.upgradeFrom(delivered);
+        QVERIFY2(!error, qPrintable(error.value_or(QString())));
+    }
+    const QList<QVariantMap> annual = fixture.rows(QStringLiteral("IRP5Ann"));
+    QCOMPARE(annual.size(), 1);
+    QCOMPARE(annual.front().value(QStringLiteral("Employee")).toString(), QStringLiteral("Lerato Molefe"));
+    QCOMPARE(annual.front().value(QStringLiteral("EOE")).toString(), QStringLiteral("(E.& O.E.)"));
+    QCOMPARE(fixture.rows(QStringLiteral("IRP5Week")).size(), 1);
+    QVERIFY(!database.writeRecord(QStringLiteral("IRP5Ann"),
+                                  quorvel::test::annualRecord("Kagiso Smit", PrintLanguage::English)));
+
+    QVERIFY(deliveredFile.open(QIODevice::ReadOnly));
+    QCOMPARE(deliveredFile.readAll(), deliveredBytes);
 }
 
 int runPrintDatabaseTests(int argc, char** argv) {

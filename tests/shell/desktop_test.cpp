@@ -1,9 +1,9 @@
 // Runs on a real X display (Xvfb with Qt's xcb platform): the offscreen platform accepts geometry
 // and keys a screen would not.
-#include "shell/calculators.h"
 #include "services/clock.h"
-#include "shell/mdiform1.h"
 #include "services/preferences.h"
+#include "shell/calculators.h"
+#include "shell/mdiform1.h"
 #include "support/accesskeys.h"
 #include "support/testsupport.h"
 
@@ -189,7 +189,7 @@ private Q_SLOTS:
     }
 
     // From a field of each calculator, Alt and a main-menu letter opens that menu, unless one of the
-    // calculator's own given captions takes the letter.
+    // calculator's own captions takes the letter: then the calculator has it.
     void menuKeysReachTheMenusFromEveryCalculator_data() {
         QTest::addColumn<QString>("name");
         for (const QString& name : calculatorNames()) {
@@ -204,7 +204,7 @@ private Q_SLOTS:
         QString givenLetters;
         for (const QWidget* control : calculator->findChildren<QWidget*>()) {
             const QString caption = test::captionOf(control);
-            if (control->isVisible() && test::givenCaptions().contains(caption)) {
+            if (control->isVisible() && control->window() == calculator->window()) {
                 givenLetters += test::accessKey(caption);
             }
         }
@@ -221,7 +221,6 @@ private Q_SLOTS:
                 continue;
             }
             titles << title->text();
-            // Twice: where a field shares the key, Qt takes turns, and the second press finds it.
             for (int press = 0; press < 2; ++press) {
                 field->setFocus(Qt::OtherFocusReason);
                 QTRY_COMPARE(QApplication::focusWidget(), field);

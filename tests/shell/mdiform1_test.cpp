@@ -1,11 +1,11 @@
-#include "windows/periodtax/frmannual.h"
+#include "calc/sharedstate.h"
 #include "services/clock.h"
+#include "services/preferences.h"
 #include "shell/frmabout.h"
 #include "shell/mdiform1.h"
-#include "services/preferences.h"
-#include "calc/sharedstate.h"
 #include "support/testsupport.h"
 #include "widgets/wholenumberfield.h"
+#include "windows/periodtax/frmannual.h"
 
 #include <QCheckBox>
 #include <QMdiArea>
@@ -171,7 +171,18 @@ private Q_SLOTS:
         QVERIFY(m_context->state.tax.annualTax > 0);
         window->showAbout();
 
+        // A window with figures: one question, and No keeps everything.
+        m_context->messages.answer = false;
         window->initialiseAll();
+        QCOMPARE(m_context->messages.messages.size(), 1);
+        QCOMPARE(m_context->messages.messages.front().text,
+                 QStringLiteral("Initialise All closes 1 window with figures in them. Go on?"));
+        QVERIFY(m_context->state.tax.annualTax > 0);
+        QCOMPARE(window->findCalculator(QStringLiteral("frmAnnual")), annual);
+
+        m_context->messages.answer = true;
+        window->initialiseAll();
+        QCOMPARE(m_context->messages.messages.size(), 2);
         QCOMPARE(m_context->state.tax.annualTax, 0.0);
         QCOMPARE(m_context->state.tax.annualTaxCopy, 0.0);
         QVERIFY(!window->findCalculator(QStringLiteral("frmAnnual")));
@@ -179,6 +190,11 @@ private Q_SLOTS:
 
         auto* reopened = window->openCalculator(QStringLiteral("frmAnnual"));
         QCOMPARE(reopened->findChild<WholeNumberField*>(QStringLiteral("silgEdit2"))->value(), 0.0);
+        // Windows as they opened hold no work: no question.
+        window->openCalculator(QStringLiteral("frmMonthly"));
+        window->initialiseAll();
+        QCOMPARE(m_context->messages.messages.size(), 2);
+        QVERIFY(!window->findCalculator(QStringLiteral("frmMonthly")));
     }
 
     void initialiseAllWithNothingOpenOnlyResets() {

@@ -38,6 +38,9 @@ public:
         });
         DialogMessageSink().show(parent, icon, title, text);
     }
+    bool ask(QWidget* parent, const QString& title, const QString& text) override {
+        return recorded.ask(parent, title, text);
+    }
     test::RecordingMessageSink recorded;
 };
 

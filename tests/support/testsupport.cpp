@@ -11,6 +11,11 @@ void RecordingMessageSink::show(QWidget*, Icon icon, const QString& title, const
     messages.append({icon, title, text, QGuiApplication::overrideCursor() != nullptr});
 }
 
+bool RecordingMessageSink::ask(QWidget*, const QString& title, const QString& text) {
+    messages.append({Icon::None, title, text, QGuiApplication::overrideCursor() != nullptr});
+    return answer;
+}
+
 QString RecordingFileChooser::saveFileName(QWidget*, const QString& caption, const QString&, const QStringList& filters,
                                            QString* chosenFilter) {
     questions.append({caption, filters, QGuiApplication::overrideCursor() != nullptr});

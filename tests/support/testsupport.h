@@ -19,7 +19,10 @@ public:
         bool underHourglass = false;
     };
     void show(QWidget* parent, Icon icon, const QString& title, const QString& text) override;
+    // Recorded as messages too; answered with `answer`.
+    bool ask(QWidget* parent, const QString& title, const QString& text) override;
     QList<Message> messages;
+    bool answer = true;
 };
 
 // Answers every file dialog with `answer` (empty: the user cancelled) and records what was asked.
@@ -38,10 +41,10 @@ public:
 
 } // namespace quorvel::test
 
-#include "services/printservice.h"
-#include "services/appcontext.h"
-#include "services/settingsstore.h"
 #include "calc/sharedstate.h"
+#include "services/appcontext.h"
+#include "services/printservice.h"
+#include "services/settingsstore.h"
 
 namespace quorvel::test {
 

@@ -129,6 +129,9 @@ void PrintFrame::showOver() {
     show();
     raise();
     m_name->setFocus(Qt::OtherFocusReason);
+    // The next name is typed over the last one, not appended to it.
+    m_name->selectAll();
+    Q_EMIT opened();
 }
 
 void PrintFrame::keyPressEvent(QKeyEvent* event) {
@@ -152,6 +155,7 @@ void PrintFrame::putAway() {
         target->setFocus(Qt::OtherFocusReason);
     }
     hide();
+    Q_EMIT closed();
 }
 
 void PrintFrame::cancel() {

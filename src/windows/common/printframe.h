@@ -36,7 +36,7 @@ public:
     TraceView workingView() const;
     QLineEdit* nameField() const { return m_name; }
 
-    // Raises the frame, centres it over its parent, shows it and puts the focus in the name.
+    // Raises the frame, centres it over its parent, shows it and puts the focus in the name, selected.
     void showOver();
     // Hides the frame and gives the focus back to where it was before showOver(), or to the
     // window itself, so that it never wanders into another child window of the main window.
@@ -47,8 +47,11 @@ Q_SIGNALS:
     void nameChanged(const QString& name);
     // 1 "P&rint directly to printer", 0 "&View/Export report".
     void printRequested(int destination);
-    // After the frame has hidden itself.
+    // After the frame has hidden itself on Cancel.
     void cancelled();
+    // After showOver() and after putAway(), whether by Cancel or by a print.
+    void opened();
+    void closed();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

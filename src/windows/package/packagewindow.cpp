@@ -1,17 +1,17 @@
 #include "windows/package/packagewindow.h"
 
-#include "services/costchart.h"
+#include "calc/rounding.h"
+
 #include "calc/costparts.h"
 #include "calc/grossnet.h"
 #include "calc/netgross.h"
 #include "calc/packageprint.h"
-#include "calc/raexplained.h"
 #include "calc/periodtax.h"
-#include "windows/common/printframe.h"
-#include "windows/common/printroutine.h"
-#include "services/appcontext.h"
-#include "services/settingsstore.h"
+#include "calc/raexplained.h"
 #include "calc/sharedstate.h"
+#include "services/appcontext.h"
+#include "services/costchart.h"
+#include "services/settingsstore.h"
 #include "widgets/decimalfield.h"
 #include "widgets/hostwindow.h"
 #include "widgets/messagesink.h"
@@ -19,6 +19,9 @@
 #include "widgets/textfield.h"
 #include "widgets/waitcursor.h"
 #include "widgets/wholenumberfield.h"
+#include "windows/common/printframe.h"
+#include "windows/common/printroutine.h"
+#include "windows/common/setupframe.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>
@@ -289,57 +292,6 @@ void PackageWindow::buildExpenseRows() {
     }
 }
 
-QGroupBox* PackageWindow::buildSetupFrame() {
-    auto* frame = new QGroupBox(QStringLiteral("Setup"), this);
-    frame->setObjectName(QStringLiteral("Frame3"));
-    frame->setAutoFillBackground(true);
-    auto* grid = new QGridLayout(frame);
-    int row = 0;
-    const auto addField = [&](const char* caption, NumberField* field, const char* before, const char* after) {
-        auto* label = new QLabel(QString::fromUtf8(caption), frame);
-        label->setBuddy(field);
-        grid->addWidget(label, row, 0);
-        grid->addWidget(new QLabel(latin1(before), frame), row, 1);
-        grid->addWidget(field, row, 2);
-        grid->addWidget(new QLabel(latin1(after), frame), row, 3);
-        ++row;
-    };
-    const auto percentage = [&](const char* caption, const char* name, double* stored, bool normalised) {
-        auto* field = new DecimalField(frame, setupPercentageDecimals);
-        field->setObjectName(latin1(name));
-        field->setRange(0, largestSetupPercentage);
-        field->setValue(*stored);
-        connect(field, &NumberField::valueChanged, this, [stored](double value) { *stored = value; });
-        if (normalised) {
-            connect(field, &NumberField::focusLeft, field, &NumberField::normaliseDecimalField);
-        }
-        addField(caption, field, "", "%");
-    };
-    percentage("Employee pension contribution", "numPenContPerc", &m_setup.pensionCont, true);
-    percentage("Employer's pension contribution", "numPenPercentage", &m_setup.employerPenCont, true);
-    percentage("Employee UIF portion", "numEmpEUIF", &m_setup.employeeUIF, true);
-    percentage("Employer UIF portion", "numEmpRUIF", &m_setup.employerUIF, true);
-
-    auto* uifLimit = new WholeNumberField(frame);
-    uifLimit->setObjectName(QStringLiteral("numUIFLimit"));
-    uifLimit->setRange(0, largestUifLimit);
-    uifLimit->setMaxLength(6);
-    uifLimit->setValue(m_setup.uifLimit);
-    connect(uifLimit, &NumberField::valueChanged, this, [this](double value) { m_setup.uifLimit = value; });
-    addField("UIF monthly limit", uifLimit, "  R", "");
-
-    percentage("Skills levy", "numSkillPercent", &m_setup.skillLevy, true);
-    percentage("Employee provident contribution", "numProvContPerc", &m_setup.provCont, false);
-    percentage("Employer's provident contribution", "numCCProvContPerc", &m_setup.employerProvCont, false);
-
-    m_setupOk = new QPushButton(QStringLiteral("O&K"), frame);
-    m_setupOk->setObjectName(QStringLiteral("cmdSetupOK"));
-    connect(m_setupOk, &QPushButton::clicked, this, &PackageWindow::confirmSettings);
-    grid->addWidget(m_setupOk, row, 0, 1, 4, Qt::AlignCenter);
-    frame->hide();
-    return frame;
-}
-
 QGroupBox* PackageWindow::buildRaFrame() {
     auto* frame = new QGroupBox(QStringLiteral("R/A Explained(Annual Figures Shown)"), this);
     frame->setObjectName(QStringLiteral("Frame4"));
@@ -377,16 +329,14 @@ void PackageWindow::buildCommands() {
     };
     // Calculate comes first in the Tab order: Tab from the last field, then Enter, calculates.
     m_calculate = button("&Calculate", "cmdCalculate");
-    m_ok = button("&OK", "cmdOk");
+    m_ok = okButton();
     m_raExplained = button("&R/A Explained", "cmdRAExpl");
     m_settings = button("&Settings", "cmdSettings");
     m_print = button("&Print", "cmdPrint");
     m_chart = button("&Graph", "cmdChart");
-    connect(m_ok, &QPushButton::clicked, this, [this] { closeHostWindow(this); });
     connect(m_raExplained, &QPushButton::clicked, this, &PackageWindow::explainRa);
     connect(m_calculate, &QPushButton::clicked, this, &PackageWindow::calculate);
     connect(m_settings, &QPushButton::clicked, this, &PackageWindow::openSettings);
-    connect(m_print, &QPushButton::clicked, this, &PackageWindow::startPrint);
     connect(m_chart, &QPushButton::clicked, this, &PackageWindow::openCostChart);
     setDefaultButton(m_calculate);
 
@@ -401,18 +351,36 @@ void PackageWindow::buildCommands() {
     layout->addSpacing(6);
     layout->addLayout(buttons);
 
-    m_setupFrame = buildSetupFrame();
+    m_setupFrame = new SetupFrame(allSetupFields, m_setup, this);
+    connect(m_setupFrame, &SetupFrame::confirmed, this, &PackageWindow::settingsConfirmed);
+    connect(m_setupFrame, &SetupFrame::cancelled, this, &PackageWindow::settingsCancelled);
     m_raFrame = buildRaFrame();
     // A window of its own: the package window keeps its size, so it still fits a small screen.
     m_costChart = new CostChart(this);
-    m_printFrame = new PrintFrame(QStringLiteral("Taxpayer's name :(max50Chrs."), false, this);
-    for (QWidget* frame :
-         {static_cast<QWidget*>(m_setupFrame), static_cast<QWidget*>(m_raFrame), static_cast<QWidget*>(m_printFrame)}) {
+    for (QWidget* frame : {static_cast<QWidget*>(m_setupFrame), static_cast<QWidget*>(m_raFrame)}) {
         addOverlay(frame);
     }
-    connect(m_printFrame, &PrintFrame::nameChanged, this, [this](const QString& name) { m_taxpayerName = name; });
-    connect(m_printFrame, &PrintFrame::printRequested, this, &PackageWindow::print);
-    connect(m_printFrame, &PrintFrame::cancelled, this, &PackageWindow::printFinished);
+    PrintWiring printing;
+    printing.nameCaption = QStringLiteral("Taxpayer's name :");
+    printing.recalculate = [this] {
+        calculate();
+        return true;
+    };
+    printing.job = [this](const QString& name, PrintLanguage) {
+        PrintJob job{QString::fromLatin1(salPackagePrintTable),
+                     salPackagePrintRecord(m_family, m_period, m_input, m_result, name.toStdString()),
+                     QString::fromStdString(salPackageReportFile(m_family)),
+                     QString::fromStdString(salPackagePreviewTitle(m_family, m_period))};
+        const std::vector<CostPart> parts = costToCompanyParts(m_family, m_input, m_result);
+        if (!parts.empty()) {
+            job.chart = ReportChart{costChartFigures(parts, m_result.totalCost)};
+        }
+        return job;
+    };
+    PrintFrame* printFrame = wirePrintFrame(*this, m_context, m_print, std::move(printing));
+    // The window's commands wait while the frame shows.
+    connect(printFrame, &PrintFrame::opened, this, [this] { setCommandsEnabled(false); });
+    connect(printFrame, &PrintFrame::closed, this, [this] { setCommandsEnabled(true); });
 }
 
 void PackageWindow::calculate() {
@@ -475,22 +443,24 @@ void PackageWindow::setCommandsEnabled(bool enabled) {
 void PackageWindow::openSettings() {
     setCommandsEnabled(false);
     m_print->setEnabled(false);
-    // "O&K" is the only way back, so Enter confirms while the frame shows.
-    setDefaultButton(m_setupOk);
-    showFrameOver(m_setupFrame);
-    m_setupFrame->findChild<QWidget*>(QStringLiteral("numPenContPerc"))->setFocus(Qt::OtherFocusReason);
+    m_setupFrame->showOver(m_setup);
 }
 
-void PackageWindow::confirmSettings() {
+void PackageWindow::settingsConfirmed(const PackageSetup& values) {
+    m_setup = values;
     // A failed write has told the user so; the window goes on with the values shown.
     m_context.settings.writeSetup(m_setup, this);
-    m_setupFrame->hide();
     setCommandsEnabled(true);
     m_print->setEnabled(true);
-    setDefaultButton(m_calculate);
     m_calculate->setFocus(Qt::OtherFocusReason);
     QCoreApplication::processEvents();
     calculate();
+}
+
+void PackageWindow::settingsCancelled() {
+    setCommandsEnabled(true);
+    m_print->setEnabled(true);
+    m_settings->setFocus(Qt::OtherFocusReason);
 }
 
 void PackageWindow::explainRa() {
@@ -503,31 +473,6 @@ void PackageWindow::explainRa() {
 void PackageWindow::openCostChart() {
     m_costChart->setWindowTitle(windowTitle() + QStringLiteral(" : where the cost to company goes"));
     m_costChart->showBeside(this);
-}
-
-void PackageWindow::startPrint() {
-    calculate();
-    setCommandsEnabled(false);
-    m_printFrame->showOver();
-}
-
-void PackageWindow::print(int destination) {
-    printThrough(m_context.state, m_context.printing, this, m_printFrame, destination, PrintLanguage::English, [this] {
-        PrintJob job{QString::fromLatin1(salPackagePrintTable),
-                     salPackagePrintRecord(m_family, m_period, m_input, m_result, m_taxpayerName.toStdString()),
-                     QString::fromStdString(salPackageReportFile(m_family)),
-                     QString::fromStdString(salPackagePreviewTitle(m_family, m_period))};
-        const std::vector<CostPart> parts = costToCompanyParts(m_family, m_input, m_result);
-        if (!parts.empty()) {
-            job.chart = ReportChart{costChartFigures(parts, m_result.totalCost)};
-        }
-        return job;
-    });
-    printFinished();
-}
-
-void PackageWindow::printFinished() {
-    setCommandsEnabled(true);
 }
 
 } // namespace quorvel

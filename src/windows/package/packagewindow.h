@@ -20,7 +20,7 @@ class CostChart;
 class DecimalField;
 class NumberDisplay;
 class NumberField;
-class PrintFrame;
+class SetupFrame;
 class WholeNumberField;
 
 // What the four salary package windows share: net to gross or gross to net, for a year or a month.
@@ -44,7 +44,6 @@ private:
     void buildFields();
     void buildExpenseRows();
     void buildResultRows();
-    QGroupBox* buildSetupFrame();
     QGroupBox* buildRaFrame();
     void buildCommands();
 
@@ -61,12 +60,10 @@ private:
     void showFrameOver(QWidget* frame);
     void setCommandsEnabled(bool enabled);
     void openSettings();
-    void confirmSettings();
+    void settingsConfirmed(const PackageSetup& values);
+    void settingsCancelled();
     void explainRa();
     void openCostChart();
-    void startPrint();
-    void print(int destination);
-    void printFinished();
 
     AppContext& m_context;
     const PackageFamily m_family;
@@ -74,7 +71,6 @@ private:
     PackageInput m_input;
     PackageSetup m_setup;
     PackageResult m_result;
-    QString m_taxpayerName;
 
     QGridLayout* m_grid = nullptr;
     int m_row = 0;
@@ -103,12 +99,10 @@ private:
     QPushButton* m_print = nullptr;
     QPushButton* m_chart = nullptr;
     CostChart* m_costChart = nullptr;
-    QPushButton* m_setupOk = nullptr;
-    QGroupBox* m_setupFrame = nullptr;
+    SetupFrame* m_setupFrame = nullptr;
     QGroupBox* m_raFrame = nullptr;
     QLabel* m_raLineA = nullptr;
     QLabel* m_raLineC = nullptr;
-    PrintFrame* m_printFrame = nullptr;
 };
 
 } // namespace quorvel

@@ -1,16 +1,17 @@
 #include "windows/periodtax/frmannual.h"
 
+#include "calc/rounding.h"
+
 #include "calc/periodtax.h"
 #include "services/taxratechart.h"
 
-#include "windows/common/printframe.h"
-#include "windows/common/printroutine.h"
-#include "services/appcontext.h"
 #include "calc/sharedstate.h"
+#include "services/appcontext.h"
 #include "widgets/datefield.h"
 #include "widgets/messagesink.h"
 #include "widgets/numberdisplay.h"
 #include "widgets/wholenumberfield.h"
+#include "windows/common/printroutine.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -69,7 +70,7 @@ void frmAnnual::buildFields() {
     age->setDigitGrouping(false);
     age->setValue(0);
     connect(age, &NumberField::valueChanged, this,
-            [this](double value) { m_input.age = static_cast<std::int16_t>(std::lround(value)); });
+            [this](double value) { m_input.age = static_cast<std::int16_t>(roundHalfToEvenWhole(value)); });
     addRow("A&ge", age, false);
     addRow("Remuneration/sa&lary", amountField("silgEdit2", &m_input.salary), true);
     addRow("Comm&issions", amountField("silgEdit3", &m_input.commissions), true);
@@ -136,26 +137,38 @@ void frmAnnual::buildFields() {
         m_taxRateChart->showBeside(this);
     });
 
-    m_printFrame = new PrintFrame(QStringLiteral("Employee name :"), true, this);
-    addOverlay(m_printFrame);
-    m_printFrame->setObjectName(QStringLiteral("fraPrint"));
-    connect(commands.print, &QPushButton::clicked, m_printFrame, &PrintFrame::showOver);
-    connect(m_printFrame, &PrintFrame::nameChanged, this, [this](const QString& name) { m_employeeName = name; });
-    connect(m_printFrame, &PrintFrame::printRequested, this, &frmAnnual::print);
+    PrintWiring printing;
+    printing.languageChoice = true;
+    printing.remembersLanguage = false;
+    printing.recalculate = [this] { return calculate(); };
+    printing.job = [this](const QString& name, PrintLanguage language) {
+        PrintJob job{QString::fromLatin1(annualPrintTable),
+                     annualPrintRecord(m_used, m_result, name.toStdString(), language),
+                     QString::fromLatin1(annualReportFile),
+                     QStringLiteral("Annual - To export printout click on the suitcase button or goto Help"), language};
+        // The income is marked once there is one the user calculated, as in the chart's window.
+        const std::optional<double> income =
+            calculatedSinceOpened() ? std::optional<double>(m_result.annualTaxable) : std::nullopt;
+        job.chart = ReportChart{RateChartFigures{income}, language};
+        return job;
+    };
+    wirePrintFrame(*this, m_context, commands.print, std::move(printing));
 
     setFixedSize(sizeHint());
 }
 
-void frmAnnual::calculate() {
-    if (m_input.startDate > m_input.endDate) {
-        setWorkingRefused(monthlyEndDateRejected(formatDayNumber(m_input.startDate)).text);
+bool frmAnnual::calculate() {
+    if (const std::optional<CheckMessage> refused = annualDateCheck(m_input.startDate, m_input.endDate)) {
+        setWorkingRefused(refused->text);
         endDateRejected();
-        return;
+        return false;
     }
     const AnnualInput given = m_input;
     const TaxState givenState = m_context.state.tax;
     Trace trace;
-    m_result = calculateAnnualTax(m_input, m_context.state.tax, &trace);
+    // On a copy: the calculation sets aside what the age does not allow, the fields keep what was typed.
+    m_used = m_input;
+    m_result = calculateAnnualTax(m_used, m_context.state.tax, &trace);
     // A printout in the other language works the same calculation again, on copies.
     setWorking(std::move(trace), [given, givenState](Trace& again) {
         AnnualInput input = given;
@@ -168,6 +181,7 @@ void frmAnnual::calculate() {
     if (calculatedSinceOpened()) {
         m_taxRateChart->showIncome(m_result.annualTaxable);
     }
+    return true;
 }
 
 void frmAnnual::startDateFocused() {
@@ -190,21 +204,6 @@ void frmAnnual::endDateRejected() {
                             QStringLiteral("The date entered is not correct please enter a date between ") +
                                 m_startDate->text() + QStringLiteral(" and ") + yearEnd);
     m_endDate->setFocus();
-}
-
-void frmAnnual::print(int destination) {
-    printThrough(m_context.state, m_context.printing, this, m_printFrame, destination, std::nullopt, [this] {
-        const PrintLanguage language = m_printFrame->language();
-        PrintJob job{QString::fromLatin1(annualPrintTable),
-                     annualPrintRecord(m_input, m_result, m_employeeName.toStdString(), language),
-                     QString::fromLatin1(annualReportFile),
-                     QStringLiteral("Annual - To export printout click on the suitcase button or goto Help"), language};
-        // The income is marked once there is one the user calculated, as in the chart's window.
-        const std::optional<double> income =
-            calculatedSinceOpened() ? std::optional<double>(m_result.annualTaxable) : std::nullopt;
-        job.chart = ReportChart{RateChartFigures{income}, language};
-        return job;
-    });
 }
 
 } // namespace quorvel

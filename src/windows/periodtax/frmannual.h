@@ -12,7 +12,6 @@ namespace quorvel {
 struct AppContext;
 class DateField;
 class NumberDisplay;
-class PrintFrame;
 class TaxRateChart;
 class WholeNumberField;
 
@@ -23,10 +22,13 @@ public:
     explicit frmAnnual(AppContext& context, QWidget* parent = nullptr);
 
     const AnnualInput& input() const { return m_input; }
+    // The input as the last calculation used it, as the printout shows it.
+    const AnnualInput& used() const { return m_used; }
     const AnnualResult& result() const { return m_result; }
     const TaxRateChart* taxRateChart() const { return m_taxRateChart; }
 
-    void calculate();
+    // False, with the message shown, when the dates are refused.
+    bool calculate();
 
 private:
     void buildFields();
@@ -35,18 +37,16 @@ private:
     void endDateFocused();
     void startDateRejected();
     void endDateRejected();
-    void print(int destination);
 
     AppContext& m_context;
     AnnualInput m_input;
+    AnnualInput m_used;
     AnnualResult m_result;
-    QString m_employeeName;
     DateField* m_startDate = nullptr;
     DateField* m_endDate = nullptr;
     NumberDisplay* m_site = nullptr;
     NumberDisplay* m_paye = nullptr;
     NumberDisplay* m_total = nullptr;
-    PrintFrame* m_printFrame = nullptr;
     TaxRateChart* m_taxRateChart = nullptr;
 };
 

@@ -23,8 +23,8 @@ frmDaily::frmDaily(AppContext& context, QWidget* parent)
     finishOpening(resultDisplay("sidbEdit2"));
 }
 
-PrintRecord frmDaily::printRecord(PrintLanguage language) const {
-    return dailyPrintRecord(m_input, m_result, m_employeeName.toStdString(), language);
+PrintRecord frmDaily::printRecord(const std::string& employeeName, PrintLanguage language) const {
+    return dailyPrintRecord(m_used, m_result, employeeName, language);
 }
 
 } // namespace quorvel

@@ -12,7 +12,7 @@ public:
 
 private:
     PeriodParameters parameters() const override { return {}; }
-    PrintRecord printRecord(PrintLanguage language) const override;
+    PrintRecord printRecord(const std::string& employeeName, PrintLanguage language) const override;
 };
 
 } // namespace quorvel

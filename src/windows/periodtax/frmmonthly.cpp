@@ -28,8 +28,7 @@ frmMonthly::frmMonthly(AppContext& context, QWidget* parent)
     m_taxableTravel = resultDisplay("numMTAAns");
     m_taxableTravel->setDecimals(0);
     addRow("Travel Allo&wance R", wholeAmountField("silgEdit13", 8, &m_input.travelAllowance), false, m_taxableTravel);
-    m_medical = wholeAmountField("silgEdit15", 8, &m_input.medicalAid);
-    addRow("Medical aid contrib&utions", m_medical, true);
+    addRow("Medical aid contrib&utions", wholeAmountField("silgEdit15", 8, &m_input.medicalAid), true);
     addRow("Allowable pe&nsion contributions", wholeAmountField("silgEdit16", 8, &m_input.pensionContributions), true);
     addRow("Allowable R/A contributions", wholeAmountField("silgEdit17", 8, &m_input.raContributions), true);
     m_startDate = dateField("dtMStartDate", m_startDay, &m_startDay);
@@ -60,6 +59,12 @@ void frmMonthly::dateRejected(DateField* field, const CheckMessage& message) {
     field->setFocus(Qt::OtherFocusReason);
 }
 
+QString frmMonthly::controlFor(const std::string& input) const {
+    return input == "startDate" ? QStringLiteral("dtMStartDate")
+           : input == "endDate" ? QStringLiteral("dtMEndDate")
+                                : QString();
+}
+
 std::optional<CheckMessage> frmMonthly::check() const {
     return monthlyDateCheck(m_startDay, m_endDay);
 }
@@ -69,14 +74,11 @@ PeriodParameters frmMonthly::parameters() const {
 }
 
 void frmMonthly::showOwnResults() {
-    if (!medicalCounts(m_input.age)) {
-        m_medical->setValue(0);
-    }
     m_taxableTravel->setAmount(taxableTravelShown(m_result.taxableTravel));
 }
 
-PrintRecord frmMonthly::printRecord(PrintLanguage language) const {
-    return monthlyPrintRecord(m_input, m_result, m_startDay, m_endDay, m_employeeName.toStdString(), language);
+PrintRecord frmMonthly::printRecord(const std::string& employeeName, PrintLanguage language) const {
+    return monthlyPrintRecord(m_used, m_result, m_startDay, m_endDay, employeeName, language);
 }
 
 } // namespace quorvel

@@ -19,16 +19,15 @@ public:
 
 private:
     std::optional<CheckMessage> check() const override;
+    QString controlFor(const std::string& input) const override;
     PeriodParameters parameters() const override;
     void showOwnResults() override;
-    PrintRecord printRecord(PrintLanguage language) const override;
-    bool recalculatesBeforePrint() const override { return true; }
+    PrintRecord printRecord(const std::string& employeeName, PrintLanguage language) const override;
     DateField* dateField(const char* name, int day, int* stored);
     void dateRejected(DateField* field, const CheckMessage& message);
 
     int m_startDay;
     int m_endDay;
-    WholeNumberField* m_medical = nullptr;
     NumberDisplay* m_taxableTravel = nullptr;
     DateField* m_startDate = nullptr;
 };

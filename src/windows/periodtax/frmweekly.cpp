@@ -1,5 +1,7 @@
 #include "windows/periodtax/frmweekly.h"
 
+#include "calc/rounding.h"
+
 #include "widgets/decimalfield.h"
 #include "widgets/numberdisplay.h"
 #include "widgets/wholenumberfield.h"
@@ -36,12 +38,17 @@ WholeNumberField* frmWeekly::dayCountField(const char* name, int* stored) {
     return field;
 }
 
+// A day count the week cannot be calculated with leaves the focus on Calculate, as the window did.
+QString frmWeekly::controlFor(const std::string& input) const {
+    return input == "thisWeekDays" ? QStringLiteral("cmdCalculate") : QString();
+}
+
 std::optional<CheckMessage> frmWeekly::check() const {
     return weeklyDayCheck(m_days.normalWeekDays, m_days.thisWeekDays);
 }
 
-PrintRecord frmWeekly::printRecord(PrintLanguage language) const {
-    return weeklyPrintRecord(m_input, m_result, m_days, m_employeeName.toStdString(), language);
+PrintRecord frmWeekly::printRecord(const std::string& employeeName, PrintLanguage language) const {
+    return weeklyPrintRecord(m_used, m_result, m_days, employeeName, language);
 }
 
 } // namespace quorvel

@@ -14,8 +14,9 @@ public:
 
 private:
     std::optional<CheckMessage> check() const override;
+    QString controlFor(const std::string& input) const override;
     PeriodParameters parameters() const override { return m_days; }
-    PrintRecord printRecord(PrintLanguage language) const override;
+    PrintRecord printRecord(const std::string& employeeName, PrintLanguage language) const override;
     WholeNumberField* dayCountField(const char* name, int* stored);
 
     PeriodParameters m_days;

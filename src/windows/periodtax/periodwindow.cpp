@@ -1,17 +1,19 @@
 #include "windows/periodtax/periodwindow.h"
 
+#include "calc/rounding.h"
+
 #include "services/taxratechart.h"
 
-#include "windows/common/printframe.h"
-#include "windows/common/printroutine.h"
+#include "calc/sharedstate.h"
 #include "services/appcontext.h"
 #include "services/settingsstore.h"
-#include "calc/sharedstate.h"
 #include "widgets/decimalfield.h"
 #include "widgets/hostwindow.h"
 #include "widgets/messagesink.h"
 #include "widgets/numberdisplay.h"
 #include "widgets/wholenumberfield.h"
+#include "windows/common/printroutine.h"
+#include "windows/common/setupframe.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -116,7 +118,7 @@ void PeriodWindow::finishOpening(NumberDisplay* taxDisplay) {
     };
     // Calculate comes first in the Tab order: Tab from the last field, then Enter, calculates.
     m_calculate = button("&Calculate", "cmdCalculate");
-    m_ok = button("&OK", "cmdOk");
+    m_ok = okButton();
     m_settings = button("&Settings", "cmdSettings");
     m_print = button("&Print", "cmdPrint");
     m_graph = button("Tax rates b&y income", "cmdChart");
@@ -126,10 +128,8 @@ void PeriodWindow::finishOpening(NumberDisplay* taxDisplay) {
         m_taxRateChart->setWindowTitle(windowTitle() + QStringLiteral(" : tax rates"));
         m_taxRateChart->showBeside(this);
     });
-    connect(m_ok, &QPushButton::clicked, this, [this] { closeHostWindow(this); });
     connect(m_calculate, &QPushButton::clicked, this, &PeriodWindow::calculate);
     connect(m_settings, &QPushButton::clicked, this, &PeriodWindow::openSettings);
-    connect(m_print, &QPushButton::clicked, this, &PeriodWindow::startPrint);
     setDefaultButton(m_calculate);
 
     auto* buttons = new QHBoxLayout;
@@ -141,58 +141,23 @@ void PeriodWindow::finishOpening(NumberDisplay* taxDisplay) {
     layout->addSpacing(8);
     layout->addLayout(buttons);
 
-    m_setupFrame = buildSetupFrame();
-    m_printFrame = new PrintFrame(QStringLiteral("Employee name :"), true, this);
+    m_context.settings.readSetup(m_setup, this);
+    m_setupFrame = new SetupFrame(periodSetupFields, withPeriodPart(m_setup), this);
     addOverlay(m_setupFrame);
-    addOverlay(m_printFrame);
-    m_printFrame->setObjectName(QStringLiteral("fraPrint"));
-    connect(m_printFrame, &PrintFrame::nameChanged, this, [this](const QString& name) { m_employeeName = name; });
-    connect(m_printFrame, &PrintFrame::printRequested, this, &PeriodWindow::print);
+    connect(m_setupFrame, &SetupFrame::confirmed, this, &PeriodWindow::settingsConfirmed);
+    connect(m_setupFrame, &SetupFrame::cancelled, this, &PeriodWindow::settingsCancelled);
+    PrintWiring printing;
+    printing.languageChoice = true;
+    printing.recalculate = [this] { return calculate(); };
+    printing.job = [this](const QString& name, PrintLanguage language) {
+        const PeriodReport report = periodReport(m_kind);
+        return PrintJob{latin1(report.table), printRecord(name.toStdString(), language), latin1(report.templateFile),
+                        latin1(report.previewTitle), language};
+    };
+    wirePrintFrame(*this, m_context, m_print, std::move(printing));
 
     setFixedSize(sizeHint());
     calculate();
-}
-
-QGroupBox* PeriodWindow::buildSetupFrame() {
-    m_context.settings.readSetup(m_setup, this);
-
-    auto* frame = new QGroupBox(QStringLiteral("Setup"), this);
-    frame->setObjectName(QStringLiteral("Frame3"));
-    frame->setAutoFillBackground(true);
-    auto* grid = new QGridLayout(frame);
-    int row = 0;
-    const auto percentage = [&](const char* caption, const char* name, double* stored) {
-        auto* field = new DecimalField(frame, setupPercentageDecimals);
-        field->setObjectName(latin1(name));
-        field->setRange(0, largestSetupPercentage);
-        field->setValue(*stored);
-        connect(field, &NumberField::valueChanged, this, [stored](double value) { *stored = value; });
-        grid->addWidget(new QLabel(QString::fromUtf8(caption), frame), row, 0);
-        grid->addWidget(field, row, 2);
-        grid->addWidget(new QLabel(QStringLiteral("%"), frame), row, 3);
-        ++row;
-    };
-    percentage("Employee UIF portion", "numEmpEUIF", &m_setup.employeeUIF);
-    percentage("Employer UIF portion", "numEmpRUIF", &m_setup.employerUIF);
-
-    m_uifLimitField = new WholeNumberField(frame);
-    m_uifLimitField->setObjectName(QStringLiteral("numUIFLimit"));
-    m_uifLimitField->setRange(0, largestUifLimit);
-    m_uifLimitField->setMaxLength(6);
-    m_uifLimitField->setValue(m_setup.uifLimit);
-    connect(m_uifLimitField, &NumberField::valueChanged, this, [this](double value) { m_setup.uifLimit = value; });
-    grid->addWidget(new QLabel(QStringLiteral("UIF monthly limit"), frame), row, 0);
-    grid->addWidget(new QLabel(QStringLiteral("  R"), frame), row, 1);
-    grid->addWidget(m_uifLimitField, row, 2);
-    ++row;
-    percentage("Skills levy", "numSkillPercent", &m_setup.skillLevy);
-
-    auto* confirm = new QPushButton(QStringLiteral("O&K"), frame);
-    confirm->setObjectName(QStringLiteral("cmdSetupOK"));
-    connect(confirm, &QPushButton::clicked, this, &PeriodWindow::confirmSettings);
-    grid->addWidget(confirm, row, 0, 1, 4, Qt::AlignCenter);
-    frame->hide();
-    return frame;
 }
 
 bool PeriodWindow::calculate() {
@@ -204,15 +169,14 @@ bool PeriodWindow::calculate() {
     // The whole calculation in one, so that a printout in the other language can work it again.
     const auto work = [kind = m_kind, params = parameters(), setup = m_setup](PeriodTaxInput& input, TaxState& state,
                                                                               Trace& trace) {
-        const PeriodTaxResult tax = calculatePeriodTax(kind, input, params, state, &trace);
-        return std::pair{tax, calculateUifAndSdl(kind, input, setup, &trace)};
+        return calculatePeriod(kind, input, params, setup, state, &trace);
     };
     const PeriodTaxInput given = m_input;
     const TaxState givenState = m_context.state.tax;
     Trace trace;
-    const auto [tax, levies] = work(m_input, m_context.state.tax, trace);
-    m_result.taxableTravel = tax.taxableTravel;
-    m_result.periodTax = tax.periodTax;
+    // On a copy: the calculation sets aside what the age does not allow, the fields keep what was typed.
+    m_used = m_input;
+    m_result = work(m_used, m_context.state.tax, trace);
     showOwnResults();
     m_tax->setAmount(m_result.periodTax);
     setWorking(std::move(trace), [work, given, givenState](Trace& again) {
@@ -221,11 +185,8 @@ bool PeriodWindow::calculate() {
         work(input, state, again);
     });
     if (calculatedSinceOpened()) {
-        m_taxRateChart->showIncome(tax.annualTaxable);
+        m_taxRateChart->showIncome(m_result.annualTaxable);
     }
-    m_result.uifEmployee = levies.uifEmployee;
-    m_result.uifEmployer = levies.uifEmployer;
-    m_result.sdl = levies.sdl;
     m_uifEmployee->setAmount(m_result.uifEmployee);
     m_uifEmployer->setAmount(m_result.uifEmployer);
     m_sdl->setAmount(m_result.sdl);
@@ -235,7 +196,7 @@ bool PeriodWindow::calculate() {
 void PeriodWindow::showCheckFailure(const CheckMessage& message) {
     m_context.messages.show(this, MessageSink::Icon::Error, QString::fromStdString(message.title),
                             QString::fromStdString(message.text));
-    if (auto* focus = findChild<QWidget*>(QString::fromStdString(message.focus))) {
+    if (auto* focus = findChild<QWidget*>(controlFor(message.input))) {
         focus->setFocus(Qt::OtherFocusReason);
     }
 }
@@ -248,38 +209,22 @@ void PeriodWindow::setCommandsEnabled(bool enabled) {
 
 void PeriodWindow::openSettings() {
     setCommandsEnabled(false);
-    m_setupFrame->adjustSize();
-    m_setupFrame->move((width() - m_setupFrame->width()) / 2, (height() - m_setupFrame->height()) / 2);
-    m_setupFrame->show();
-    m_setupFrame->raise();
-    m_setupFrame->findChild<QWidget*>(QStringLiteral("numEmpEUIF"))->setFocus(Qt::OtherFocusReason);
+    m_setupFrame->showOver(withPeriodPart(m_setup));
 }
 
-void PeriodWindow::confirmSettings() {
-    PeriodSetup stored = m_setup;
-    stored.uifLimit = m_uifLimitField->value();
+void PeriodWindow::settingsConfirmed(const PackageSetup& values) {
+    m_setup = periodPart(values);
     // A failed write has told the user so; this window goes on with the values shown.
-    m_context.settings.writeSetup(stored, this);
-    m_setupFrame->hide();
+    m_context.settings.writeSetup(m_setup, this);
     setCommandsEnabled(true);
+    m_calculate->setFocus(Qt::OtherFocusReason);
     QCoreApplication::processEvents();
     calculate();
 }
 
-void PeriodWindow::startPrint() {
-    if (recalculatesBeforePrint() && !calculate()) {
-        return;
-    }
-    m_printFrame->showOver();
-}
-
-void PeriodWindow::print(int destination) {
-    const PrintLanguage language = m_printFrame->language();
-    printThrough(m_context.state, m_context.printing, this, m_printFrame, destination, language, [this, language] {
-        const PeriodReport report = periodReport(m_kind);
-        return PrintJob{latin1(report.table), printRecord(language), latin1(report.templateFile),
-                        latin1(report.previewTitle), language};
-    });
+void PeriodWindow::settingsCancelled() {
+    setCommandsEnabled(true);
+    m_settings->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace quorvel

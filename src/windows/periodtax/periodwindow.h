@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/periodtax.h"
+#include "calc/setupvalues.h"
 #include "widgets/calculatorwindow.h"
 
 #include <QString>
@@ -8,7 +9,6 @@
 #include <optional>
 
 class QGridLayout;
-class QGroupBox;
 class QPushButton;
 
 namespace quorvel {
@@ -16,7 +16,7 @@ namespace quorvel {
 struct AppContext;
 class DecimalField;
 class NumberDisplay;
-class PrintFrame;
+class SetupFrame;
 class TaxRateChart;
 class WholeNumberField;
 
@@ -27,6 +27,8 @@ class PeriodWindow : public CalculatorWindow {
     Q_OBJECT
 public:
     const PeriodTaxInput& input() const { return m_input; }
+    // The input as the last calculation used it, as the printout shows it.
+    const PeriodTaxInput& used() const { return m_used; }
     const PeriodSetup& setup() const { return m_setup; }
     const PeriodTaxResult& result() const { return m_result; }
     const TaxRateChart* taxRateChart() const { return m_taxRateChart; }
@@ -48,26 +50,27 @@ protected:
     void finishOpening(NumberDisplay* taxDisplay);
 
     virtual std::optional<CheckMessage> check() const { return std::nullopt; }
+    // The objectName of the control that takes the focus when a check names `input`.
+    virtual QString controlFor(const std::string& input) const {
+        static_cast<void>(input);
+        return {};
+    }
     virtual PeriodParameters parameters() const = 0;
     // What a window shows besides the tax and the contributions.
     virtual void showOwnResults() {}
-    virtual PrintRecord printRecord(PrintLanguage language) const = 0;
-    // The monthly window checks and recalculates before it offers to print.
-    virtual bool recalculatesBeforePrint() const { return false; }
+    virtual PrintRecord printRecord(const std::string& employeeName, PrintLanguage language) const = 0;
 
     AppContext& m_context;
     PeriodTaxInput m_input;
+    PeriodTaxInput m_used;
     PeriodTaxResult m_result;
-    QString m_employeeName;
 
 private:
-    QGroupBox* buildSetupFrame();
     void showCheckFailure(const CheckMessage& message);
     void openSettings();
-    void confirmSettings();
+    void settingsConfirmed(const PackageSetup& values);
+    void settingsCancelled();
     void setCommandsEnabled(bool enabled);
-    void startPrint();
-    void print(int destination);
 
     const PeriodKind m_kind;
     PeriodSetup m_setup;
@@ -83,9 +86,7 @@ private:
     QPushButton* m_print = nullptr;
     QPushButton* m_graph = nullptr;
     TaxRateChart* m_taxRateChart = nullptr;
-    QGroupBox* m_setupFrame = nullptr;
-    WholeNumberField* m_uifLimitField = nullptr;
-    PrintFrame* m_printFrame = nullptr;
+    SetupFrame* m_setupFrame = nullptr;
 };
 
 } // namespace quorvel

@@ -446,8 +446,12 @@ bool frmStaffList::mayDiscard() {
     return false;
 }
 
+bool frmStaffList::hasUnsavedWork() const {
+    return m_model->modified();
+}
+
 void frmStaffList::closeEvent(QCloseEvent* event) {
-    if (mayDiscard()) {
+    if (m_discardOnClose || mayDiscard()) {
         event->accept();
     } else {
         event->ignore();

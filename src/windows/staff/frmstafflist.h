@@ -52,6 +52,11 @@ public:
     // Opens `path` as the current calculator's list; false, with a message shown, when it cannot.
     bool openFile(const QString& path);
 
+    // Whether closing would lose edits; Initialise All asks about them with the calculators' figures.
+    bool hasUnsavedWork() const;
+    // The next close goes without asking: the user has agreed to lose the edits.
+    void discardOnClose() { m_discardOnClose = true; }
+
     // Room for the table, whatever its empty layout would ask: the main window opens it at this size.
     QSize sizeHint() const override;
 
@@ -88,6 +93,7 @@ private:
     QLabel* m_payOver = nullptr;
     int m_shownCalculator = 0;
     QString m_lastPdf;
+    bool m_discardOnClose = false;
 };
 
 } // namespace quorvel

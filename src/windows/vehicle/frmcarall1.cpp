@@ -1,15 +1,15 @@
 #include "windows/vehicle/frmcarall1.h"
 
-#include "windows/common/printframe.h"
-#include "windows/common/printroutine.h"
-#include "services/appcontext.h"
 #include "calc/sharedstate.h"
-#include "windows/vehicle/singlepayment.h"
+#include "services/appcontext.h"
 #include "widgets/datefield.h"
 #include "widgets/messagesink.h"
 #include "widgets/numberdisplay.h"
 #include "widgets/textfield.h"
 #include "widgets/wholenumberfield.h"
+#include "windows/common/printframe.h"
+#include "windows/common/printroutine.h"
+#include "windows/vehicle/singlepayment.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -30,7 +30,7 @@
 namespace quorvel {
 namespace {
 
-constexpr double largestInput = 9999999.0;
+constexpr double largestAmount = 9999999.0;
 constexpr double longestPeriod = taxYearDays; // the count of a whole year shows without a message
 constexpr int carNameLength = 25;
 
@@ -86,8 +86,6 @@ frmCarAll1::frmCarAll1(AppContext& context, QWidget* parent)
     buildInputs(inputs);
 
     const CommandButtons commands = addCommandButtons([this] { calculate(); });
-    m_ok = commands.ok;
-    connect(commands.print, &QPushButton::clicked, this, &frmCarAll1::openPrintFrame);
 
     m_results = new QStackedWidget(this);
     m_deemedPane = buildDeemedLayout();
@@ -111,10 +109,24 @@ frmCarAll1::frmCarAll1(AppContext& context, QWidget* parent)
     layout->addSpacing(8);
     layout->addLayout(commands.row);
 
-    m_printFrame = new PrintFrame(QStringLiteral("Employee name :"), false, this);
-    addOverlay(m_printFrame);
-    connect(m_printFrame, &PrintFrame::nameChanged, this, [this](const QString& name) { m_employeeName = name; });
-    connect(m_printFrame, &PrintFrame::printRequested, this, &frmCarAll1::print);
+    PrintWiring printing;
+    printing.recalculate = [this] {
+        calculate();
+        return true;
+    };
+    printing.job = [this](const QString& name, PrintLanguage) {
+        PrintRecord record = travelDeductionPrintRecord(m_context.state.vehicle, m_dates, name.toStdString());
+        const VehicleReport report = carAllowanceReport(m_in.recKept);
+        return PrintJob{QString::fromLatin1(report.table), std::move(record), QString::fromLatin1(report.templateFile),
+                        QString::fromLatin1(report.previewTitle)};
+    };
+    m_printFrame = wirePrintFrame(*this, m_context, commands.print, std::move(printing));
+    // Here the frame opens on its first print button, its name still selected for typing over.
+    connect(m_printFrame, &PrintFrame::opened, this, [this] {
+        if (auto* toPrinter = m_printFrame->findChild<QPushButton*>(QStringLiteral("cmdPD"))) {
+            toPrinter->setFocus();
+        }
+    });
 
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { noteFocus(now); });
 
@@ -133,7 +145,7 @@ frmCarAll1::~frmCarAll1() {
 WholeNumberField* frmCarAll1::costField(const char* name, double TravelInputs::*stored) {
     auto* field = new WholeNumberField(this);
     field->setObjectName(QString::fromLatin1(name));
-    field->setRange(0, largestInput);
+    field->setRange(0, largestAmount);
     field->setValue(m_in.*stored);
     addRestorable(
         field, [field] { return QString::number(field->value(), 'f', 0); },
@@ -231,7 +243,7 @@ void frmCarAll1::buildInputs(QGridLayout* grid) {
         addCost(label(this, caption, field), field);
     };
     cost("numFuelOil", "Fuel/O&il                        ", &TravelInputs::fuelOil);
-    cost("numRepMain", "Repairs/Miantenance     ", &TravelInputs::repMain);
+    cost("numRepMain", "Repairs/Maintenance     ", &TravelInputs::repMain);
     cost("numInsLic", "Insurance/&Licence         ", &TravelInputs::insLic);
     cost("numOtherExp", "Other expenses             ", &TravelInputs::otherExp);
 
@@ -500,8 +512,8 @@ void frmCarAll1::keyPressEvent(QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && !inPrintFrame && !isPushButton(focused) &&
         (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier)) {
+        // The focus stays where the user goes on typing; only a chosen OK closes the window.
         calculate();
-        m_ok->setFocus();
         event->accept();
         return;
     }
@@ -515,23 +527,6 @@ void frmCarAll1::keyPressEvent(QKeyEvent* event) {
 void frmCarAll1::closeEvent(QCloseEvent* event) {
     calculate();
     CalculatorWindow::closeEvent(event);
-}
-
-void frmCarAll1::openPrintFrame() {
-    calculate();
-    m_printFrame->showOver();
-    if (auto* toPrinter = m_printFrame->findChild<QPushButton*>(QStringLiteral("cmdPD"))) {
-        toPrinter->setFocus();
-    }
-}
-
-void frmCarAll1::print(int destination) {
-    printThrough(m_context.state, m_context.printing, this, m_printFrame, destination, PrintLanguage::English, [this] {
-        PrintRecord record = travelDeductionPrintRecord(m_context.state.vehicle, m_dates, m_employeeName.toStdString());
-        const VehicleReport report = carAllowanceReport(m_in.recKept);
-        return PrintJob{QString::fromLatin1(report.table), std::move(record), QString::fromLatin1(report.templateFile),
-                        QString::fromLatin1(report.previewTitle)};
-    });
 }
 
 } // namespace quorvel

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "calc/carallowance.h"
-#include "windows/vehicle/singlepayment.h"
 #include "widgets/calculatorwindow.h"
+#include "windows/vehicle/singlepayment.h"
 
 #include <QList>
 #include <QPointer>
@@ -69,14 +69,11 @@ private:
     void endDateFocused();
     void startDateRejected();
     void endDateRejected();
-    void openPrintFrame();
-    void print(int destination);
 
     AppContext& m_context;
     TravelInputs& m_in;
     CarAllowanceDates m_dates;
     SinglePaymentRefusal m_singlePayment;
-    QString m_employeeName;
 
     QList<Restorable> m_restorable;
     QMetaObject::Connection m_focusWatch;
@@ -116,7 +113,6 @@ private:
     NumberDisplay* m_travelExpenses = nullptr;
     NumberDisplay* m_actDedClaim = nullptr;
 
-    QPushButton* m_ok = nullptr;
     PrintFrame* m_printFrame = nullptr;
 };
 

@@ -1,13 +1,14 @@
 #include "windows/vehicle/frmcarcomparison.h"
 
-#include "windows/common/printframe.h"
-#include "windows/common/printroutine.h"
-#include "services/appcontext.h"
 #include "calc/sharedstate.h"
+#include "services/appcontext.h"
 #include "services/carchart.h"
-#include "windows/vehicle/windowactivation.h"
+#include "widgets/messagesink.h"
 #include "widgets/numberdisplay.h"
 #include "widgets/wholenumberfield.h"
+#include "windows/common/printframe.h"
+#include "windows/common/printroutine.h"
+#include "windows/vehicle/windowactivation.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -23,6 +24,8 @@ namespace quorvel {
 namespace {
 
 constexpr double largestAmount = 99999999.0;
+// The comparison runs only on a taxable income; a printout without one would show figures of none.
+const QString nothingComparedMessage = QStringLiteral("Enter the present taxable income and compare before printing.");
 
 QLabel* heading(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -33,11 +36,14 @@ QLabel* heading(const QString& text, QWidget* parent) {
 }
 
 // One "caption  R  field" line of a side; the caption's access key moves to the field.
-void addLine(QGridLayout* grid, int row, int column, const QString& caption, QWidget* field) {
+// A km reading is no amount of money: `rand` false leaves out the "R".
+void addLine(QGridLayout* grid, int row, int column, const QString& caption, QWidget* field, bool rand = true) {
     auto* label = new QLabel(caption, field->parentWidget());
     label->setBuddy(field);
     grid->addWidget(label, row, column);
-    grid->addWidget(new QLabel(QStringLiteral("R"), field->parentWidget()), row, column + 1, Qt::AlignRight);
+    if (rand) {
+        grid->addWidget(new QLabel(QStringLiteral("R"), field->parentWidget()), row, column + 1, Qt::AlignRight);
+    }
     grid->addWidget(field, row, column + 2);
 }
 
@@ -154,9 +160,9 @@ void frmCarComparison::buildRightSide(QGridLayout* grid) {
 
     addLine(grid, row++, column, QStringLiteral("Ori&ginal value of vehicle"), m_origVal);
     addLine(grid, row++, column, QStringLiteral("&Allowance received"), m_allRec);
-    addLine(grid, row++, column, QStringLiteral("Close km rea&ding"), m_closeKm);
-    addLine(grid, row++, column, QStringLiteral("Open &km reading"), m_openKm);
-    addLine(grid, row++, column, QStringLiteral("&Business km (if kept)"), m_bussKm);
+    addLine(grid, row++, column, QStringLiteral("Close km rea&ding"), m_closeKm, false);
+    addLine(grid, row++, column, QStringLiteral("Open &km reading"), m_openKm, false);
+    addLine(grid, row++, column, QStringLiteral("&Business km (if kept)"), m_bussKm, false);
     addLine(grid, row++, column, QStringLiteral("Fue&l/Oil"), m_fuelOil);
     addLine(grid, row++, column, QStringLiteral("Repairs/Maintenance"), m_repMain);
     addLine(grid, row++, column, QStringLiteral("&Insurance/Licence"), m_insLic);
@@ -182,12 +188,24 @@ void frmCarComparison::buildButtons() {
         m_carChart->showBeside(this);
     });
 
-    m_printFrame = new PrintFrame(QStringLiteral("Employee name :"), false, this);
-    addOverlay(m_printFrame);
-    m_printFrame->setObjectName(QStringLiteral("fraPrint"));
-    connect(commands.print, &QPushButton::clicked, m_printFrame, &PrintFrame::showOver);
-    connect(m_printFrame, &PrintFrame::nameChanged, this, [this](const QString& name) { m_employeeName = name; });
-    connect(m_printFrame, &PrintFrame::printRequested, this, &frmCarComparison::print);
+    PrintWiring printing;
+    printing.recalculate = [this] {
+        if (compare()) {
+            return true;
+        }
+        m_context.messages.show(this, MessageSink::Icon::Error, applicationTitle(), nothingComparedMessage);
+        m_taxInc->setFocus(Qt::OtherFocusReason);
+        return false;
+    };
+    printing.job = [this](const QString& name, PrintLanguage) {
+        const VehicleReport report = carComparisonReport();
+        PrintJob job{QString::fromLatin1(report.table),
+                     carComparisonPrintRecord(vehicle(), m_values, name.toStdString()),
+                     QString::fromLatin1(report.templateFile), QString::fromLatin1(report.previewTitle)};
+        job.chart = ReportChart{carChartFigures(carOptionTaxes(m_values))};
+        return job;
+    };
+    wirePrintFrame(*this, m_context, commands.print, std::move(printing));
 }
 
 void frmCarComparison::keyPressEvent(QKeyEvent* event) {
@@ -241,12 +259,12 @@ void frmCarComparison::fillInputs() {
     (in.recKept == 1 ? m_yes : m_no)->setChecked(true);
 }
 
-void frmCarComparison::compare() {
+bool frmCarComparison::compare() {
     Trace trace;
     const bool compared = runCarComparison(vehicle(), m_context.state.tax, m_values, &trace);
     setWorking(std::move(trace));
     if (!compared) {
-        return;
+        return false;
     }
     showFigures();
     if (vehicle().carCompIn.recKept == 1) {
@@ -254,6 +272,7 @@ void frmCarComparison::compare() {
         const QScopedValueRollback filling(m_filling, true);
         m_origVal->setValue(vehicle().carCompIn.origVal);
     }
+    return true;
 }
 
 void frmCarComparison::showFigures() {
@@ -269,17 +288,6 @@ void frmCarComparison::showFigures() {
 
 void frmCarComparison::showFigure(WholeNumberField* field, double value) {
     field->setValue(comparisonFigure(value));
-}
-
-void frmCarComparison::print(int destination) {
-    printThrough(m_context.state, m_context.printing, this, m_printFrame, destination, PrintLanguage::English, [this] {
-        const VehicleReport report = carComparisonReport();
-        PrintJob job{QString::fromLatin1(report.table),
-                     carComparisonPrintRecord(vehicle(), m_values, m_employeeName.toStdString()),
-                     QString::fromLatin1(report.templateFile), QString::fromLatin1(report.previewTitle)};
-        job.chart = ReportChart{carChartFigures(carOptionTaxes(m_values))};
-        return job;
-    });
 }
 
 } // namespace quorvel

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "calc/carcomparison.h"
-#include "windows/vehicle/singlepayment.h"
 #include "widgets/calculatorwindow.h"
+#include "windows/vehicle/singlepayment.h"
 
 #include <QString>
 
@@ -15,7 +15,6 @@ struct AppContext;
 struct VehicleState;
 class CarChart;
 class NumberDisplay;
-class PrintFrame;
 class WholeNumberField;
 
 // The annual tax with no vehicle benefit, with a company car and with a travel allowance, side
@@ -29,7 +28,8 @@ public:
     const CarComparisonValues& values() const { return m_values; }
     const CarChart* carChart() const { return m_carChart; }
 
-    void compare();
+    // False when there is no taxable income to compare on; the figures shown stay as they were.
+    bool compare();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -48,12 +48,10 @@ private:
     void fillInputs();
     void showFigures();
     void showFigure(WholeNumberField* field, double value);
-    void print(int destination);
 
     AppContext& m_context;
     SinglePaymentRefusal m_singlePayment;
     CarComparisonValues m_values;
-    QString m_employeeName;
     bool m_filling = false; // while the window itself fills its fields, they store nothing
 
     WholeNumberField* m_taxInc = nullptr;
@@ -77,7 +75,6 @@ private:
     WholeNumberField* m_wearTear = nullptr;
     WholeNumberField* m_leasePay = nullptr;
     NumberDisplay* m_taxComit3 = nullptr;
-    PrintFrame* m_printFrame = nullptr;
     CarChart* m_carChart = nullptr;
 };
 

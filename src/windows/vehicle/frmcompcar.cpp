@@ -2,15 +2,15 @@
 
 #include "windows/vehicle/choiceboxes.h"
 
-#include "windows/common/printframe.h"
-#include "windows/common/printroutine.h"
-#include "services/appcontext.h"
-#include "calc/sharedstate.h"
 #include "calc/companycar.h"
-#include "windows/vehicle/windowactivation.h"
+#include "calc/sharedstate.h"
+#include "services/appcontext.h"
 #include "widgets/messagesink.h"
 #include "widgets/numberdisplay.h"
 #include "widgets/wholenumberfield.h"
+#include "windows/common/printframe.h"
+#include "windows/common/printroutine.h"
+#include "windows/vehicle/windowactivation.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -101,19 +101,23 @@ void frmCompCar::buildFields() {
     addRow(QStringLiteral("and for the second car"), m_answer2, nullptr, m_answer2);
 
     const CommandButtons commands = addCommandButtons([this] { FBCCCALC(); });
-    m_ok = commands.ok;
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addSpacing(8);
     layout->addLayout(commands.row);
 
-    m_printFrame = new PrintFrame(QStringLiteral("Employee name :"), false, this);
-    addOverlay(m_printFrame);
-    m_printFrame->setObjectName(QStringLiteral("fraPrint"));
-    connect(commands.print, &QPushButton::clicked, m_printFrame, &PrintFrame::showOver);
-    connect(m_printFrame, &PrintFrame::nameChanged, this, [this](const QString& name) { m_employeeName = name; });
-    connect(m_printFrame, &PrintFrame::printRequested, this, &frmCompCar::print);
+    PrintWiring printing;
+    printing.recalculate = [this] {
+        FBCCCALC();
+        return true;
+    };
+    printing.job = [this](const QString& name, PrintLanguage) {
+        const VehicleReport report = companyCarReport();
+        return PrintJob{QString::fromLatin1(report.table), compCarPrintRecord(car(), name.toStdString()),
+                        QString::fromLatin1(report.templateFile), QString::fromLatin1(report.previewTitle)};
+    };
+    m_printFrame = wirePrintFrame(*this, m_context, commands.print, std::move(printing));
 
     setFixedSize(sizeHint());
 }
@@ -135,8 +139,8 @@ void frmCompCar::keyPressEvent(QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const bool onButton = qobject_cast<QPushButton*>(QApplication::focusWidget()) != nullptr;
     if (enter && event->modifiers() == Qt::NoModifier && !onButton && !m_printFrame->isVisible()) {
+        // The focus stays where the user goes on typing; only a chosen OK closes the window.
         FBCCCALC();
-        m_ok->setFocus();
         event->accept();
         return;
     }
@@ -161,18 +165,10 @@ void frmCompCar::restoreFocusedField() {
 }
 
 void frmCompCar::periodRejected() {
-    const VehicleMessage message = periodOfUseMessage();
+    const CheckMessage message = periodOfUseMessage();
     m_context.messages.show(this, MessageSink::Icon::Error, QString::fromStdString(message.title),
                             QString::fromStdString(message.text));
     m_months->setFocus();
-}
-
-void frmCompCar::print(int destination) {
-    printThrough(m_context.state, m_context.printing, this, m_printFrame, destination, PrintLanguage::English, [this] {
-        const VehicleReport report = companyCarReport();
-        return PrintJob{QString::fromLatin1(report.table), compCarPrintRecord(car(), m_employeeName.toStdString()),
-                        QString::fromLatin1(report.templateFile), QString::fromLatin1(report.previewTitle)};
-    });
 }
 
 } // namespace quorvel

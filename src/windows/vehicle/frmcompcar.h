@@ -35,17 +35,14 @@ private:
     void fieldFocused(NumberField* field);
     void restoreFocusedField();
     void periodRejected();
-    void print(int destination);
 
     AppContext& m_context;
-    QString m_employeeName;
     WholeNumberField* m_carValue = nullptr;
     WholeNumberField* m_months = nullptr;
     NumberField* m_focusField = nullptr; // the value or period field while it has the focus
     double m_focusValue = 0.0;           // what that field held when it got the focus
     NumberDisplay* m_answer1 = nullptr;
     NumberDisplay* m_answer2 = nullptr;
-    QPushButton* m_ok = nullptr;
     PrintFrame* m_printFrame = nullptr;
 };
 

@@ -2,15 +2,14 @@
 
 #include "windows/vehicle/choiceboxes.h"
 
-#include "windows/common/printframe.h"
-#include "windows/common/printroutine.h"
-#include "services/appcontext.h"
-#include "calc/sharedstate.h"
 #include "calc/companyhouse.h"
-#include "windows/vehicle/windowactivation.h"
+#include "calc/sharedstate.h"
+#include "services/appcontext.h"
 #include "widgets/messagesink.h"
 #include "widgets/numberdisplay.h"
 #include "widgets/wholenumberfield.h"
+#include "windows/common/printroutine.h"
+#include "windows/vehicle/windowactivation.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -103,12 +102,17 @@ void frmCompHouse::buildFields() {
     layout->addSpacing(8);
     layout->addLayout(commands.row);
 
-    m_printFrame = new PrintFrame(QStringLiteral("Employee name :"), false, this);
-    addOverlay(m_printFrame);
-    m_printFrame->setObjectName(QStringLiteral("fraPrint"));
-    connect(commands.print, &QPushButton::clicked, m_printFrame, &PrintFrame::showOver);
-    connect(m_printFrame, &PrintFrame::nameChanged, this, [this](const QString& name) { m_employeeName = name; });
-    connect(m_printFrame, &PrintFrame::printRequested, this, &frmCompHouse::print);
+    PrintWiring printing;
+    printing.recalculate = [this] {
+        RACCCALC();
+        return true;
+    };
+    printing.job = [this](const QString& name, PrintLanguage) {
+        const VehicleReport report = companyHouseReport();
+        return PrintJob{QString::fromLatin1(report.table), compHousePrintRecord(house(), name.toStdString()),
+                        QString::fromLatin1(report.templateFile), QString::fromLatin1(report.previewTitle)};
+    };
+    wirePrintFrame(*this, m_context, commands.print, std::move(printing));
 
     setFixedSize(sizeHint());
 }
@@ -132,18 +136,10 @@ void frmCompHouse::keyPressEvent(QKeyEvent* event) {
 }
 
 void frmCompHouse::periodRejected() {
-    const VehicleMessage message = periodOfUseMessage();
+    const CheckMessage message = periodOfUseMessage();
     m_context.messages.show(this, MessageSink::Icon::Error, QString::fromStdString(message.title),
                             QString::fromStdString(message.text));
     m_period->setFocus();
-}
-
-void frmCompHouse::print(int destination) {
-    printThrough(m_context.state, m_context.printing, this, m_printFrame, destination, PrintLanguage::English, [this] {
-        const VehicleReport report = companyHouseReport();
-        return PrintJob{QString::fromLatin1(report.table), compHousePrintRecord(house(), m_employeeName.toStdString()),
-                        QString::fromLatin1(report.templateFile), QString::fromLatin1(report.previewTitle)};
-    });
 }
 
 } // namespace quorvel

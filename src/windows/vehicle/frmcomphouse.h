@@ -11,7 +11,6 @@ namespace quorvel {
 struct AppContext;
 struct CompanyHouseState;
 class NumberDisplay;
-class PrintFrame;
 class WholeNumberField;
 
 // The taxable value of housing an employer provides. Its inputs and last result live in the
@@ -31,14 +30,11 @@ private:
     void buildFields();
     WholeNumberField* inputField(const char* name, double maximum, double* stored);
     void periodRejected();
-    void print(int destination);
 
     AppContext& m_context;
-    QString m_employeeName;
     WholeNumberField* m_salary = nullptr;
     WholeNumberField* m_period = nullptr;
     NumberDisplay* m_amount = nullptr;
-    PrintFrame* m_printFrame = nullptr;
 };
 
 } // namespace quorvel

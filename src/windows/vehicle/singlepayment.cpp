@@ -13,7 +13,7 @@ SinglePaymentRefusal::SinglePaymentRefusal(QWidget* window, MessageSink& message
     : m_window(window)
     , m_messages(messages) {}
 
-void SinglePaymentRefusal::refuse(WholeNumberField* field, const std::optional<VehicleMessage>& refused) {
+void SinglePaymentRefusal::refuse(WholeNumberField* field, const std::optional<CheckMessage>& refused) {
     if (!refused || m_pending) {
         return;
     }

@@ -19,7 +19,7 @@ class SinglePaymentRefusal final {
 public:
     SinglePaymentRefusal(QWidget* window, MessageSink& messages);
 
-    void refuse(WholeNumberField* field, const std::optional<VehicleMessage>& refused);
+    void refuse(WholeNumberField* field, const std::optional<CheckMessage>& refused);
 
 private:
     QWidget* m_window;

@@ -1,12 +1,12 @@
-#include "windows/periodtax/frmannual.h"
-#include "services/taxratechart.h"
-#include "windows/common/printframe.h"
 #include "calc/sharedstate.h"
+#include "services/taxratechart.h"
 #include "support/testsupport.h"
 #include "support/windowharness.h"
 #include "widgets/datefield.h"
 #include "widgets/numberdisplay.h"
 #include "widgets/wholenumberfield.h"
+#include "windows/common/printframe.h"
+#include "windows/periodtax/frmannual.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -172,7 +172,8 @@ private Q_SLOTS:
         QCOMPARE(m_window->input().endDate, 39325);   // 31/08/2007
     }
 
-    void medicalCountsAgainOnlyAfterTheFieldChanges() {
+    // What the medical field shows counts whenever the age allows it; below 65 it stays in the field.
+    void medicalCountsAsSoonAsTheAgeAllowsIt() {
         type("silgEdit1", QStringLiteral("60"));
         type("silgEdit2", QStringLiteral("100000"));
         type("silgEdit5", QStringLiteral("5000"));
@@ -180,11 +181,11 @@ private Q_SLOTS:
         QCOMPARE(shown<NumberDisplay>("numAns(2)"), QStringLiteral("10 260.00"));
         type("silgEdit1", QStringLiteral("65"));
         child<QPushButton>("cmdCalculate")->click();
-        QCOMPARE(shown<NumberDisplay>("numAns(2)"), QStringLiteral("5 580.00"));
-        type("silgEdit5", QStringLiteral("5001"));
-        type("silgEdit5", QStringLiteral("5000"));
-        child<QPushButton>("cmdCalculate")->click();
         QCOMPARE(shown<NumberDisplay>("numAns(2)"), QStringLiteral("4 680.00"));
+        type("silgEdit1", QStringLiteral("60"));
+        child<QPushButton>("cmdCalculate")->click();
+        QCOMPARE(shown<NumberDisplay>("numAns(2)"), QStringLiteral("10 260.00"));
+        QCOMPARE(m_window->input().medical, 5000.0);
     }
 
     void printWritesTheRecordInTheChosenLanguage() {

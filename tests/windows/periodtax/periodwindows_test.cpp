@@ -1,14 +1,15 @@
-#include "windows/periodtax/frmdaily.h"
-#include "windows/periodtax/frmmonthly.h"
-#include "windows/periodtax/frmweekly.h"
-#include "services/taxratechart.h"
-#include "services/settingsstore.h"
 #include "calc/sharedstate.h"
+#include "calc/taxtable.h"
+#include "services/settingsstore.h"
+#include "services/taxratechart.h"
 #include "support/testsupport.h"
 #include "support/windowharness.h"
 #include "widgets/datefield.h"
 #include "widgets/numberdisplay.h"
 #include "widgets/numberfield.h"
+#include "windows/periodtax/frmdaily.h"
+#include "windows/periodtax/frmmonthly.h"
+#include "windows/periodtax/frmweekly.h"
 
 #include <QElapsedTimer>
 #include <QPushButton>
@@ -129,8 +130,10 @@ private Q_SLOTS:
         QTest::keyClick(child<QWidget>("silgEdit15"), Qt::Key_Return);
         QTEST(shown("numMAns"), "tax");
         QTEST(shown("numMTAAns"), "taxableTravel");
-        QCOMPARE(child<NumberField>("silgEdit15")->value(), 0.0);
-        QCOMPARE(m_window->input().medicalAid, 0.0);
+        // The field keeps what was typed; the calculation set it aside below 65.
+        QCOMPARE(child<NumberField>("silgEdit15")->value(), 2000.0);
+        QCOMPARE(m_window->input().medicalAid, 2000.0);
+        QCOMPARE(m_window->used().medicalAid, medicalCounts(m_window->input().age) ? 2000.0 : 0.0);
         QCOMPARE(m_context->messages.messages.size(), 0);
     }
 
@@ -235,7 +238,7 @@ private Q_SLOTS:
         QTRY_COMPARE(QApplication::focusWidget(), child<QWidget>("cmdCalculate"));
     }
 
-    void weeklyKeepsTheMedicalFieldAndPrintsWithoutRecalculating() {
+    void weeklyKeepsTheMedicalFieldAndPrintsWhatItCalculates() {
         open<frmWeekly>();
         type("silgEdit14", QStringLiteral("40"));
         type("sidbEdit2", QStringLiteral("2000"));
@@ -251,8 +254,9 @@ private Q_SLOTS:
         QCOMPARE(number(record, "SalNum"), 3000.0);
         // The dropped medical amount prints as 0.
         QCOMPARE(number(record, "MedExpNum"), 0.0);
+        // Printing calculated the salary it prints.
         QCOMPARE(number(record, "TotalNum"), m_window->result().periodTax);
-        QCOMPARE(shown("sidbEdit1"), QStringLiteral("211.15"));
+        QVERIFY(shown("sidbEdit1") != QStringLiteral("211.15"));
     }
 
     void dailyFigures() {
@@ -293,6 +297,37 @@ private Q_SLOTS:
         QCOMPARE(stored.employerUIF, 1.0);
         QCOMPARE(stored.pensionCont, 0.0);
         QCOMPARE(m_context->messages.messages.size(), 0);
+    }
+
+    // Cancel, by its button or Escape, leaves the stored values and the window's figures as they were.
+    void setupFrameCancelKeepsTheStoredValues_data() {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Cancel") << false;
+        QTest::newRow("Escape") << true;
+    }
+
+    void setupFrameCancelKeepsTheStoredValues() {
+        QFETCH(bool, escape);
+        open<frmDaily>();
+        type("silgEdit23", QStringLiteral("40"));
+        type("sidbEdit1", QStringLiteral("500"));
+        click("cmdCalculate");
+        click("cmdSettings");
+        type("numEmpEUIF", QStringLiteral("50"));
+        if (escape) {
+            QTest::keyClick(child<QWidget>("numEmpEUIF"), Qt::Key_Escape);
+        } else {
+            click("cmdSetupCancel");
+        }
+        QVERIFY(!child<QWidget>("Frame3")->isVisible());
+        QVERIFY(child<QWidget>("cmdCalculate")->isEnabled());
+        click("cmdCalculate");
+        QCOMPARE(shown("numMAns1"), QStringLiteral("5.00"));
+        PackageSetup stored;
+        QVERIFY(m_context->settings.readSetup(stored));
+        QCOMPARE(stored.employeeUIF, 1.0);
+        click("cmdSettings");
+        QCOMPARE(shown("numEmpEUIF"), QStringLiteral("1.000"));
     }
 
     void badStoredValueIsShownUsedAndStoredAsTheDelivered_data() {

@@ -1,11 +1,11 @@
-#include "windows/common/printframe.h"
 #include "calc/sharedstate.h"
+#include "support/printfields.h"
 #include "support/testsupport.h"
 #include "support/windowharness.h"
-#include "windows/vehicle/frmcompcar.h"
-#include "support/printfields.h"
 #include "widgets/numberdisplay.h"
 #include "widgets/wholenumberfield.h"
+#include "windows/common/printframe.h"
+#include "windows/vehicle/frmcompcar.h"
 
 #include <QCheckBox>
 #include <QMdiArea>
@@ -47,7 +47,7 @@ private Q_SLOTS:
         QTRY_COMPARE(QApplication::focusWidget(), child<QWidget>("numCarValue"));
     }
 
-    void enterCalculatesAndMovesToOk_data() {
+    void enterCalculatesAndKeepsTheFocus_data() {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("months");
         QTest::addColumn<bool>("employeeFuel");
@@ -77,7 +77,7 @@ private Q_SLOTS:
                                    << "0";
     }
 
-    void enterCalculatesAndMovesToOk() {
+    void enterCalculatesAndKeepsTheFocus() {
         QFETCH(QString, value);
         QFETCH(QString, months);
         QFETCH(bool, employeeFuel);
@@ -89,10 +89,12 @@ private Q_SLOTS:
         if (employeeMaint) {
             QTest::mouseClick(child<QCheckBox>("chkMaintEmployee"), Qt::LeftButton);
         }
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused, Qt::Key_Return);
         QTEST(shown("numAns1"), "answer1");
         QTEST(shown("numAns2"), "answer2");
-        QCOMPARE(QApplication::focusWidget(), child<QWidget>("cmdOk"));
+        // A second Enter must not close the window: the focus stays off OK.
+        QCOMPARE(QApplication::focusWidget(), focused);
         QCOMPARE(m_context->messages.messages.size(), 0);
     }
 
@@ -180,7 +182,8 @@ private Q_SLOTS:
         QTRY_COMPARE(QApplication::focusWidget(), car->widget()->findChild<QWidget*>(QStringLiteral("numCarValue")));
     }
 
-    void printWritesTheLastCalculation() {
+    // A value changed after Calculate is calculated before it prints.
+    void printCalculatesTheValueItPrints() {
         m_context->state.printLanguage = 1;
         enterCar(QStringLiteral("150000"), QStringLiteral("12"));
         QTest::mouseClick(child<QCheckBox>("chkFuelEmployee"), Qt::LeftButton);
@@ -205,8 +208,9 @@ private Q_SLOTS:
         QCOMPARE(std::get<double>(valueOf(request.record, "FBCC1")), 200000.0);
         QCOMPARE(std::get<std::string>(valueOf(request.record, "FBCC2")), std::string("Employee"));
         QCOMPARE(std::get<std::string>(valueOf(request.record, "FBCC3")), std::string("Employer"));
-        QCOMPARE(std::get<double>(valueOf(request.record, "FBANS1")), 41040.0);
-        QCOMPARE(std::get<double>(valueOf(request.record, "FBANS2")), 68040.0);
+        QCOMPARE(std::get<double>(valueOf(request.record, "FBANS1")), 54720.0);
+        QCOMPARE(std::get<double>(valueOf(request.record, "FBANS2")), child<NumberDisplay>("numAns2")->shownValue());
+        QCOMPARE(shown("numAns1"), QStringLiteral("54 720"));
         QVERIFY(!child<QWidget>("fraPrint")->isVisible());
 
         child<QPushButton>("cmdPrint")->click();

@@ -1,8 +1,8 @@
 #include "calc/sharedstate.h"
+#include "support/printfields.h"
 #include "support/testsupport.h"
 #include "support/windowharness.h"
 #include "windows/vehicle/frmcomphouse.h"
-#include "support/printfields.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -171,7 +171,7 @@ private Q_SLOTS:
         QCOMPARE(std::get<std::string>(valueOf(request.record, "TPName")), std::string("Sipho Dlamini"));
         QCOMPARE(std::get<double>(valueOf(request.record, "Salary")), 15000.0);
         QCOMPARE(std::get<double>(valueOf(request.record, "Amount")), -750.0);
-        QCOMPARE(std::get<std::string>(valueOf(request.record, "Furniture")), std::string("Furnished accomodation"));
+        QCOMPARE(std::get<std::string>(valueOf(request.record, "Furniture")), std::string("Furnished accommodation"));
         QCOMPARE(std::get<std::string>(valueOf(request.record, "Power")), std::string("Power not supplied"));
         QVERIFY(!child<QWidget>("fraPrint")->isVisible());
     }
