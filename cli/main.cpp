@@ -304,6 +304,7 @@ int main(int argc, char** argv) {
     }
     bool totals = false;
     bool explain = false;
+    bool detail = false;
     std::optional<std::string> stepsFile;
     std::optional<std::string> pdf;
     std::optional<std::string> language;
@@ -317,6 +318,8 @@ int main(int argc, char** argv) {
         }
         if (*arg == "--totals") {
             totals = true;
+        } else if (*arg == "--detail") {
+            detail = true;
         } else if (*arg == "--explain" || arg->starts_with("--explain=")) {
             if (explain) {
                 return usage(calculators, "--explain given twice");
@@ -351,8 +354,16 @@ int main(int argc, char** argv) {
     if (explain && format == Format::Csv && (!stepsFile || stepsFile->empty() || *stepsFile == "-")) {
         return usage(calculators, "--explain with --csv names the file for the steps: --explain=STEPS");
     }
-    if (language && !pdf) {
-        return usage(calculators, "--language chooses the language of --pdf");
+    if (detail && !explain) {
+        return usage(calculators, "--detail goes with --explain: it shows every step of the working");
+    }
+    if (language && !pdf && !explain) {
+        return usage(calculators, "--language chooses the language of --pdf or --explain");
+    }
+    if (language && *language != "en" && (*language != "af" || !calculator->printLanguages)) {
+        return usage(calculators, calculator->printLanguages
+                                      ? "--language takes en or af"
+                                      : "the " + calculator->name + " calculator speaks English only");
     }
     if (pdf) {
         if (format != Format::Csv || totals) {
@@ -360,11 +371,6 @@ int main(int argc, char** argv) {
         }
         if (!calculator->printout) {
             return usage(calculators, "the " + calculator->name + " calculator has no printout for a staff list");
-        }
-        if (language && *language != "en" && (*language != "af" || !calculator->printLanguages)) {
-            return usage(calculators, calculator->printLanguages
-                                          ? "--language takes en or af"
-                                          : "the " + calculator->name + " printout is in English only");
         }
         if (pdf->empty()) {
             return usage(calculators, "--pdf needs a file name");
@@ -414,7 +420,9 @@ int main(int argc, char** argv) {
     }
     FileSource input(fd, fd != STDIN_FILENO);
     std::optional<StepsFile> steps;
-    Explain explained{explain, nullptr, stepsFile ? shownText(*stepsFile) : std::string()};
+    Explain explained{explain, nullptr, stepsFile ? shownText(*stepsFile) : std::string(),
+                      detail ? quorvel::TraceView::Detail : quorvel::TraceView::Working,
+                      language == "af" ? quorvel::PrintLanguage::Afrikaans : quorvel::PrintLanguage::English};
     if (stepsFile) {
         if (sameFile(STDOUT_FILENO, *stepsFile)) {
             return usage(calculators, "--explain " + shownText(*stepsFile) + " would overwrite the figures");
