@@ -419,8 +419,6 @@ public:
         , m_explain(explain)
         , m_steps(how.format == Format::Csv && explain.wanted ? explain.csvSteps : nullptr) {}
 
-    void passName() { m_withName = true; }
-
     // The CSV headers: the figures' to the output, the steps' to their file.
     bool writeHeaders(std::string_view figures) {
         if (m_steps != nullptr && !(m_steps->write(csvStepsHeader) && m_steps->flush())) {
