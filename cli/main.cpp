@@ -334,6 +334,7 @@ int main(int argc, char** argv) {
     }
     bool totals = false;
     bool explain = false;
+    bool detail = false;
     std::optional<std::string> stepsFile;
     std::optional<std::string> pdf;
     std::optional<std::string> payslips;
@@ -349,6 +350,8 @@ int main(int argc, char** argv) {
         }
         if (*arg == "--totals") {
             totals = true;
+        } else if (*arg == "--detail") {
+            detail = true;
         } else if (*arg == "--explain" || arg->starts_with("--explain=")) {
             if (explain) {
                 return usage(calculators, "--explain given twice");
@@ -390,8 +393,16 @@ int main(int argc, char** argv) {
     if (pdf && payslips) {
         return usage(calculators, "--pdf and --payslips each write a file of their own: give one at a time");
     }
-    if (language && !pdf && !payslips) {
-        return usage(calculators, "--language chooses the language of --pdf or --payslips");
+    if (detail && !explain) {
+        return usage(calculators, "--detail goes with --explain: it shows every step of the working");
+    }
+    if (language && !pdf && !payslips && !explain) {
+        return usage(calculators, "--language chooses the language of --pdf, --payslips or --explain");
+    }
+    if (language && *language != "en" && (*language != "af" || (!calculator->printLanguages && !payslips))) {
+        return usage(calculators, calculator->printLanguages || payslips
+                                      ? "--language takes en or af"
+                                      : "the " + calculator->name + " calculator speaks English only");
     }
     if (rowList && !pdf && !payslips && !totals) {
         return usage(calculators, "--rows chooses the rows of --pdf, --payslips or --totals");
@@ -412,9 +423,6 @@ int main(int argc, char** argv) {
         if (!calculator->payslip) {
             return usage(calculators, "the " + calculator->name + " calculator gives no payslips");
         }
-        if (language && *language != "en" && *language != "af") {
-            return usage(calculators, "--language takes en or af");
-        }
         if (payslips->empty()) {
             return usage(calculators, "--payslips needs a file name");
         }
@@ -425,11 +433,6 @@ int main(int argc, char** argv) {
         }
         if (!calculator->printout) {
             return usage(calculators, "the " + calculator->name + " calculator has no printout for a staff list");
-        }
-        if (language && *language != "en" && (*language != "af" || !calculator->printLanguages)) {
-            return usage(calculators, calculator->printLanguages
-                                          ? "--language takes en or af"
-                                          : "the " + calculator->name + " printout is in English only");
         }
         if (pdf->empty()) {
             return usage(calculators, "--pdf needs a file name");
@@ -485,7 +488,9 @@ int main(int argc, char** argv) {
     }
     FileSource input(fd, fd != STDIN_FILENO);
     std::optional<StepsFile> steps;
-    Explain explained{explain, nullptr, stepsFile ? shownText(*stepsFile) : std::string()};
+    Explain explained{explain, nullptr, stepsFile ? shownText(*stepsFile) : std::string(),
+                      detail ? quorvel::TraceView::Detail : quorvel::TraceView::Working,
+                      language == "af" ? quorvel::PrintLanguage::Afrikaans : quorvel::PrintLanguage::English};
     if (stepsFile) {
         if (sameFile(STDOUT_FILENO, *stepsFile)) {
             return usage(calculators, "--explain " + shownText(*stepsFile) + " would overwrite the figures");

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -186,22 +187,29 @@ std::string exampleBlock(const Example& example, const CalcSpec& calculator, std
     html += "<h2>Worked example, step by step</h2>\n<p>";
     html += escaped(example.introduction);
     html += "Calculate, then <b>Explain</b>, shows the steps below; <b>quorvel-calc " + calculator.name +
-            " --explain</b> gives them for the inputs on the right.</p>\n";
+            " --explain</b> gives the working for the inputs on the right and <b>--explain --detail</b> every "
+            "step.</p>\n";
     html += "<table border=\"1\" cellpadding=\"3\" cellspacing=\"0\" class=\"example-inputs\" data-calculator=\"" +
             calculator.name + "\">\n";
     html += "<tr><th>Field</th><th>Value</th><th>quorvel-calc input</th><th>Value</th></tr>\n";
     for (const ExampleInput& input : example.inputs) {
         html += "<tr>" + cell(input.caption) + cell(input.shown) + cell(input.name) + cell(input.value) + "</tr>\n";
     }
-    html += "</table>\n<p>The working:</p>\n";
-    html += "<table border=\"1\" cellpadding=\"3\" cellspacing=\"0\" class=\"working\">\n";
-    html += "<tr><th>Step</th><th>Working</th><th>Result</th></tr>\n";
-    for (const TraceStep& step : trace.steps()) {
-        // As Explain writes a step: a formula only where it tells more than the result.
-        html += "<tr>" + cell(step.label) + cell(showsFormula(step) ? step.formula : std::string()) +
-                cell(step.valueText) + "</tr>\n";
-    }
     html += "</table>\n";
+    // The working a clerk checks, then every step with its exact figures, as Explain shows each.
+    for (const auto& [view, caption, tableClass] :
+         {std::tuple{TraceView::Working, "The working:", "working"},
+          std::tuple{TraceView::Detail, "Every step, with its exact figures (Show every step):", "every-step"}}) {
+        html += std::string("<p>") + caption + "</p>\n";
+        html += std::string("<table border=\"1\" cellpadding=\"3\" cellspacing=\"0\" class=\"") + tableClass + "\">\n";
+        html += "<tr><th>Step</th><th>Working</th><th>Result</th></tr>\n";
+        for (const TraceStep& step : trace.shown(view)) {
+            // As Explain writes a step: a formula only where it tells more than the result.
+            html += "<tr>" + cell(step.label) + cell(showsFormula(step) ? step.formula : std::string()) +
+                    cell(step.valueText) + "</tr>\n";
+        }
+        html += "</table>\n";
+    }
     html += endMarker;
     html += '\n';
     return html;

@@ -109,10 +109,10 @@ void appendJsonString(std::string& out, std::string_view text) {
 
 // The working after the figures: each step's label, formula, stated figure (null for none) and the
 // result field it feeds ("" for a figure on the way).
-void appendJsonSteps(std::string& out, const Trace& trace) {
+void appendJsonSteps(std::string& out, const Trace& trace, TraceView view) {
     out += ",\"steps\":[";
     bool first = true;
-    for (const TraceStep& step : trace.steps()) {
+    for (const TraceStep& step : trace.shown(view)) {
         out += first ? "{\"label\":" : ",{\"label\":";
         first = false;
         appendJsonString(out, step.label);
@@ -143,7 +143,7 @@ std::vector<std::string> jsonKeys(const CalcSpec& calculator) {
 }
 
 void appendJsonFigures(std::string& out, const std::vector<std::string>& keys, const Figures& figures,
-                       const Trace* steps = nullptr) {
+                       const Trace* steps = nullptr, TraceView view = TraceView::Working) {
     out += '{';
     if (figures.error) {
         out += "\"error\":";
@@ -156,7 +156,7 @@ void appendJsonFigures(std::string& out, const std::vector<std::string>& keys, c
             appendNumber(out, figures.values[i]);
         }
         if (steps != nullptr) {
-            appendJsonSteps(out, *steps);
+            appendJsonSteps(out, *steps, view);
         }
     }
     out += '}';
@@ -178,9 +178,9 @@ void appendCsvFigures(std::string& out, const CalcSpec& calculator, const Figure
     out += '\n';
 }
 
-void appendCsvSteps(std::string& out, std::size_t row, const Trace& trace) {
+void appendCsvSteps(std::string& out, std::size_t row, const Trace& trace, TraceView view) {
     const std::string number = std::to_string(row);
-    for (const TraceStep& step : trace.steps()) {
+    for (const TraceStep& step : trace.shown(view)) {
         out += number;
         out += ',';
         appendCsvCell(out, step.label);
@@ -344,6 +344,8 @@ struct RowFormat {
     bool explain = false;
     const Columns* columns = nullptr; // the CSV header's
     bool withName = false;            // a CSV name column goes through first
+    TraceView view = TraceView::Working;
+    PrintLanguage language = PrintLanguage::English;
 };
 
 std::string rowMessage(const CalcSpec& calculator, std::size_t number, std::size_t line, const RowError& error) {
@@ -372,6 +374,9 @@ void renderRow(const RowFormat& how, const ReadRow& row, std::size_t number, Scr
     Trace* const trace = how.explain ? &scratch.trace : nullptr;
     if (trace != nullptr) {
         trace->clear();
+        if (trace->language() != how.language) {
+            *trace = Trace(how.language);
+        }
     }
     const Figures figures = row.error ? Figures{{}, row.error}
                                       : evaluate(how.calculator, row.cells.data(), row.size, how.columns, row.nameOrder,
@@ -388,14 +393,14 @@ void renderRow(const RowFormat& how, const ReadRow& row, std::size_t number, Scr
         }
         appendCsvFigures(out.text, how.calculator, figures);
         if (steps != nullptr) {
-            appendCsvSteps(out.steps, number, *steps);
+            appendCsvSteps(out.steps, number, *steps, how.view);
         }
         return;
     }
     if (!how.single && number > 1) {
         out.text += ",\n";
     }
-    appendJsonFigures(out.text, how.jsonKeys, figures, steps);
+    appendJsonFigures(out.text, how.jsonKeys, figures, steps, how.view);
     if (how.single) {
         out.text += '\n';
     }
@@ -1153,7 +1158,8 @@ int streamBatch(const CalcSpec& calculator, Format format, ByteSource& input, Ou
         }
         const Columns columns(calculator, reader.header());
         const bool withName = std::find(names.begin(), names.end(), nameColumn) != names.end();
-        const RowFormat how{calculator, {}, format, false, explain.wanted, &columns, withName};
+        const RowFormat how{calculator, {},       format,       false,           explain.wanted,
+                            &columns,   withName, explain.view, explain.language};
         BatchWriter writer(how, output, message, explain);
         std::string header = withName ? std::string(nameColumn) + ',' : std::string();
         for (const std::string& name : calculator.outputs) {
@@ -1172,22 +1178,23 @@ int streamBatch(const CalcSpec& calculator, Format format, ByteSource& input, Ou
         message("quorvel-calc: " + (reader.readFailed() ? std::string("the input could not be read") : problem));
         return 2;
     }
-    const RowFormat how{calculator, jsonKeys(calculator), format, reader.single(), explain.wanted, nullptr};
+    const RowFormat how{calculator, jsonKeys(calculator), format,          reader.single(), explain.wanted, nullptr,
+                        false,      explain.view,         explain.language};
     BatchWriter writer(how, output, message, explain);
     return runRows(how, reader, input, writer, threads, [](ByteSource& rest, InputPlace place, std::size_t before) {
         return std::make_unique<JsonReader>(rest, place, before > 0);
     });
 }
 
-BatchResult runBatch(const CalcSpec& calculator, Format format, std::string_view input, bool explain,
-                     unsigned threads) {
+BatchResult runBatch(const CalcSpec& calculator, Format format, std::string_view input, bool explain, unsigned threads,
+                     TraceView view, PrintLanguage language) {
     BatchResult result;
     TextSource source(input);
     TextSink sink;
     TextSink steps;
     result.exitStatus = streamBatch(
         calculator, format, source, sink, [&result](const std::string& line) { result.messages.push_back(line); },
-        threads, Explain{explain, &steps, "the steps file"});
+        threads, Explain{explain, &steps, "the steps file", view, language});
     result.output = std::move(sink.text());
     result.steps = std::move(steps.text());
     return result;
@@ -1201,8 +1208,8 @@ const CalcSpec* findCalculator(const std::vector<CalcSpec>& calculators, std::st
 
 std::string helpText(const std::vector<CalcSpec>& calculators) {
     std::string text =
-        "Usage: quorvel-calc CALCULATOR [--explain] [FILE]\n"
-        "       quorvel-calc CALCULATOR --csv [--explain=STEPS] [FILE]\n"
+        "Usage: quorvel-calc CALCULATOR [--explain [--detail] [--language LANG]] [FILE]\n"
+        "       quorvel-calc CALCULATOR --csv [--explain=STEPS [--detail] [--language LANG]] [FILE]\n"
         "       quorvel-calc CALCULATOR --csv --totals [--rows LIST] [FILE]\n"
         "       quorvel-calc CALCULATOR --csv --pdf FILE [--language LANG] [--rows LIST] [FILE]\n"
         "       quorvel-calc CALCULATOR --csv --payslips FILE [--language LANG] [--rows LIST] [FILE]\n"
@@ -1228,7 +1235,10 @@ std::string helpText(const std::vector<CalcSpec>& calculators) {
         "the way). With --csv, --explain=STEPS writes the steps to the file STEPS instead, one line a\n"
         "step under the header row,label,formula,value,field; STEPS is put in place when the run ends\n"
         "with status 0 or 1. An existing STEPS must be a steps file itself (or empty). A row that\n"
-        "cannot be computed has no steps. Numbers are plain decimals, never in exponent form.\n"
+        "cannot be computed has no steps. The steps are the working a\n"
+        "clerk checks, figures to the cent; --detail gives every step with its exact figures instead.\n"
+        "--language af writes the working of monthly, weekly, daily and annual in Afrikaans.\n"
+        "Numbers are plain decimals, never in exponent form.\n"
         "\n"
         "A CSV \"name\" column is no input: it goes through as the first output column. A name that\n"
         "a spreadsheet would take for a formula (starting with =, +, -, @, a tab or a carriage\n"

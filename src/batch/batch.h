@@ -66,10 +66,13 @@ using MessageSink = std::function<void(const std::string&)>;
 // The first line of a CSV steps file, by which an existing file is known as one.
 inline constexpr std::string_view csvStepsHeader = "row,label,formula,value,field\n";
 
+// `view` chooses the working or every step; `language` the words of the four tax calculators.
 struct Explain {
     bool wanted = false;
     OutputSink* csvSteps = nullptr;
     std::string csvStepsName;
+    TraceView view = TraceView::Working;
+    PrintLanguage language = PrintLanguage::English;
 };
 
 // Reads, computes and writes the rows a batch at a time, so memory does not grow with the input.
@@ -91,7 +94,8 @@ struct BatchResult {
 
 // The whole batch from text in memory.
 BatchResult runBatch(const CalcSpec& calculator, Format format, std::string_view input, bool explain = false,
-                     unsigned threads = 1);
+                     unsigned threads = 1, TraceView view = TraceView::Working,
+                     PrintLanguage language = PrintLanguage::English);
 
 const CalcSpec* findCalculator(const std::vector<CalcSpec>& calculators, std::string_view name);
 

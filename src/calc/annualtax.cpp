@@ -5,6 +5,8 @@
 #include "calc/rounding.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <utility>
 
 namespace quorvel {
 namespace {
@@ -21,7 +23,36 @@ struct Period {
     std::string prorateText(double annualAmount) const {
         return fig(annualAmount) + " × " + fig(days) + " ÷ " + fig(taxYearDays);
     }
+    // The same as a clerk writes it, figures to the cent.
+    std::string annualiseWork(const std::string& bracketedAmount) const {
+        return fullYear() ? bracketedAmount : bracketedAmount + " × " + fig(taxYearDays) + " ÷ " + fig(days);
+    }
+    std::string prorateWork(double annualAmount) const {
+        return money(annualAmount) + " × " + fig(days) + " ÷ " + fig(taxYearDays);
+    }
 };
+
+// An income as a clerk adds it up, naming only the figures that are there, over a year.
+void workIncome(Trace& trace, const char* english, const char* afrikaans, const Period& period,
+                std::initializer_list<std::pair<double, std::string>> terms, double income) {
+    SumText sum;
+    for (const auto& [value, text] : terms) {
+        sum.plusText(value, text);
+    }
+    const std::string formula = sum.terms() > 1 && !period.fullYear() ? "(" + sum.str() + ")" : sum.str();
+    trace.work(
+        trace.say(english, afrikaans) +
+            (period.fullYear() ? std::string() : trace.say(", for a year of 366 days", ", vir 'n jaar van 366 dae")),
+        sum.terms() > 1 || !period.fullYear() ? period.annualiseWork(formula) : std::string(), income);
+}
+
+std::pair<double, std::string> minusTerm(double amount) {
+    return {-amount, money(amount)};
+}
+
+std::pair<double, std::string> plusTerm(double amount) {
+    return {amount, money(amount)};
+}
 
 double taxAfterRebate(TaxState& tax, double annualTaxable, double rebate, Trace* trace) {
     tax.annualTaxable = annualTaxable;
@@ -74,6 +105,25 @@ void traceWithBonus(Trace* trace, double base, double bonus) {
         traceCold([=] {
             trace->add(trace->say("Income with the bonus", "Inkomste met die bonus"), fig(base) + " + " + fig(bonus),
                        base + bonus);
+            if (bonus != 0) {
+                trace->work(trace->say("Income with the bonus", "Inkomste met die bonus"),
+                            SumText().plus(base).plus(bonus).str(), base + bonus);
+            }
+        });
+    }
+}
+
+// The working's line for the table's tax just worked less the rebate; without a bonus the two
+// taxes are one, written once.
+void workAfterRebate(Trace* trace, const AnnualInput& in, const TaxState& tax, double rebate, RebateFloor floor,
+                     bool withBonus) {
+    if (trace && (in.bonus != 0 || !withBonus)) {
+        traceCold([&] {
+            workLessRebate(*trace,
+                           in.bonus == 0 ? trace->say("Tax for the year", "Belasting vir die jaar")
+                           : withBonus   ? trace->say("Tax with the bonus", "Belasting met die bonus")
+                                         : trace->say("Tax without the bonus", "Belasting sonder die bonus"),
+                           tax.annualTax, rebate, in.age, floor);
         });
     }
 }
@@ -84,7 +134,20 @@ AnnualTaxes commissionPath(const AnnualInput& in, const Period& period, double r
     traceIncome(
         trace, salaryOnlyEnglish, salaryOnlyAfrikaans, [&] { return period.annualiseText(deductionsText(in)); },
         salaryOnly);
+    if (trace) {
+        traceCold([&] {
+            workIncome(*trace, "Salary for SITE, less deductions", "Salaris vir SIBW, min aftrekkings", period,
+                       {plusTerm(in.salary), minusTerm(in.medical), minusTerm(in.pension), minusTerm(in.ra)},
+                       salaryOnly);
+        });
+    }
     taxes.siteBaseTax = floorAtZero(taxAfterRebate(tax, salaryOnly, rebate, trace));
+    if (trace) {
+        traceCold([&] {
+            workLessRebate(*trace, trace->say("Tax on the salary for SITE", "Belasting op die salaris vir SIBW"),
+                           tax.annualTax, rebate, in.age, RebateFloor::AtZero);
+        });
+    }
     traceAfterRebate(trace, "Tax on the salary alone, less the rebate (the SITE base)",
                      "Belasting op die salaris alleen, min die korting (die SIBW-basis)", tax, rebate, false,
                      taxes.siteBaseTax);
@@ -99,12 +162,27 @@ AnnualTaxes commissionPath(const AnnualInput& in, const Period& period, double r
                                         " − " + fig(in.ra));
         },
         base);
+    if (trace) {
+        traceCold([&] {
+            workIncome(*trace, "Taxable income: salary, commissions and 60 % of the travel allowance, less deductions",
+                       "Belasbare inkomste: salaris, kommissie en 60 % van die reistoelae, min aftrekkings", period,
+                       {plusTerm(in.salary),
+                        plusTerm(in.commissions),
+                        {0.6 * in.travelAllowance, "60 % × " + money(in.travelAllowance)},
+                        minusTerm(in.medical),
+                        minusTerm(in.pension),
+                        minusTerm(in.ra)},
+                       base);
+        });
+    }
     traceWithBonus(trace, base, in.bonus);
     taxes.taxableWithBonus = base + in.bonus;
     taxes.withBonus = floorAtZero(floorWhole(taxAfterRebate(tax, base + in.bonus, rebate, trace)));
+    workAfterRebate(trace, in, tax, rebate, RebateFloor::WholeRandAtZero, true);
     traceAfterRebate(trace, "Tax with the bonus, less the rebate, in whole rand",
                      "Belasting met die bonus, min die korting, in hele rand", tax, rebate, true, taxes.withBonus);
     taxes.taxExBonus = floorAtZero(floorWhole(taxAfterRebate(tax, base, rebate, trace)));
+    workAfterRebate(trace, in, tax, rebate, RebateFloor::WholeRandAtZero, false);
     traceAfterRebate(trace, "Tax without the bonus, less the rebate, in whole rand",
                      "Belasting sonder die bonus, min die korting, in hele rand", tax, rebate, true, taxes.taxExBonus);
     return taxes;
@@ -115,12 +193,21 @@ AnnualTaxes salaryPath(const AnnualInput& in, const Period& period, double rebat
     const double base = period.annualise(in.salary - in.medical - in.pension - in.ra);
     traceIncome(
         trace, salaryOnlyEnglish, salaryOnlyAfrikaans, [&] { return period.annualiseText(deductionsText(in)); }, base);
+    if (trace) {
+        traceCold([&] {
+            workIncome(*trace, "Taxable income: salary less deductions", "Belasbare inkomste: salaris min aftrekkings",
+                       period, {plusTerm(in.salary), minusTerm(in.medical), minusTerm(in.pension), minusTerm(in.ra)},
+                       base);
+        });
+    }
     traceWithBonus(trace, base, in.bonus);
     taxes.taxableWithBonus = base + in.bonus;
     taxes.withBonus = floorAtZero(taxAfterRebate(tax, base + in.bonus, rebate, trace));
+    workAfterRebate(trace, in, tax, rebate, RebateFloor::AtZero, true);
     traceAfterRebate(trace, "Tax with the bonus, less the rebate", "Belasting met die bonus, min die korting", tax,
                      rebate, false, taxes.withBonus);
     taxes.taxExBonus = floorAtZero(taxAfterRebate(tax, base, rebate, trace));
+    workAfterRebate(trace, in, tax, rebate, RebateFloor::AtZero, false);
     traceAfterRebate(trace, "Tax without the bonus, less the rebate (also the SITE base)",
                      "Belasting sonder die bonus, min die korting (ook die SIBW-basis)", tax, rebate, false,
                      taxes.taxExBonus);
@@ -171,6 +258,76 @@ void traceFinal(Trace* trace, const AnnualResult& before, const AnnualResult& re
     }
 }
 
+// A line of the working that ends at a figure the window shows: below 0 it says so and shows 0.
+void workShown(Trace& trace, const std::string& label, const std::string& formula, double value,
+               const std::string& field) {
+    if (value < 0) {
+        trace.work(label, formula, value);
+        trace.work(label + trace.say(": below 0, shown as 0", ": onder 0, as 0 getoon"), {}, 0.0, field);
+    } else {
+        trace.work(label, formula, value, field);
+    }
+}
+
+struct Split {
+    double siteBeforeBonus;
+    double bonusTax;
+    AnnualResult first;  // SITE and PAYE before the bonus is placed
+    AnnualResult placed; // after it is placed, before figures below 0 are shown as 0
+};
+
+void workSplit(Trace& trace, const Period& period, const AnnualTaxes& taxes, double siteCap, const Split& split) {
+    const std::string site = trace.say("SITE", "SIBW");
+    const std::string paye = trace.say("PAYE", "LBS");
+    const std::string total = trace.say("Total tax", "Totale belasting");
+    if (split.bonusTax != 0) {
+        trace.work(trace.say("Tax on the bonus", "Belasting op die bonus"),
+                   SumText().plus(taxes.withBonus).minus(taxes.taxExBonus).str(), split.bonusTax);
+    }
+    if (siteCap == 0) {
+        trace.work(trace.say("No SITE from age 65", "Geen SIBW vanaf ouderdom 65 nie"), {}, 0.0);
+    } else {
+        trace.work(site + trace.say(": the smaller of ", ": die kleinste van ") + money(taxes.siteBaseTax) +
+                       trace.say(" and the ceiling of ", " en die plafon van ") + money(siteCap),
+                   {}, split.siteBeforeBonus);
+        if (split.first.site != split.siteBeforeBonus) {
+            trace.work(site + trace.say(" with the bonus's tax, ", " met die bonus se belasting, ") +
+                           SumText().plus(split.siteBeforeBonus).plus(split.bonusTax).str() +
+                           trace.say(", reaches the ceiling", ", bereik die plafon"),
+                       {}, split.first.site);
+        }
+    }
+    const bool bonus = split.bonusTax != 0;
+    const std::string payeLabel = paye + trace.say(": the tax less SITE", ": die belasting min SIBW");
+    const std::string payeFirst = SumText().plus(taxes.taxExBonus).minus(split.first.site).str();
+    if (period.fullYear()) {
+        const bool bonusToPaye = split.placed.total >= siteCap;
+        workShown(trace, site, bonus && !bonusToPaye ? SumText().plus(split.first.site).plus(split.bonusTax).str() : "",
+                  split.placed.site, "site");
+        workShown(trace, payeLabel,
+                  bonus && bonusToPaye ? SumText().plus(split.first.paye).plus(split.bonusTax).str() : payeFirst,
+                  split.placed.paye, "paye");
+        workShown(trace, total, bonus ? SumText().plus(taxes.taxExBonus).plus(split.bonusTax).str() : "",
+                  split.placed.total, "total");
+        return;
+    }
+    trace.work(payeLabel, payeFirst, split.first.paye);
+    const auto forDays = [&](double yearFigure, bool withBonus) {
+        const std::string prorated = yearFigure == 0  ? std::string()
+                                     : yearFigure < 0 ? "-" + period.prorateWork(-yearFigure)
+                                                      : period.prorateWork(yearFigure);
+        if (!withBonus || !bonus) {
+            return prorated.empty() ? "0" : prorated;
+        }
+        return prorated.empty() ? money(split.bonusTax) : prorated + " + " + money(split.bonusTax);
+    };
+    const bool bonusToSite = taxes.taxExBonus + split.bonusTax <= siteCap;
+    const std::string days = trace.say(" for the ", " vir die ") + fig(period.days) + trace.say(" days", " dae");
+    workShown(trace, site + days, forDays(split.first.site, bonusToSite), split.placed.site, "site");
+    workShown(trace, paye + days, forDays(split.first.paye, !bonusToSite), split.placed.paye, "paye");
+    workShown(trace, total + days, forDays(split.first.total, true), split.placed.total, "total");
+}
+
 } // namespace
 
 AnnualResult calculateAnnualTax(AnnualInput& input, TaxState& tax, Trace* trace) {
@@ -199,6 +356,12 @@ AnnualResult calculateAnnualTax(AnnualInput& input, TaxState& tax, Trace* trace)
                                               : trace->say(" (part of the year, annualised by 366 days)",
                                                            " (deel van die jaar, met 366 dae na 'n jaar herlei)")),
                        {}, period.days, {}, 0);
+            if (!period.fullYear()) {
+                trace->work(trace->say("Days from ", "Dae van ") + formatDayNumber(input.startDate) +
+                                trace->say(" to ", " tot ") + formatDayNumber(input.endDate) +
+                                trace->say(", of a year of 366", ", van 'n jaar van 366"),
+                            {}, period.days, {}, 0);
+            }
             trace->add(senior ? trace->say("SITE ceiling: none from age 65", "SIBW-plafon: geen vanaf ouderdom 65")
                               : trace->say("SITE ceiling below age 65", "SIBW-plafon onder ouderdom 65"),
                        fig(siteCap), siteCap);
@@ -219,6 +382,7 @@ AnnualResult calculateAnnualTax(AnnualInput& input, TaxState& tax, Trace* trace)
     result.site = siteBeforeBonus + bonusTax >= siteCap ? siteCap : siteBeforeBonus;
     result.paye = result.total - result.site;
     traceFirstSplit(trace, taxes, siteCap, bonusTax, siteBeforeBonus, result);
+    const AnnualResult firstSplit = result;
 
     if (period.fullYear()) {
         const AnnualResult before = result;
@@ -279,6 +443,11 @@ AnnualResult calculateAnnualTax(AnnualInput& input, TaxState& tax, Trace* trace)
         }
     }
     const AnnualResult beforeFloor = result;
+    if (trace) {
+        traceCold([&] {
+            workSplit(*trace, period, taxes, siteCap, Split{siteBeforeBonus, bonusTax, firstSplit, result});
+        });
+    }
     result.total = floorAtZero(result.total);
     result.site = floorAtZero(result.site);
     result.paye = floorAtZero(result.paye);

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "calc/package.h"
 #include "calc/setupvalues.h"
 #include "calc/taxtable.h"
 #include "calc/trace.h"
-#include "calc/package.h"
 
 namespace quorvel {
 

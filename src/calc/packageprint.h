@@ -1,7 +1,7 @@
 #pragma once
 
-#include "calc/printrecord.h"
 #include "calc/package.h"
+#include "calc/printrecord.h"
 
 #include <string>
 

@@ -264,16 +264,18 @@ void traceTotals(Trace& trace, bool netToGross, const PackageInput& in, const Pa
     if (netToGross) {
         trace.add("Gross salary: the required net plus pension, medical deductions, UIF, tax, other expenses, "
                   "provident and own medical aid, as shown",
-                  shownFigure(in.netRequired) + " + " + shownFigure(r.pension) + " + " + shownFigure(in.medicalDeductions) + " + " +
-                      shownFigure(r.uifEmployee) + " + " + shownFigure(r.tax) + " + " + fig(in.otherExpensesTotal()) + " + " +
-                      shownFigure(r.provident) + " + " + shownFigure(in.medicalAidOwn),
+                  shownFigure(in.netRequired) + " + " + shownFigure(r.pension) + " + " +
+                      shownFigure(in.medicalDeductions) + " + " + shownFigure(r.uifEmployee) + " + " +
+                      shownFigure(r.tax) + " + " + fig(in.otherExpensesTotal()) + " + " + shownFigure(r.provident) +
+                      " + " + shownFigure(in.medicalAidOwn),
                   r.grossSalary, "grossSalary");
     } else {
         trace.add("Take-home pay: the package less own medical aid, other fringe benefits, pension, provident, "
                   "medical deductions, UIF, tax and the employer's medical aid, as shown",
-                  shownFigure(in.packageAmount) + " − " + shownFigure(in.medicalAidOwn) + " − " + shownFigure(in.otherFringeBenefits) +
-                      " − " + shownFigure(r.pension) + " − " + shownFigure(r.provident) + " − " + shownFigure(in.medicalDeductions) +
-                      " − " + shownFigure(r.uifEmployee) + " − " + shownFigure(r.tax) + " − " + shownFigure(in.employerMedical),
+                  shownFigure(in.packageAmount) + " − " + shownFigure(in.medicalAidOwn) + " − " +
+                      shownFigure(in.otherFringeBenefits) + " − " + shownFigure(r.pension) + " − " +
+                      shownFigure(r.provident) + " − " + shownFigure(in.medicalDeductions) + " − " +
+                      shownFigure(r.uifEmployee) + " − " + shownFigure(r.tax) + " − " + shownFigure(in.employerMedical),
                   r.takeHome, "takeHome");
     }
     if (r.onceOffShown) {
@@ -283,15 +285,17 @@ void traceTotals(Trace& trace, bool netToGross, const PackageInput& in, const Pa
     if (netToGross) {
         trace.add("Cost to company: gross salary, employer's medical aid, employer's pension, UIF employer, skills "
                   "levy, car cost and employer's provident, as shown",
-                  shownFigure(r.grossSalary) + " + " + shownFigure(in.employerMedical) + " + " + shownFigure(r.employerPension) + " + " +
-                      shownFigure(r.uifEmployer) + " + " + shownFigure(r.skillsLevy) + " + " + shownFigure(in.carCost) + " + " +
+                  shownFigure(r.grossSalary) + " + " + shownFigure(in.employerMedical) + " + " +
+                      shownFigure(r.employerPension) + " + " + shownFigure(r.uifEmployer) + " + " +
+                      shownFigure(r.skillsLevy) + " + " + shownFigure(in.carCost) + " + " +
                       shownFigure(r.employerProvident),
                   r.totalCost, "totalCost");
     } else {
         trace.add("Cost to company: the package, employer's pension and provident, UIF employer, skills levy and "
                   "car cost, as shown",
-                  shownFigure(in.packageAmount) + " + " + shownFigure(r.employerPension) + " + " + shownFigure(r.employerProvident) +
-                      " + " + shownFigure(r.uifEmployer) + " + " + shownFigure(r.skillsLevy) + " + " + shownFigure(in.carCost),
+                  shownFigure(in.packageAmount) + " + " + shownFigure(r.employerPension) + " + " +
+                      shownFigure(r.employerProvident) + " + " + shownFigure(r.uifEmployer) + " + " +
+                      shownFigure(r.skillsLevy) + " + " + shownFigure(in.carCost),
                   r.totalCost, "totalCost");
     }
 }

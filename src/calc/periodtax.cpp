@@ -84,6 +84,88 @@ std::string bringBackText(PeriodKind kind, const std::string& annualAmount, cons
     return "(" + annualAmount + ") ÷ 261";
 }
 
+bool fullPeriod(PeriodKind kind, const PeriodParameters& p) {
+    switch (kind) {
+    case PeriodKind::Month:
+        return p.daysInMonth == p.daysWorked;
+    case PeriodKind::Week:
+        return p.normalWeekDays == p.thisWeekDays;
+    case PeriodKind::Day:
+        break;
+    }
+    return true;
+}
+
+// "the month", "die maand": the period a working speaks of.
+std::string periodWords(const Trace& trace, PeriodKind kind) {
+    switch (kind) {
+    case PeriodKind::Month:
+        return trace.say("the month", "die maand");
+    case PeriodKind::Week:
+        return trace.say("the week", "die week");
+    case PeriodKind::Day:
+        break;
+    }
+    return trace.say("the day", "die dag");
+}
+
+std::string days(const Trace& trace, int count) {
+    return counted(count, trace.say("day", "dag"), trace.say("days", "dae"));
+}
+
+// The annualising as a clerk works it: the period's income, scaled where the period is not whole.
+void workAnnualised(Trace& trace, PeriodKind kind, double periodIncome, const PeriodParameters& p, double annual) {
+    const bool full = fullPeriod(kind, p);
+    std::string label = trace.say("Income for a year", "Inkomste vir 'n jaar");
+    std::string formula = money(periodIncome);
+    switch (kind) {
+    case PeriodKind::Month:
+        if (!full) {
+            label += trace.say(", scaled by the ", ", geskaal met die ") + days(trace, p.daysInMonth) +
+                     trace.say(" of the month over the ", " van die maand oor die ") + days(trace, p.daysWorked) +
+                     trace.say(" worked", " gewerk");
+            formula += " × " + fig(p.daysInMonth) + " ÷ " + fig(p.daysWorked);
+        }
+        formula += " × 12";
+        break;
+    case PeriodKind::Week:
+        if (!full) {
+            label += trace.say(", scaled by the ", ", geskaal met die ") + days(trace, p.normalWeekDays) +
+                     trace.say(" of a normal week over the ", " van 'n normale week oor die ") +
+                     days(trace, p.thisWeekDays) + trace.say(" of this one", " van hierdie een");
+            formula += " × " + fig(p.normalWeekDays) + " ÷ " + fig(p.thisWeekDays);
+        }
+        formula += " × 52";
+        break;
+    case PeriodKind::Day:
+        label += trace.say(": 261 work days", ": 261 werkdae");
+        formula += " × 261";
+        break;
+    }
+    trace.work(label, formula, annual);
+}
+
+// Bringing a year's figure back to the period, as workAnnualised took it there.
+std::string bringBackWork(PeriodKind kind, double annualAmount, const PeriodParameters& p) {
+    const bool full = fullPeriod(kind, p);
+    switch (kind) {
+    case PeriodKind::Month:
+        return money(annualAmount) + " ÷ 12" +
+               (full ? std::string() : " × " + fig(p.daysWorked) + " ÷ " + fig(p.daysInMonth));
+    case PeriodKind::Week:
+        return money(annualAmount) + " ÷ 52" +
+               (full ? std::string() : " × " + fig(p.thisWeekDays) + " ÷ " + fig(p.normalWeekDays));
+    case PeriodKind::Day:
+        break;
+    }
+    return money(annualAmount) + " ÷ 261";
+}
+
+// The period's tax is the tax deduction the window shows unless it falls below 0.
+std::string shownField(double periodTax) {
+    return periodTax < 0 ? std::string() : "periodTax";
+}
+
 std::string uifCeilingText(PeriodKind kind, double uifLimit) {
     switch (kind) {
     case PeriodKind::Month:
@@ -114,6 +196,113 @@ void tracePeriodIncome(Trace* trace, const PeriodTaxInput& in, const PeriodTaxRe
                fig(in.salary) + " + " + fig(in.commissions) + " + " + fig(result.taxableTravel) + " − " +
                    fig(in.medicalAid) + " − " + fig(in.pensionContributions) + " − " + fig(in.raContributions),
                periodIncome);
+}
+
+// A sum that names its terms in its label: "salary + taxable travel less pension".
+class NamedSum final {
+public:
+    explicit NamedSum(const Trace& trace)
+        : m_trace(trace) {}
+    void add(double value, const char* english, const char* afrikaans, const std::string& text) {
+        term(value, english, afrikaans, false, text);
+    }
+    void less(double value, const char* english, const char* afrikaans) {
+        term(value, english, afrikaans, true, money(value));
+    }
+    // ": salary + bonus", or nothing for a sum of nothing.
+    std::string names() const { return m_names.empty() ? std::string() : ": " + m_names; }
+    // The arithmetic, or nothing where a single figure says it all.
+    std::string formula() const { return m_sum.terms() > 1 ? m_sum.str() : std::string(); }
+    // The sum in brackets where it has more than one term, so that a rate applies to all of it.
+    std::string bracketed() const { return m_sum.terms() > 1 ? "(" + m_sum.str() + ")" : m_sum.str(); }
+
+private:
+    void term(double value, const char* english, const char* afrikaans, bool less, const std::string& text) {
+        if (value == 0) {
+            return;
+        }
+        m_names += m_names.empty() ? "" : less ? m_trace.say(" less ", " min ") : " + ";
+        m_names += m_trace.say(english, afrikaans);
+        m_sum.plusText(less ? -value : value, text);
+    }
+
+    const Trace& m_trace;
+    SumText m_sum;
+    std::string m_names;
+};
+
+// The taxable travel allowance as a term: the monthly working has a line for it, the others work it in place.
+std::string travelTerm(PeriodKind kind, const PeriodTaxInput& in, const PeriodTaxResult& result) {
+    return kind == PeriodKind::Month ? money(result.taxableTravel) : "60 % × " + money(in.travelAllowance);
+}
+
+// The period's income as a clerk adds it up, naming only the figures that are there.
+void workPeriodIncome(Trace& trace, PeriodKind kind, const PeriodTaxInput& in, const PeriodTaxResult& result,
+                      double periodIncome) {
+    const std::string travel = "60 % × " + money(in.travelAllowance);
+    if (kind == PeriodKind::Month && in.travelAllowance != 0) {
+        // The window shows the taxable allowance in whole rand, a half to even.
+        const double shown = taxableTravelShown(result.taxableTravel);
+        const bool whole = shown == result.taxableTravel;
+        trace.work(trace.say("Taxable travel allowance", "Belasbare reistoelae"), travel, result.taxableTravel,
+                   whole ? "taxableTravel" : "", whole ? 0 : 2);
+        if (!whole) {
+            trace.work(
+                trace.say("Taxable travel allowance, shown in whole rand", "Belasbare reistoelae, in hele rand getoon"),
+                {}, shown, "taxableTravel", 0);
+        }
+    }
+    NamedSum income(trace);
+    income.add(in.salary, "salary", "salaris", money(in.salary));
+    income.add(in.commissions, "commissions", "kommissie", money(in.commissions));
+    income.add(result.taxableTravel, "taxable travel", "belasbare reistoelae", travelTerm(kind, in, result));
+    income.less(in.medicalAid, "medical aid", "mediese fonds");
+    income.less(in.pensionContributions, "pension", "pensioen");
+    income.less(in.raContributions, "R/A", "U/T");
+    trace.work(trace.say("Income for ", "Inkomste vir ") + periodWords(trace, kind) + income.names(), income.formula(),
+               periodIncome);
+}
+
+void workUifAndSdl(Trace& trace, PeriodKind kind, const PeriodTaxInput& in, const PeriodSetup& setup, double uifBase,
+                   double ceiling, const UifAndSdl& levies) {
+    const double travel = in.travelAllowance * taxableTravelShare;
+    const std::string travelText = kind == PeriodKind::Month ? money(travel) : "60 % × " + money(in.travelAllowance);
+    NamedSum pay(trace);
+    pay.add(in.salary, "salary", "salaris", money(in.salary));
+    pay.add(in.bonus, "bonus", "bonus", money(in.bonus));
+    pay.add(travel, "taxable travel", "belasbare reistoelae", travelText);
+    std::string levied = pay.bracketed();
+    std::string onWhat = pay.names();
+    if (uifBase > ceiling) {
+        trace.work(trace.say("Pay for UIF", "Besoldiging vir UIF") + pay.names(), pay.formula(), uifBase);
+        if (kind == PeriodKind::Month) {
+            trace.work(
+                trace.say("Above the UIF ceiling for a month: levied on", "Bo die UIF-plafon vir 'n maand: gehef op"),
+                {}, ceiling);
+        } else {
+            trace.work(kind == PeriodKind::Week
+                           ? trace.say("Above the UIF ceiling for a week, the monthly limit × 12 ÷ 52: levied on",
+                                       "Bo die UIF-plafon vir 'n week, die maandelikse limiet × 12 ÷ 52: gehef op")
+                           : trace.say("Above the UIF ceiling for a day, the monthly limit × 12 ÷ 200: levied on",
+                                       "Bo die UIF-plafon vir 'n dag, die maandelikse limiet × 12 ÷ 200: gehef op"),
+                       money(setup.uifLimit) + " × 12 ÷ " + (kind == PeriodKind::Week ? "52" : "200"), ceiling);
+        }
+        levied = money(ceiling);
+        onWhat = trace.say(": the ceiling", ": die plafon");
+    }
+    trace.work(trace.say("UIF employee, ", "UIF werknemer, ") + percent(setup.employeeUIF) + onWhat,
+               levied + " × " + percent(setup.employeeUIF), levies.uifEmployee, "uifEmployee");
+    trace.work(trace.say("UIF employer, ", "UIF werkgewer, ") + percent(setup.employerUIF) + onWhat,
+               levied + " × " + percent(setup.employerUIF), levies.uifEmployer, "uifEmployer");
+    NamedSum sdlBase(trace);
+    sdlBase.add(in.salary, "salary", "salaris", money(in.salary));
+    sdlBase.add(in.bonus, "bonus", "bonus", money(in.bonus));
+    sdlBase.add(travel, "taxable travel", "belasbare reistoelae", travelText);
+    sdlBase.less(in.pensionContributions, "pension", "pensioen");
+    sdlBase.less(in.raContributions, "R/A", "U/T");
+    sdlBase.add(in.commissions, "commissions", "kommissie", money(in.commissions));
+    trace.work(trace.say("Skills levy, ", "Vaardigheidsheffing, ") + percent(setup.skillLevy) + sdlBase.names(),
+               sdlBase.bracketed() + " × " + percent(setup.skillLevy), levies.sdl, "sdl");
 }
 
 std::string text(PrintLanguage language, const char* english, const char* afrikaans) {
@@ -250,7 +439,13 @@ PeriodTaxResult calculatePeriodTax(PeriodKind kind, PeriodTaxInput& input, const
     const double annualIncome = annualisePeriodIncome(kind, periodIncome, params);
     if (trace) {
         traceCold([&] {
+            workPeriodIncome(*trace, kind, input, result, periodIncome);
             trace->add(annualiseLabel(*trace, kind, params), annualiseText(kind, periodIncome, params), annualIncome);
+            workAnnualised(*trace, kind, periodIncome, params, annualIncome);
+            if (input.bonus != 0) {
+                trace->work(trace->say("Income for a year with the bonus", "Inkomste vir 'n jaar met die bonus"),
+                            SumText().plus(annualIncome).plus(input.bonus).str(), annualIncome + input.bonus);
+            }
         });
     }
 
@@ -296,6 +491,31 @@ PeriodTaxResult calculatePeriodTax(PeriodKind kind, PeriodTaxInput& input, const
                                       "Belasting vir die tydperk: die belasting op die bonus ten volle plus die "
                                       "tydperk se deel van die res"),
                            "(" + fig(withBonus) + " − " + fig(withoutBonus) + ") + " + fig(backToPeriod), periodTax);
+                const int age = input.age;
+                if (input.bonus != 0) {
+                    workLessRebate(*trace,
+                                   trace->say("Tax for a year with the bonus", "Belasting vir 'n jaar met die bonus"),
+                                   taxWithBonus, rebate, age, RebateFloor::AtZero);
+                    workLessRebate(
+                        *trace,
+                        trace->say("Tax for a year without the bonus", "Belasting vir 'n jaar sonder die bonus"),
+                        taxWithoutBonus, rebate, age, RebateFloor::AtZero);
+                    trace->work(trace->say("Tax on the bonus", "Belasting op die bonus"),
+                                SumText().plus(withBonus).minus(withoutBonus).str(), withBonus - withoutBonus);
+                    trace->work(trace->say("Tax without the bonus for ", "Belasting sonder die bonus vir ") +
+                                    periodWords(*trace, kind),
+                                bringBackWork(kind, withoutBonus, params), backToPeriod);
+                    trace->work(trace->say("Tax for ", "Belasting vir ") + periodWords(*trace, kind) +
+                                    trace->say(": the bonus's tax + the rest", ": die bonus se belasting + die res"),
+                                SumText().plus(withBonus - withoutBonus).plus(backToPeriod).str(), periodTax,
+                                shownField(periodTax));
+                } else {
+                    workLessRebate(*trace, trace->say("Tax for a year", "Belasting vir 'n jaar"), taxWithoutBonus,
+                                   rebate, age, RebateFloor::AtZero);
+                    trace->work(trace->say("Tax for ", "Belasting vir ") + periodWords(*trace, kind),
+                                withoutBonus == 0 ? std::string() : bringBackWork(kind, withoutBonus, params),
+                                periodTax, shownField(periodTax));
+                }
             });
         }
     } else {
@@ -312,6 +532,28 @@ PeriodTaxResult calculatePeriodTax(PeriodKind kind, PeriodTaxInput& input, const
                                       "volle plus die tydperk se deel"),
                            "(" + fig(taxWithBonus) + " − " + fig(taxWithoutBonus) + ") + " + fig(backToPeriod),
                            periodTax);
+                const std::string period = periodWords(*trace, kind);
+                if (input.bonus != 0) {
+                    trace->work(
+                        trace->say("Tax on the bonus, before the rebate", "Belasting op die bonus, voor die korting"),
+                        SumText().plus(taxWithBonus).minus(taxWithoutBonus).str(), taxWithBonus - taxWithoutBonus);
+                }
+                const std::string withoutBonus =
+                    input.bonus != 0
+                        ? trace->say("Tax for a year without the bonus", "Belasting vir 'n jaar sonder die bonus")
+                        : trace->say("Tax for a year", "Belasting vir 'n jaar");
+                workLessRebate(*trace, withoutBonus, taxWithoutBonus, rebate, input.age, RebateFloor::None);
+                const std::string back = bringBackWork(kind, taxWithoutBonus - rebate, params);
+                if (input.bonus != 0) {
+                    trace->work(trace->say("The rest for ", "Die res vir ") + period, back, backToPeriod);
+                    trace->work(trace->say("Tax for ", "Belasting vir ") + period +
+                                    trace->say(": the bonus's tax + the rest", ": die bonus se belasting + die res"),
+                                SumText().plus(taxWithBonus - taxWithoutBonus).plus(backToPeriod).str(), periodTax,
+                                shownField(periodTax));
+                } else {
+                    trace->work(trace->say("Tax for ", "Belasting vir ") + period, back, periodTax,
+                                shownField(periodTax));
+                }
             });
         }
     }
@@ -320,6 +562,10 @@ PeriodTaxResult calculatePeriodTax(PeriodKind kind, PeriodTaxInput& input, const
         traceCold([=] {
             trace->add(trace->say("Tax deduction (never below 0)", "Belastingaftrekking (nooit onder 0 nie)"),
                        trace->say("max(", "maks(") + fig(periodTax) + ", 0)", result.periodTax, "periodTax");
+            if (shownField(periodTax).empty()) {
+                trace->work(trace->say("Tax deduction below 0, shown as 0", "Belastingaftrekking onder 0, as 0 getoon"),
+                            {}, result.periodTax, "periodTax");
+            }
         });
     }
     return result;
@@ -366,6 +612,7 @@ UifAndSdl calculateUifAndSdl(PeriodKind kind, const PeriodTaxInput& givenInput, 
                        sdlBase);
             trace->add(trace->say("Skills levy: ", "Vaardigheidsheffing: ") + percent(setup.skillLevy),
                        fig(sdlBase) + " × (" + fig(setup.skillLevy) + " ÷ 100)", levies.sdl, "sdl");
+            workUifAndSdl(*trace, kind, input, setup, uifBase, ceiling, levies);
         });
     }
     return levies;

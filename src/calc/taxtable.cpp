@@ -1,6 +1,7 @@
 #include "calc/taxtable.h"
 
 #include "calc/inputlimits.h"
+#include "calc/rounding.h"
 
 #include <array>
 
@@ -14,9 +15,13 @@ template <bool Traced> double tableTax(double annualTaxable, Trace* trace) {
         const double tax = x * firstBracketRate / 100.0;
         if (Traced) {
             traceCold([=] {
-                trace->add(trace->say("Tax table, up to R 112 500: 18 % of the annual taxable income",
-                                      "Belastingtabel, tot R 112 500: 18 % van die jaarlikse belasbare inkomste"),
-                           fig(x) + " × 18 ÷ 100", tax);
+                const std::string band = trace->say("up to R ", "tot R ") + fig(upperTaxBrackets.front().lowerBound);
+                trace->add(trace->say("Tax table, ", "Belastingtabel, ") + band + ": " + percent(firstBracketRate) +
+                               trace->say(" of the annual taxable income", " van die jaarlikse belasbare inkomste"),
+                           fig(x) + " × " + fig(firstBracketRate) + " ÷ 100", tax);
+                trace->work(trace->say("Tax from the table on ", "Belasting volgens die tabel op ") + money(x) + ", " +
+                                band,
+                            money(x) + " × " + percent(firstBracketRate), tax);
             });
         }
         return tax;
@@ -32,9 +37,15 @@ template <bool Traced> double tableTax(double annualTaxable, Trace* trace) {
     if (Traced) {
         traceCold([=] {
             const bool top = bracket == &upperTaxBrackets.back();
+            // Each bound belongs to the bracket below it, so the band is "above" its lower bound.
             const std::string band =
-                "R " + fig(bracket->lowerBound + 1) +
-                (top ? trace->say(" and above", " en meer") : " – R " + fig((bracket + 1)->lowerBound));
+                trace->say("above R ", "bo R ") + fig(bracket->lowerBound) +
+                (top ? std::string() : trace->say(" up to R ", " tot R ") + fig((bracket + 1)->lowerBound));
+            trace->work(trace->say("Tax from the table on ", "Belasting volgens die tabel op ") + money(x) + ", " +
+                            band,
+                        fig(bracket->baseAmount) + " + (" + money(x) + " − " + fig(bracket->lowerBound) + ") × " +
+                            percent(bracket->rate),
+                        tax);
             trace->add(trace->say("Tax table, ", "Belastingtabel, ") + band + ": " + fig(bracket->baseAmount) + " + " +
                            percent(bracket->rate) + trace->say(" of the income above R ", " van die inkomste bo R ") +
                            fig(bracket->lowerBound),
@@ -50,6 +61,28 @@ template <bool Traced> double tableTax(double annualTaxable, Trace* trace) {
 
 double annualTaxFromTable(double annualTaxable, Trace* trace) {
     return trace ? tableTax<true>(annualTaxable, trace) : tableTax<false>(annualTaxable, nullptr);
+}
+
+std::string rebateWords(const Trace& trace, int age) {
+    return medicalCounts(age) ? trace.say("the rebates from age 65 (", "die kortings vanaf ouderdom 65 (") +
+                                    fig(primaryRebate) + " + " + fig(secondaryRebate) + ")"
+                              : trace.say("the primary rebate", "die primêre korting");
+}
+
+double workLessRebate(Trace& trace, const std::string& what, double tax, double rebate, int age, RebateFloor floor) {
+    const double less = tax - rebate;
+    trace.work(what + trace.say(", less ", ", min ") + rebateWords(trace, age), SumText().plus(tax).minus(rebate).str(),
+               less);
+    double kept = less;
+    if (floor == RebateFloor::WholeRandAtZero && floorWhole(less) != less) {
+        kept = floorWhole(less);
+        trace.work(trace.say("Cut to whole rand", "Afgekap tot hele rand"), {}, kept);
+    }
+    if (floor != RebateFloor::None && kept < 0) {
+        kept = 0;
+        trace.work(trace.say("Below 0, taken as 0", "Onder 0, as 0 geneem"), {}, kept);
+    }
+    return kept;
 }
 
 double rebateForAge(int age, Trace* trace) {

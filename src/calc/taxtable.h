@@ -3,6 +3,7 @@
 #include "calc/trace.h"
 
 #include <array>
+#include <string>
 
 namespace quorvel {
 
@@ -34,6 +35,15 @@ double annualTaxFromTable(double annualTaxable, Trace* trace = nullptr);
 
 // 7 740 below 65, 12 420 from 65.
 double rebateForAge(int age, Trace* trace = nullptr);
+
+// What the rebate of `age` is called in a working: "the primary rebate".
+std::string rebateWords(const Trace& trace, int age);
+
+enum class RebateFloor { None, AtZero, WholeRandAtZero };
+
+// The working's line for a tax less the rebate, and the lines for what `floor` then takes (the whole
+// rand below, 0 for less than 0); returns the figure taken.
+double workLessRebate(Trace& trace, const std::string& what, double tax, double rebate, int age, RebateFloor floor);
 
 // Medical aid counts, and the secondary rebate applies, only from 65.
 bool medicalCounts(int age);

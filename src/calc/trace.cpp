@@ -16,6 +16,50 @@ void Trace::note(std::string label) {
     m_steps.push_back({std::move(label), {}, 0.0, {}, {}});
 }
 
+void Trace::work(std::string label, std::string formula, double value, std::string field, int decimals) {
+    // A rule worked twice on the same figures, such as the table on an income without a bonus, is
+    // written once.
+    for (const TraceStep& line : m_working) {
+        if (line.label == label && line.formula == formula && line.value == value && field.empty()) {
+            return;
+        }
+    }
+    m_working.push_back({std::move(label), std::move(formula), value, formatAmount(value, decimals), std::move(field)});
+}
+
+void Trace::workNote(std::string label) {
+    m_working.push_back({std::move(label), {}, 0.0, {}, {}});
+}
+
+const TraceStep* Trace::workingFor(const std::string& field) const {
+    for (auto it = m_working.rbegin(); it != m_working.rend(); ++it) {
+        if (it->field == field) {
+            return &*it;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<TraceStep> Trace::shown(TraceView view) const {
+    // A working ends at the figures on screen; lines that reach none (the tax table's, written for a
+    // calculation that has no working of its own) are no working, and every step is shown instead.
+    const bool complete =
+        std::any_of(m_working.begin(), m_working.end(), [](const TraceStep& line) { return !line.field.empty(); });
+    if (view == TraceView::Detail || !complete) {
+        return m_steps;
+    }
+    std::vector<TraceStep> lines = m_working;
+    lines.push_back({say("Figures are shown to the cent; the calculation keeps every decimal, so a line worked "
+                         "again may differ by a cent.",
+                         "Bedrae word tot die sent getoon; die berekening hou elke desimaal, dus kan 'n reël wat "
+                         "oorgewerk word met 'n sent verskil."),
+                     {},
+                     0.0,
+                     {},
+                     {}});
+    return lines;
+}
+
 const TraceStep* Trace::forField(const std::string& field) const {
     for (auto it = m_steps.rbegin(); it != m_steps.rend(); ++it) {
         if (it->field == field) {
@@ -25,9 +69,9 @@ const TraceStep* Trace::forField(const std::string& field) const {
     return nullptr;
 }
 
-std::string Trace::text() const {
+std::string Trace::text(TraceView view) const {
     std::string out;
-    for (const TraceStep& step : m_steps) {
+    for (const TraceStep& step : shown(view)) {
         out += step.label;
         if (showsFormula(step)) {
             out += ": " + step.formula;
@@ -68,6 +112,34 @@ std::string percent(double value) {
         }
     }
     return text + " %";
+}
+
+std::string money(double value) {
+    return fig(shownAmount(value));
+}
+
+SumText& SumText::plus(double value) {
+    if (value == 0.0 || money(value) == "0") {
+        return *this;
+    }
+    return plusText(value, money(std::fabs(value)));
+}
+
+SumText& SumText::plusText(double value, const std::string& text) {
+    if (value == 0.0) {
+        return *this;
+    }
+    if (m_text.empty()) {
+        m_text = value < 0 ? "-" + text : text;
+    } else {
+        m_text += (value < 0 ? " − " : " + ") + text;
+    }
+    ++m_terms;
+    return *this;
+}
+
+std::string counted(double count, const std::string& one, const std::string& many) {
+    return fig(count) + " " + (count == 1.0 ? one : many);
 }
 
 std::string keepingFiguresWhole(std::string text) {

@@ -17,6 +17,10 @@ struct TraceStep {
     std::string field;
 };
 
+// The two views of one recording: the working a practitioner writes (money to the cent, plain
+// arithmetic, ending at each figure as the window shows it) and the detail with every exact step.
+enum class TraceView { Working, Detail };
+
 // The working of one calculation, in the order the calculation did it. A calculation takes an
 // optional `Trace*`; with none it records nothing and builds no text.
 class Trace final {
@@ -36,16 +40,31 @@ public:
     // A choice or a fact the calculation went by, with no figure of its own.
     void note(std::string label);
 
+    // A line of the working, recorded at the rule beside its detail steps: `formula` is plain
+    // arithmetic on figures written to the cent (see money), or empty where the label says it in words.
+    void work(std::string label, std::string formula, double value, std::string field = {}, int decimals = 2);
+    void workNote(std::string label);
+
+    // The detail steps, every one as the calculation did it.
     const std::vector<TraceStep>& steps() const { return m_steps; }
-    bool empty() const { return m_steps.empty(); }
-    void clear() { m_steps.clear(); }
-    // The last step that feeds `field`: the one whose value the field shows.
+    const std::vector<TraceStep>& workingLines() const { return m_working; }
+    bool empty() const { return m_steps.empty() && m_working.empty(); }
+    void clear() {
+        m_steps.clear();
+        m_working.clear();
+    }
+    // The last detail step that feeds `field`: the one whose value the field shows.
     const TraceStep* forField(const std::string& field) const;
-    // The steps as lines of text, one a step, for copying and printing.
-    std::string text() const;
+    // The last working line that shows `field` as the window shows it.
+    const TraceStep* workingFor(const std::string& field) const;
+    // What a view lists: the working ends with a note that its figures are shown to the cent.
+    std::vector<TraceStep> shown(TraceView view) const;
+    // A view as lines of text, one a step, for copying and printing.
+    std::string text(TraceView view = TraceView::Detail) const;
 
 private:
     std::vector<TraceStep> m_steps;
+    std::vector<TraceStep> m_working;
     PrintLanguage m_language = PrintLanguage::English;
 };
 
@@ -69,5 +88,28 @@ std::string keepingFiguresWhole(std::string text);
 
 // A percentage as "7.5 %".
 std::string percent(double value);
+
+// A sum of money as the working writes it: to the cent as the window rounds it, whole rand without
+// decimals.
+std::string money(double value);
+
+// A sum as a clerk writes it: terms of zero left out, a negative term taken off rather than added
+// ("1 000 − 200", never "1 000 + -200"); "0" when every term is zero.
+class SumText final {
+public:
+    SumText& plus(double value);
+    SumText& minus(double value) { return plus(-value); }
+    // A term written as given, such as a product "0.6 × 2 000"; left out when `value` is zero.
+    SumText& plusText(double value, const std::string& text);
+    std::string str() const { return m_text.empty() ? "0" : m_text; }
+    int terms() const { return m_terms; }
+
+private:
+    std::string m_text;
+    int m_terms = 0;
+};
+
+// "1 month", "2 months": the count and the word that agrees with it.
+std::string counted(double count, const std::string& one, const std::string& many);
 
 } // namespace quorvel

@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -169,25 +170,34 @@ void CalculatorWindow::setWorkingRefused(const std::string& refusal) {
                [refusal](Trace& again) { again.note(again.say("Not calculated: ", "Nie bereken nie: ") + refusal); });
 }
 
+QString everyStepCaption() {
+    return QStringLiteral("Show every step");
+}
+
+TraceView CalculatorWindow::workingView() const {
+    return m_everyStep && m_everyStep->isChecked() ? TraceView::Detail : TraceView::Working;
+}
+
 QString CalculatorWindow::workingText() const {
     if (!m_calculated) {
         return QStringLiteral("Nothing has been calculated yet: press Calculate, then Explain.");
     }
-    return QString::fromStdString(m_working.text());
+    return QString::fromStdString(m_working.text(workingView()));
 }
 
-std::vector<TraceStep> CalculatorWindow::printedWorking(PrintLanguage language) const {
+std::vector<TraceStep> CalculatorWindow::printedWorking(PrintLanguage language, TraceView view) const {
     if (!m_calculated) {
-        const std::string nothing =
-            language == PrintLanguage::Afrikaans ? "Nog niks is bereken nie." : workingText().toStdString();
+        const std::string nothing = language == PrintLanguage::Afrikaans
+                                        ? "Nog niks is bereken nie."
+                                        : "Nothing has been calculated yet: press Calculate, then Explain.";
         return {TraceStep{nothing, {}, 0.0, {}, {}}};
     }
     if (language == m_working.language() || !m_workAgain) {
-        return m_working.steps();
+        return m_working.shown(view);
     }
     Trace again(language);
     m_workAgain(again);
-    return again.steps();
+    return again.shown(view);
 }
 
 void CalculatorWindow::refreshWorking() {
@@ -213,7 +223,13 @@ void CalculatorWindow::showWorking() {
         auto* close = new QPushButton(QStringLiteral("C&lose"), panel);
         close->setObjectName(QStringLiteral("cmdCloseWorking"));
         connect(close, &QPushButton::clicked, panel, &QWidget::close);
+        // No access key: the calculator's captions beside the panel hold most letters.
+        m_everyStep = new QCheckBox(everyStepCaption(), panel);
+        m_everyStep->setObjectName(QStringLiteral("chkEveryStep"));
+        m_everyStep->setToolTip(QStringLiteral("Every step of the calculation with its exact figures"));
+        connect(m_everyStep, &QCheckBox::toggled, this, &CalculatorWindow::refreshWorking);
         auto* buttons = new QHBoxLayout;
+        buttons->addWidget(m_everyStep);
         buttons->addStretch();
         buttons->addWidget(copy);
         buttons->addWidget(close);

@@ -13,6 +13,7 @@
 #include <vector>
 
 class QAbstractButton;
+class QCheckBox;
 class QHBoxLayout;
 class QLineEdit;
 class QPlainTextEdit;
@@ -23,6 +24,9 @@ namespace quorvel {
 // The body of a calculator's child window. A calculator is no dialog, so it gives Enter and Esc
 // their dialog meaning itself: Enter presses the focused command button, else the default button; Esc
 // presses the cancel button where the window has one.
+// The caption of the switch from the working to every step, in the Explain panel and the print frame.
+QString everyStepCaption();
+
 class CalculatorWindow : public QWidget {
     Q_OBJECT
 public:
@@ -33,14 +37,16 @@ public:
     void setEscapeButton(QAbstractButton* button);
     QAbstractButton* defaultButton() const { return m_defaultButton; }
 
-    // The working of the last calculation as the Explain window lists it.
+    // The working of the last calculation as the Explain window lists it: the working, or with
+    // "Show every step" on, every step.
     QString workingText() const;
+    TraceView workingView() const;
     // Whether the user has had a calculation since the window opened; the one a window makes while
     // it is built only fills its fields with zeros and explains nothing.
     bool calculatedSinceOpened() const { return m_calculated; }
     // The working as a printout in `language` ends with: the steps the Explain window lists, worked
     // again with their words in that language where the calculation can say them in it.
-    std::vector<TraceStep> printedWorking(PrintLanguage language) const;
+    std::vector<TraceStep> printedWorking(PrintLanguage language, TraceView view = TraceView::Working) const;
     // Opens, or brings forward, the small window beside the calculator that lists the working.
     void showWorking();
     // A frame shown over the window's fields (print, Setup, R/A): while it shows, the window's own
@@ -96,6 +102,7 @@ private:
     QPointer<QWidget> m_workingWindow;
     // Guarded: the panel may close (and delete itself) before the calculator does.
     QPointer<QPlainTextEdit> m_workingText;
+    QPointer<QCheckBox> m_everyStep;
 
     void refreshWorking();
 };

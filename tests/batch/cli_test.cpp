@@ -454,10 +454,12 @@ void expectStatedFigure(std::optional<double> stated, const TraceStep& step) {
     EXPECT_NEAR(*stated / unit, std::round(*stated / unit), 1e-6) << step.label << ": " << step.valueText;
 }
 
+// --explain gives the working, the lines a clerk checks.
 void expectStepsInJson(const QJsonArray& steps, const Trace& trace) {
-    ASSERT_EQ(steps.size(), static_cast<qsizetype>(trace.steps().size()));
+    const std::vector<TraceStep> working = trace.shown(TraceView::Working);
+    ASSERT_EQ(steps.size(), static_cast<qsizetype>(working.size()));
     for (qsizetype i = 0; i < steps.size(); ++i) {
-        const TraceStep& step = trace.steps()[static_cast<std::size_t>(i)];
+        const TraceStep& step = working[static_cast<std::size_t>(i)];
         const QJsonObject shown = steps[i].toObject();
         EXPECT_EQ(shown.size(), 4);
         EXPECT_EQ(shown.value(QStringLiteral("label")).toString().toStdString(), step.label);
@@ -472,7 +474,7 @@ void expectStepsInJson(const QJsonArray& steps, const Trace& trace) {
 // The steps file's lines from `first` on for row `row` equal the trace; gives the line after them.
 std::size_t expectStepsInCsv(const std::vector<std::vector<std::string>>& lines, std::size_t first, std::size_t row,
                              const Trace& trace) {
-    for (const TraceStep& step : trace.steps()) {
+    for (const TraceStep& step : trace.shown(TraceView::Working)) {
         if (first >= lines.size()) {
             ADD_FAILURE() << "row " << row << " ends early, before " << step.label;
             return first;

@@ -156,12 +156,16 @@ TEST_P(HelpExample, StepsAreTheExplainedTraceOfItsStatedInputs) {
     const Figures figures = runRow(*calculator, inputs, &trace);
     ASSERT_FALSE(figures.error) << name << ": " << figures.error->field << ": " << figures.error->message;
 
-    const std::vector<std::string> explained = lines(trace.text());
-    const auto steps = tableRows(html, "working");
-    ASSERT_EQ(steps.size(), explained.size()) << name << "\n" << trace.text();
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        ASSERT_EQ(steps[i].size(), 3U) << name << ", step " << i + 1;
-        EXPECT_EQ(explainLine(steps[i]), explained[i]) << name << ", step " << i + 1;
+    // The working first, every step below it.
+    for (const auto& [view, tableClass] :
+         {std::pair{TraceView::Working, "working"}, std::pair{TraceView::Detail, "every-step"}}) {
+        const std::vector<std::string> explained = lines(trace.text(view));
+        const auto steps = tableRows(html, tableClass);
+        ASSERT_EQ(steps.size(), explained.size()) << name << " " << tableClass << "\n" << trace.text(view);
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            ASSERT_EQ(steps[i].size(), 3U) << name << ", " << tableClass << " " << i + 1;
+            EXPECT_EQ(explainLine(steps[i]), explained[i]) << name << ", " << tableClass << " " << i + 1;
+        }
     }
 }
 

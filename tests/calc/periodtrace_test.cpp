@@ -1,5 +1,6 @@
 #include "calc/annualtax.h"
 #include "calc/periodtax.h"
+#include "calc/rounding.h"
 
 #include "support/casename.h"
 #include "support/tracecheck.h"
@@ -62,6 +63,16 @@ void expectSameWorkingInAfrikaans(const Trace& english, const Trace& afrikaans) 
         }
         EXPECT_EQ(formula, en.formula);
     }
+    ASSERT_EQ(afrikaans.workingLines().size(), english.workingLines().size());
+    for (std::size_t i = 0; i < english.workingLines().size(); ++i) {
+        const TraceStep& en = english.workingLines()[i];
+        const TraceStep& af = afrikaans.workingLines()[i];
+        SCOPED_TRACE(en.label + " / " + af.label);
+        EXPECT_EQ(af.valueText, en.valueText);
+        EXPECT_EQ(af.formula, en.formula);
+        EXPECT_FALSE(hasEnglishWord(af.label));
+    }
+    EXPECT_FALSE(hasEnglishWord(afrikaans.shown(TraceView::Working).back().label));
 }
 
 constexpr int aug31 = 39325; // 31/08/2007
@@ -119,6 +130,9 @@ TEST_P(AnnualTrace, ExplainsEveryFigure) {
     EXPECT_EQ(result.paye, plain.paye);
     EXPECT_EQ(result.total, plain.total);
     test::expectTraceExplains(trace, {{"site", result.site}, {"paye", result.paye}, {"total", result.total}});
+    test::expectWorkingExplains(trace, {{"site", formatAmount(result.site)},
+                                        {"paye", formatAmount(result.paye)},
+                                        {"total", formatAmount(result.total)}});
 }
 
 TEST_P(AnnualTrace, SaysTheSameInAfrikaans) {
@@ -144,10 +158,18 @@ TEST(AnnualTrace, NamesTheBracketAndItsFormula) {
     Trace trace;
     calculateAnnualTax(input, tax, &trace);
     const std::string text = trace.text();
-    EXPECT_NE(text.find("Tax table, R 180 001 – R 250 000: 37 125 + 30 % of the income above R 180 000: "
+    EXPECT_NE(text.find("Tax table, above R 180 000 up to R 250 000: 37 125 + 30 % of the income above R 180 000: "
                         "37 125 + (200 000 − 180 000) × 30 ÷ 100 = 43 125.00"),
               std::string::npos)
         << text;
+    // An income on a bound belongs to the bracket below it, and an income with cents above it to the next.
+    for (const auto& [income, band] :
+         {std::pair{112500.0, "up to R 112 500"}, std::pair{112500.5, "above R 112 500 up to R 180 000"},
+          std::pair{500000.0, "above R 450 000:"}}) {
+        Trace table;
+        annualTaxFromTable(income, &table);
+        EXPECT_NE(table.text(TraceView::Working).find(band), std::string::npos) << table.text(TraceView::Working);
+    }
     EXPECT_NE(text.find("No commissions or travel allowance: the salary path"), std::string::npos);
 }
 
@@ -205,6 +227,14 @@ TEST_P(PeriodTrace, ExplainsEveryFigure) {
                                       {"uifEmployee", levies.uifEmployee},
                                       {"uifEmployer", levies.uifEmployer},
                                       {"sdl", levies.sdl}});
+    std::vector<std::pair<std::string, std::string>> shown = {{"periodTax", formatAmount(result.periodTax)},
+                                                              {"uifEmployee", formatAmount(levies.uifEmployee)},
+                                                              {"uifEmployer", formatAmount(levies.uifEmployer)},
+                                                              {"sdl", formatAmount(levies.sdl)}};
+    if (c.kind == PeriodKind::Month && c.travel != 0) {
+        shown.emplace_back("taxableTravel", formatAmount(taxableTravelShown(result.taxableTravel), 0));
+    }
+    test::expectWorkingExplains(trace, shown);
 }
 
 TEST_P(PeriodTrace, SaysTheSameInAfrikaans) {
@@ -236,6 +266,26 @@ TEST(PeriodTrace, ShowsThePartMonthOfTheHelpPage) {
     const std::string text = trace.text();
     EXPECT_NE(text.find("12 × ((31 ÷ 17) × 10 000) = 218 823.53"), std::string::npos) << text;
     EXPECT_NE(text.find("Rebate below age 65: primary only: 7 740.00\n"), std::string::npos) << text;
+    // The working of the same case, as a clerk checks it, ending at the figure on screen.
+    const std::string working = trace.text(TraceView::Working);
+    EXPECT_NE(working.find("Income for a year, scaled by the 31 days of the month over the 17 days worked: "
+                           "10 000 × 31 ÷ 17 × 12 = 218 823.53\n"),
+              std::string::npos)
+        << working;
+    EXPECT_NE(working.find("Tax for the month: 41 032.06 ÷ 12 × 17 ÷ 31 = 1 875.12\n"), std::string::npos) << working;
+}
+
+// A plain full month fits on a clerk's slip: income, year, table, rebate, month, UIF twice, levy.
+TEST(PeriodTrace, APlainFullMonthIsEightLines) {
+    PeriodTaxInput input;
+    input.age = 40;
+    input.salary = 10000;
+    TaxState tax;
+    Trace trace;
+    calculatePeriodTax(PeriodKind::Month, input, march, tax, &trace);
+    calculateUifAndSdl(PeriodKind::Month, input, deliveredPeriodSetup, &trace);
+    EXPECT_EQ(trace.workingLines().size(), 8u) << trace.text(TraceView::Working);
+    EXPECT_EQ(trace.text(TraceView::Working).find("bonus"), std::string::npos);
 }
 
 } // namespace

@@ -83,5 +83,47 @@ TEST(Trace, TheLastStepOfAFieldFeedsIt) {
     EXPECT_EQ(trace.text(), "Claim: 100 × 2 = 200.00\nCapped\nClaim, capped: min(200, 150) = 150.00\n");
 }
 
+TEST(TraceWorking, SumsAsAClerkWritesThem) {
+    EXPECT_EQ(SumText().plus(10000).plus(0).minus(500).str(), "10 000 − 500");
+    EXPECT_EQ(SumText().plus(0).minus(-148.846154).str(), "148.85");
+    EXPECT_EQ(SumText().plus(-540).plus(1260).str(), "-540 + 1 260");
+    EXPECT_EQ(SumText().plus(0).plus(0.001).str(), "0");
+    EXPECT_EQ(SumText().plusText(1200, "60 % × 2 000").plus(300).str(), "60 % × 2 000 + 300");
+    EXPECT_EQ(money(1444.2249999999995), "1 444.22");
+    EXPECT_EQ(money(218823.529412), "218 823.53");
+    EXPECT_EQ(counted(1, "month", "months"), "1 month");
+    EXPECT_EQ(counted(13, "day", "days"), "13 days");
+}
+
+TEST(TraceWorking, TheViewsShowTheirOwnLinesAndTheWorkingEndsWithItsNote) {
+    Trace trace;
+    trace.add("Claim", "trunc2(100.456 × 2)", 200.91, "dedClaim");
+    trace.work("Claim", "100.46 × 2", 200.91, "dedClaim");
+    EXPECT_EQ(trace.text(TraceView::Detail), "Claim: trunc2(100.456 × 2) = 200.91\n");
+    const std::vector<TraceStep> working = trace.shown(TraceView::Working);
+    ASSERT_EQ(working.size(), 2u);
+    EXPECT_EQ(working.front().formula, "100.46 × 2");
+    EXPECT_NE(working.back().label.find("shown to the cent"), std::string::npos);
+    EXPECT_EQ(trace.workingFor("dedClaim"), &trace.workingLines().front());
+}
+
+TEST(TraceWorking, LinesThatReachNoFigureOnScreenAreNoWorking) {
+    // The table writes a line for any calculation that uses it; one with no working of its own still
+    // shows every step rather than a lone table line.
+    Trace trace;
+    trace.add("Tax", "1 000 × 18 ÷ 100", 180, "tax");
+    trace.work("Tax from the table on 1 000", "1 000 × 18 %", 180);
+    EXPECT_EQ(trace.shown(TraceView::Working).size(), 1u);
+    EXPECT_EQ(trace.shown(TraceView::Working).front().formula, "1 000 × 18 ÷ 100");
+}
+
+TEST(TraceWorking, ARuleWorkedTwiceOnTheSameFiguresIsWrittenOnce) {
+    Trace trace;
+    trace.work("Tax from the table on 1 000", "1 000 × 18 %", 180);
+    trace.work("Tax from the table on 1 000", "1 000 × 18 %", 180);
+    trace.work("Tax from the table on 2 000", "2 000 × 18 %", 360);
+    EXPECT_EQ(trace.workingLines().size(), 2u);
+}
+
 } // namespace
 } // namespace quorvel

@@ -38,11 +38,14 @@ err=$(printf 'name,wage\nA,1\n' | "$calc" monthly --csv --totals 2>&1 >/dev/null
 echo "$err" | grep -q 'standard input: row 1 (the header), column 2: "wage"' || fail "no word of the column: $err"
 # --explain: the steps in each JSON row, or with --csv in their own file; misuse said before any input is read.
 out=$(printf '{"age":40,"salary":10000}' | "$calc" monthly --explain) || fail "an explained row exits non-zero"
+echo "$out" | grep -q '"label":"Tax for the month","formula":"14 385 ÷ 12","value":1198.75,"field":"periodTax"' ||
+    fail "no working in the JSON row: $out"
+out=$(printf '{"age":40,"salary":10000}' | "$calc" monthly --explain --detail) || fail "a detailed row exits non-zero"
 echo "$out" | grep -q '"label":"Tax deduction (never below 0)","formula":"max(1 198.75, 0)","value":1198.75,"field":"periodTax"' ||
     fail "no steps in the JSON row: $out"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-printf 'age,salary\n40,10000\n40,x\n' | "$calc" monthly --explain="$work/steps.csv" --csv >"$work/out.csv" 2>/dev/null
+printf 'age,salary\n40,10000\n40,x\n' | "$calc" monthly --explain="$work/steps.csv" --detail --csv >"$work/out.csv" 2>/dev/null
 [ $? -eq 1 ] || fail "a refused row among explained rows must exit 1"
 [ "$(sed -n 1p "$work/steps.csv")" = "row,label,formula,value,field" ] || fail "no steps header"
 grep -q '^1,Tax deduction (never below 0),"max(1 198.75, 0)",1198.75,periodTax$' "$work/steps.csv" ||
@@ -51,7 +54,7 @@ grep -q '^2,' "$work/steps.csv" && fail "the refused row has steps"
 [ "$(ls "$work")" = "out.csv
 steps.csv" ] || fail "a temporary file is left beside the steps: $(ls "$work")"
 # A run that fails leaves an earlier steps file as it was; a steps file that cannot be written fails the run.
-printf 'salary\n1\n' | "$calc" daily --csv --explain="$work/steps.csv" >/dev/full 2>/dev/null
+printf 'salary\n1\n' | "$calc" daily --csv --explain="$work/steps.csv" --detail >/dev/full 2>/dev/null
 [ $? -eq 2 ] || fail "a full disk under explained rows must exit 2"
 grep -q '^1,Tax deduction' "$work/steps.csv" || fail "a failed run replaced the steps file"
 err=$(printf 'salary\n1\n' | "$calc" daily --csv --explain=/dev/full 2>&1 >/dev/null)

@@ -191,7 +191,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("windowName");
         QTest::addColumn<Typing>("typing");
         for (const CalculatorEntry& entry : calculatorEntries()) {
-            if (entry.windowName != QStringLiteral("frmStaffList")) {
+            // Car comparison compares, and so prints, only against a taxable income.
+            if (entry.windowName == QStringLiteral("frmCarComparison")) {
+                QTest::newRow(qPrintable(entry.windowName))
+                    << entry.windowName << Typing{{QStringLiteral("numTaxInc"), QStringLiteral("250000")}};
+            } else if (entry.windowName != QStringLiteral("frmStaffList")) {
                 QTest::newRow(qPrintable(entry.windowName)) << entry.windowName << Typing{};
             }
         }
@@ -274,15 +278,15 @@ private Q_SLOTS:
         child<QPushButton>(QStringLiteral("cmdCalculate"))->click();
         const Trace english = library(PrintLanguage::English);
         const Trace afrikaans = library(PrintLanguage::Afrikaans);
-        QCOMPARE(explained(), QString::fromStdString(english.text()));
+        QCOMPARE(explained(), QString::fromStdString(english.text(TraceView::Working)));
 
         const PrintedWorking printedEnglish = printedWorking(print(true));
-        QCOMPARE(printedEnglish.text, QString::fromStdString(english.text()));
+        QCOMPARE(printedEnglish.text, QString::fromStdString(english.text(TraceView::Working)));
 
         const PrintedWorking printedAfrikaans = printedWorking(print(true, PrintLanguage::Afrikaans));
         QVERIFY(printedAfrikaans.found);
         QCOMPARE(printedAfrikaans.heading, workingHeading(PrintLanguage::Afrikaans));
-        QCOMPARE(printedAfrikaans.text, QString::fromStdString(afrikaans.text()));
+        QCOMPARE(printedAfrikaans.text, QString::fromStdString(afrikaans.text(TraceView::Working)));
         // Step for step the same figures as the English working, each in other words.
         QCOMPARE(afrikaans.steps().size(), english.steps().size());
         for (std::size_t i = 0; i < english.steps().size(); ++i) {
@@ -290,7 +294,7 @@ private Q_SLOTS:
             QVERIFY2(afrikaans.steps()[i].label != english.steps()[i].label, english.steps()[i].label.c_str());
         }
         // The window still explains in English; working again for the print left its figures alone.
-        QCOMPARE(explained(), QString::fromStdString(english.text()));
+        QCOMPARE(explained(), QString::fromStdString(english.text(TraceView::Working)));
     }
 };
 

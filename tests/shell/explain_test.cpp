@@ -1,17 +1,18 @@
+#include "calc/periodtax.h"
+#include "services/settingsstore.h"
+#include "support/testsupport.h"
+#include "support/windowharness.h"
 #include "windows/package/frmquorvelmon.h"
 #include "windows/periodtax/frmannual.h"
 #include "windows/periodtax/frmdaily.h"
 #include "windows/periodtax/frmmonthly.h"
 #include "windows/periodtax/frmweekly.h"
-#include "calc/periodtax.h"
-#include "services/settingsstore.h"
-#include "support/testsupport.h"
-#include "support/windowharness.h"
 #include "windows/vehicle/frmcarall1.h"
 #include "windows/vehicle/frmcarcomparison.h"
 #include "windows/vehicle/frmcompcar.h"
 #include "windows/vehicle/frmcomphouse.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
@@ -69,13 +70,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("firstLine");
         const QString nothingYet = QStringLiteral("Nothing has been calculated yet: press Calculate, then Explain.");
         QTest::newRow("annual") << Opener(&ExplainTest::openWindow<frmAnnual>) << nothingYet
-                                << "Rebate below age 65: primary only: 7 740.00";
+                                << "Taxable income: salary less deductions: 0.00";
         QTest::newRow("monthly") << Opener(&ExplainTest::openWindow<frmMonthly>) << nothingYet
-                                 << "Medical aid counts only from age 65: taken as 0";
+                                 << "Income for the month: 0.00";
         QTest::newRow("weekly") << Opener(&ExplainTest::openWindow<frmWeekly>) << nothingYet
-                                << "Medical aid counts only from age 65: taken as 0";
+                                << "Income for the week: 0.00";
         QTest::newRow("daily") << Opener(&ExplainTest::openWindow<frmDaily>) << nothingYet
-                               << "Medical aid counts only from age 65: taken as 0";
+                               << "Income for the day: 0.00";
         QTest::newRow("net to gross") << Opener(&ExplainTest::openWindow<frmQuorvelMon>) << nothingYet
                                       << "Nothing to calculate: the net salary required is 0";
         QTest::newRow("car allowance") << Opener(&ExplainTest::openWindow<frmCarAll1>) << nothingYet
@@ -108,14 +109,21 @@ private Q_SLOTS:
         type("silgEdit9", QStringLiteral("40"));
         type("silgEdit10", QStringLiteral("10000"));
         click("cmdCalculate");
-        QCOMPARE(working(), QString::fromStdString(monthlyTrace(10000).text()));
+        QCOMPARE(working(), QString::fromStdString(monthlyTrace(10000).text(TraceView::Working)));
+        // Every step on request, with its exact arithmetic.
+        auto* everyStep = m_window->findChild<QWidget*>(QStringLiteral("frmWorking"))
+                              ->findChild<QCheckBox*>(QStringLiteral("chkEveryStep"));
+        QVERIFY(everyStep);
+        everyStep->setChecked(true);
+        QCOMPARE(working(), QString::fromStdString(monthlyTrace(10000).text(TraceView::Detail)));
         QVERIFY(working().contains(QStringLiteral("max(1 198.75, 0) = 1 198.75")));
+        everyStep->setChecked(false);
 
         // An open Explain window follows the next Calculate.
         type("silgEdit10", QStringLiteral("20000"));
         click("cmdCalculate");
         auto* text = m_window->findChild<QPlainTextEdit*>(QStringLiteral("txtWorking"));
-        QCOMPARE(text->toPlainText(), QString::fromStdString(monthlyTrace(20000).text()));
+        QCOMPARE(text->toPlainText(), QString::fromStdString(monthlyTrace(20000).text(TraceView::Working)));
 
         press("cmdExplain");
         m_window->findChild<QPushButton*>(QStringLiteral("cmdCopyWorking"))->click();

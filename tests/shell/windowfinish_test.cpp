@@ -1,11 +1,13 @@
-#include "shell/calculators.h"
 #include "services/clock.h"
-#include "shell/mdiform1.h"
 #include "services/preferences.h"
+#include "shell/calculators.h"
+#include "shell/mdiform1.h"
 #include "support/accesskeys.h"
 #include "support/testsupport.h"
 #include "widgets/calculatorwindow.h"
 #include "widgets/numberdisplay.h"
+
+#include "widgets/numberfield.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -140,6 +142,11 @@ private Q_SLOTS:
             }
         }
         QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(QStringLiteral("; "))));
+
+        // Car comparison prints only a comparison against a taxable income.
+        if (auto* income = window->findChild<NumberField*>(QStringLiteral("numTaxInc"))) {
+            income->setValue(250000);
+        }
 
         // What a key press meets: with each frame shown by its own command, every live key reaches
         // one control only (Qt would take turns between two, so a key would act at random).

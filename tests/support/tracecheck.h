@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -200,6 +202,56 @@ inline void expectTraceExplains(const Trace& trace, const std::vector<std::pair<
         const std::optional<double> worked = FormulaEvaluator::evaluate(step.formula);
         ASSERT_TRUE(worked.has_value()) << "cannot read: " << step.formula;
         EXPECT_NEAR(*worked, step.value, 0.005) << step.label << ": " << step.formula;
+    }
+}
+
+// The working a clerk checks: each line's arithmetic, worked again from its figures as written, gives
+// its result within a cent an operation; it is plain arithmetic (no function notation), leaves out
+// terms of zero and writes money to the cent; and each field has a line that shows it exactly as the
+// window does (`shown`: field and the window's text).
+inline void expectWorkingExplains(const Trace& trace, const std::vector<std::pair<std::string, std::string>>& shown) {
+    ASSERT_FALSE(trace.workingLines().empty()) << trace.text();
+    const std::string text = trace.text(TraceView::Working);
+    for (const auto& [field, figure] : shown) {
+        const TraceStep* line = trace.workingFor(field);
+        ASSERT_NE(line, nullptr) << "no working line shows " << field << "\n" << text;
+        EXPECT_EQ(line->valueText, figure) << field << ": " << line->label << "\n" << text;
+    }
+    for (const TraceStep& line : trace.workingLines()) {
+        SCOPED_TRACE(line.label + ": " + line.formula + "\n" + text);
+        for (const char* function : {"max", "min", "floor", "trunc", "round", "maks", "vloer", "("}) {
+            // A bracket may group a sum, but never follow a word as a function's arguments do.
+            if (std::string_view(function) == "(") {
+                for (std::size_t at = line.formula.find('('); at != std::string::npos;
+                     at = line.formula.find('(', at + 1)) {
+                    EXPECT_TRUE(at == 0 || !std::isalpha(static_cast<unsigned char>(line.formula[at - 1])));
+                }
+            } else {
+                EXPECT_EQ(line.formula.find(function), std::string::npos);
+            }
+        }
+        for (const std::string_view zero : {"+ 0 ", "− 0 ", "+ 0)", "− 0)"}) {
+            EXPECT_EQ((line.formula + " ").find(zero), std::string::npos);
+        }
+        EXPECT_EQ(line.formula.find("+ -"), std::string::npos);
+        EXPECT_EQ(line.formula.find("− -"), std::string::npos);
+        // A figure with more than two decimals: a point followed by three digits.
+        for (std::size_t at = line.formula.find('.'); at != std::string::npos; at = line.formula.find('.', at + 1)) {
+            const std::string_view after = std::string_view(line.formula).substr(at + 1, 3);
+            EXPECT_FALSE(after.size() == 3 && std::isdigit(static_cast<unsigned char>(after[2])));
+        }
+        if (line.formula.empty()) {
+            continue;
+        }
+        const std::optional<double> worked = FormulaEvaluator::evaluate(line.formula);
+        ASSERT_TRUE(worked.has_value()) << "cannot read: " << line.formula;
+        int operations = 0;
+        for (const std::string_view op : {" + ", " − ", " × ", " ÷ "}) {
+            for (std::size_t at = line.formula.find(op); at != std::string::npos; at = line.formula.find(op, at + 1)) {
+                ++operations;
+            }
+        }
+        EXPECT_NEAR(*worked, line.value, 0.01 * std::max(operations, 1));
     }
 }
 

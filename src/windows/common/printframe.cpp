@@ -1,5 +1,7 @@
 #include "windows/common/printframe.h"
 
+#include "widgets/calculatorwindow.h"
+
 #include "services/printworking.h"
 #include "widgets/textfield.h"
 
@@ -70,6 +72,12 @@ PrintFrame::PrintFrame(const QString& nameLabel, bool languageChoice, QWidget* p
     m_working->setObjectName(QStringLiteral("chkWorking"));
     m_working->setToolTip(QStringLiteral("End the printout with the steps Explain shows"));
     layout->addWidget(m_working);
+    m_everyStep = new QCheckBox(everyStepCaption(), this);
+    m_everyStep->setObjectName(QStringLiteral("chkEveryStep"));
+    m_everyStep->setToolTip(QStringLiteral("Print every step of the calculation with its exact figures"));
+    m_everyStep->setEnabled(false);
+    connect(m_working, &QCheckBox::toggled, m_everyStep, &QWidget::setEnabled);
+    layout->addWidget(m_everyStep);
 
     auto* buttons = new QGridLayout;
     QPushButton* toPrinter = makeButton(this, QStringLiteral("cmdPD"), QStringLiteral("P&rint directly to printer"));
@@ -98,6 +106,10 @@ PrintLanguage PrintFrame::language() const {
 
 bool PrintFrame::includeWorking() const {
     return m_working->isChecked();
+}
+
+TraceView PrintFrame::workingView() const {
+    return m_everyStep->isChecked() ? TraceView::Detail : TraceView::Working;
 }
 
 void PrintFrame::showOver() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/printrecord.h"
+#include "calc/trace.h"
 
 #include <QFrame>
 #include <QPointer>
@@ -31,6 +32,8 @@ public:
     PrintLanguage language() const;
     // Whether the printout ends with the steps of the last calculation.
     bool includeWorking() const;
+    // The working, or with "Show every step" on, every step.
+    TraceView workingView() const;
     QLineEdit* nameField() const { return m_name; }
 
     // Raises the frame, centres it over its parent, shows it and puts the focus in the name, selected.
@@ -60,6 +63,7 @@ private:
     QRadioButton* m_english = nullptr;
     QRadioButton* m_afrikaans = nullptr;
     QCheckBox* m_working = nullptr;
+    QCheckBox* m_everyStep = nullptr;
     QPointer<QWidget> m_focusBefore;
 };
 

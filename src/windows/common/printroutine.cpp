@@ -32,7 +32,7 @@ void printJob(CalculatorWindow& window, AppContext& context, PrintFrame& frame, 
         const WaitCursor hourglass;
         PrintJob built = wiring.job(frame.name(), language);
         if (frame.includeWorking()) {
-            built.working = window.printedWorking(built.language);
+            built.working = window.printedWorking(built.language, frame.workingView());
         }
         context.printing.printRecord(&window, built, destination);
     }
