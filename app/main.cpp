@@ -38,8 +38,8 @@ int main(int argc, char* argv[]) {
     DatabasePrintService printing(folders.databases + QStringLiteral("/Crysprin.mdb"), folders.resources, messages,
                                   files);
     SettingsStore settings(state, messages);
-    AppContext context{state, messages, printing, settings, folders.resources, folders.databases, &files};
     Preferences preferences(Preferences::defaultPath());
+    AppContext context{state, messages, printing, settings, folders.resources, folders.databases, &files, &preferences};
     const SystemClock clock;
 
     MDIForm1 mainWindow(context, preferences, clock);

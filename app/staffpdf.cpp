@@ -2,17 +2,22 @@
 // --pdf OUT`. The command line itself stays free of Qt for its start-up time and starts this program
 // only when a PDF is asked for. It needs no display: it draws on Qt's offscreen platform.
 //
-//   quorvel-staff-pdf --settings FILE --reports FOLDER --language en|af [--parent PID] CALC CSV PDF
+//   quorvel-staff-pdf --settings FILE --reports FOLDER --language en|af [--parent PID]
+//                     [--print printouts|payslips] [--rows LIST] CALC CSV PDF
 //
-// CSV "-" reads standard input. With --parent the program ends when that process does, and puts no
-// PDF in place once it has gone. Exit status: 0 every row printed, 1 the PDF was written but rows
-// were refused (each said on standard error), 2 nothing was written.
+// CSV "-" reads standard input; a named CSV's pay period is read from beside it, and payslips name
+// the employer as the staff list window keeps it in the program's preferences. With --parent the
+// program ends when that process does, and puts no PDF in place once it has gone. Exit status: 0
+// every row printed, 1 the PDF was written but rows were refused (each said on standard error), 2
+// nothing was written.
 #include "services/staffpdf.h"
 #include "batch/batch.h"
 #include "batch/numbertext.h"
 #include "batch/outputfile.h"
+#include "batch/payperiod.h"
 #include "batch/setupfile.h"
 #include "batch/stafflist.h"
+#include "services/preferences.h"
 
 #include <QApplication>
 #include <QFile>
@@ -68,6 +73,17 @@ bool followParent(pid_t parent) {
     return ::prctl(PR_SET_PDEATHSIG, SIGTERM) == 0 && ::getppid() == parent;
 }
 
+// The pay period kept beside a named list; false, with the reason said, when that file is no period.
+bool readPeriod(const std::string& csvPath, batch::StaffList& list) {
+    std::string problem;
+    list.setPayPeriod(batch::readPeriodBeside(csvPath, problem));
+    if (!problem.empty()) {
+        std::cerr << "quorvel-calc: " << batch::shownText(batch::periodFileOf(csvPath)) << ": " << problem << '\n';
+        return false;
+    }
+    return true;
+}
+
 // Qt's notes about the environment (no runtime folder, no session) are no business of a script's
 // standard error; what is wrong with the PDF is said below in our own words.
 void keepSerious(QtMsgType type, const QMessageLogContext&, const QString& message) {
@@ -81,8 +97,8 @@ void keepSerious(QtMsgType type, const QMessageLogContext&, const QString& messa
 int main(int argc, char** argv) {
     const std::optional<Arguments> arguments = parse(argc, argv);
     if (!arguments) {
-        std::cerr << "usage: quorvel-staff-pdf --settings FILE --reports FOLDER --language en|af [--parent PID] CALC "
-                     "CSV PDF\n";
+        std::cerr << "usage: quorvel-staff-pdf --settings FILE --reports FOLDER --language en|af [--parent PID] "
+                     "[--print printouts|payslips] [--rows LIST] CALC CSV PDF\n";
         return failed;
     }
     std::optional<pid_t> parent;
@@ -97,6 +113,12 @@ int main(int argc, char** argv) {
         std::cerr << "quorvel-calc: --language takes en or af, not \"" << language << "\"\n";
         return failed;
     }
+    const auto print = arguments->options.find("print");
+    const bool payslips = print != arguments->options.end() && print->second == "payslips";
+    if (print != arguments->options.end() && !payslips && print->second != "printouts") {
+        std::cerr << "quorvel-calc: --print takes printouts or payslips\n";
+        return failed;
+    }
     const std::string& calculatorName = arguments->positional[0];
     const std::string& csvPath = arguments->positional[1];
     const std::string& pdfPath = arguments->positional[2];
@@ -105,6 +127,10 @@ int main(int argc, char** argv) {
     const batch::SetupSource setup = batch::readSetupFile(arguments->options.at("settings"));
     const std::vector<batch::CalcSpec> calculators = batch::allCalculators(setup.setup, setup.unusable);
     const batch::CalcSpec* calculator = batch::findCalculator(calculators, calculatorName);
+    if (calculator != nullptr && payslips && !calculator->payslip) {
+        std::cerr << "quorvel-calc: the " << calculatorName << " calculator gives no payslips\n";
+        return failed;
+    }
     if (calculator == nullptr || !calculator->printout) {
         std::cerr << "quorvel-calc: the " << calculatorName << " calculator has no printout for a staff list\n";
         return failed;
@@ -122,8 +148,22 @@ int main(int argc, char** argv) {
     if (const auto identity = batch::identityOf(fd)) {
         rules.inputs.push_back(*identity);
     }
-    const batch::StaffList list(*calculator); // the arithmetic; the rows are not kept
+    batch::StaffList list(*calculator); // the arithmetic and the pay period; the rows are not kept
+    if (!readPeriod(csvPath, list)) {
+        return failed;
+    }
     const std::string shownInput = standardInput ? "standard input" : batch::shownText(csvPath);
+    // Rows are read as they are printed, so a list of any length takes the same memory.
+    const auto given = arguments->options.find("rows");
+    std::optional<batch::RowRanges> ranges;
+    if (given != arguments->options.end()) {
+        std::string problem;
+        ranges = batch::parseRowRanges(given->second, problem);
+        if (!ranges) {
+            std::cerr << "quorvel-calc: --rows: " << problem << '\n';
+            return failed;
+        }
+    }
     const StaffRowFeed feed = [&](const std::function<void(const batch::StaffRow&)>& take) {
         return list.readCsv(source, shownInput, take);
     };
@@ -138,9 +178,19 @@ int main(int argc, char** argv) {
     // name goes to it: none of our arguments is a toolkit option.
     int toolkitArgc = 1;
     QApplication application(toolkitArgc, argv);
-    const StaffPdfOutcome outcome = writeStaffPdf(
-        list, feed, language == "af" ? PrintLanguage::Afrikaans : PrintLanguage::English,
-        QString::fromStdString(arguments->options.at("reports")), QFile::decodeName(pdfPath.c_str()), refused, rules);
+    // The window's names, so the preferences are the ones the window keeps.
+    QApplication::setApplicationName(QStringLiteral("Quorvel2008"));
+    QApplication::setOrganizationName(QStringLiteral("Quorvel"));
+    const PrintLanguage printLanguage = language == "af" ? PrintLanguage::Afrikaans : PrintLanguage::English;
+    const QString reports = QString::fromStdString(arguments->options.at("reports"));
+    const QString pdf = QFile::decodeName(pdfPath.c_str());
+    StaffPdfOutcome outcome;
+    if (payslips) {
+        outcome = writePayslipsPdf(list, feed, printLanguage, Preferences(Preferences::defaultPath()).employerDetails(),
+                                   pdf, refused, rules, ranges);
+    } else {
+        outcome = writeStaffPdf(list, feed, printLanguage, reports, pdf, refused, rules, ranges);
+    }
     if (outcome.status != StaffPdfOutcome::Status::Written) {
         std::cerr << "quorvel-calc: " << outcome.error.toStdString() << '\n';
         return failed;

@@ -1,6 +1,7 @@
 #include "batch/batch.h"
 #include "batch/numbertext.h"
 #include "batch/outputfile.h"
+#include "batch/payperiod.h"
 #include "batch/setupfile.h"
 #include "batch/stafflist.h"
 
@@ -207,7 +208,8 @@ std::optional<std::filesystem::path> pdfHelper() {
 // Hands the staff list to the PDF program, with the arguments as a list and no shell, and gives
 // back its exit status.
 int writePdf(const std::string& calculator, const std::string& file, const std::string& pdf,
-             const std::string& language, const std::filesystem::path& settings) {
+             const std::string& language, const std::filesystem::path& settings, bool payslips,
+             const std::optional<std::string>& rows) {
     const std::optional<std::filesystem::path> helper = pdfHelper();
     if (!helper) {
         printError("quorvel-calc: cannot write a PDF: quorvel-staff-pdf is not installed beside quorvel-calc or in " +
@@ -224,9 +226,12 @@ int writePdf(const std::string& calculator, const std::string& file, const std::
                                   language,
                                   "--parent",
                                   std::to_string(::getpid()),
-                                  calculator,
-                                  file.empty() ? "-" : file,
-                                  pdf};
+                                  "--print",
+                                  payslips ? "payslips" : "printouts"};
+    if (rows) {
+        args.insert(args.end(), {"--rows", *rows});
+    }
+    args.insert(args.end(), {calculator, file.empty() ? "-" : file, pdf});
     std::vector<char*> argv;
     for (std::string& arg : args) {
         argv.push_back(arg.data());
@@ -252,28 +257,53 @@ int writePdf(const std::string& calculator, const std::string& file, const std::
 }
 
 // The whole list read as the staff list window reads it, a row at a time so any length fits in
-// memory: its totals on standard output and each refused row on standard error as it comes.
-int printTotals(const CalcSpec& calculator, int fd, const std::string& shownFile) {
+// memory: its totals (of the rows --rows chooses, else of all) on standard output and each refused
+// row on standard error as it comes.
+int printTotals(const CalcSpec& calculator, int fd, const std::string& shownFile,
+                const std::optional<PayPeriod>& period, const std::optional<RowRanges>& chosen) {
     FileSource input(fd, fd != STDIN_FILENO);
-    const StaffList list(calculator); // the arithmetic; the rows are not kept
+    StaffList list(calculator); // the arithmetic; the rows are not kept
+    list.setPayPeriod(period);
     StaffTotals totals = list.startTotals();
     std::size_t rows = 0;
+    std::size_t summed = 0;
     int status = 0;
     const auto error = list.readCsv(input, shownFile, [&](const StaffRow& row) {
         ++rows;
-        list.addToTotals(totals, row);
         if (row.figures.error) {
             printError(refusedRowMessage(calculator, rows, row));
             status = 1;
+        }
+        if (!chosen || inRowRanges(*chosen, rows)) {
+            ++summed;
+            list.addToTotals(totals, row);
         }
     });
     if (error) {
         printError("quorvel-calc: " + error->message);
         return unreadable;
     }
+    if (chosen) {
+        if (const std::string beyond = rowsBeyond(*chosen, rows); !beyond.empty()) {
+            printError("quorvel-calc: --rows: " + beyond);
+            return unreadable;
+        }
+    }
     list.finishTotals(totals);
-    const int written = printText(totalsText(list, totals, rows));
+    const int written = printText(totalsText(list, totals, summed));
     return written != 0 ? written : status;
+}
+
+// The pay period kept beside a named staff file, as the window keeps it; false, with the reason
+// said, when the file beside it is there but is no period.
+bool periodBeside(const std::string& file, std::optional<PayPeriod>& period) {
+    std::string problem;
+    period = readPeriodBeside(file, problem);
+    if (!problem.empty()) {
+        printError("quorvel-calc: " + shownText(periodFileOf(file)) + ": " + problem);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -307,6 +337,8 @@ int main(int argc, char** argv) {
     bool detail = false;
     std::optional<std::string> stepsFile;
     std::optional<std::string> pdf;
+    std::optional<std::string> payslips;
+    std::optional<std::string> rowList;
     std::optional<std::string> language;
     std::string file;
     for (auto arg = args.begin() + 1; arg != args.end(); ++arg) {
@@ -329,12 +361,16 @@ int main(int argc, char** argv) {
             if (*arg != "--explain") {
                 stepsFile = arg->substr(std::string_view("--explain=").size());
             }
-        } else if ((*arg == "--pdf" || *arg == "--language") && arg + 1 != args.end()) {
+        } else if ((*arg == "--pdf" || *arg == "--language" || *arg == "--payslips" || *arg == "--rows") &&
+                   arg + 1 != args.end()) {
             // An option right after it means its value was left out, not a file named "--…".
             if ((arg + 1)->starts_with("--")) {
                 return usage(calculators, *arg + " needs a value before " + shownText(*(arg + 1)));
             }
-            std::optional<std::string>& value = *arg == "--pdf" ? pdf : language;
+            std::optional<std::string>& value = *arg == "--pdf"        ? pdf
+                                                : *arg == "--payslips" ? payslips
+                                                : *arg == "--rows"     ? rowList
+                                                                       : language;
             value = *++arg;
         } else if (arg->starts_with("--") || !file.empty()) {
             return usage(calculators, "unexpected argument \"" + shownText(*arg) + "\"");
@@ -354,16 +390,42 @@ int main(int argc, char** argv) {
     if (explain && format == Format::Csv && (!stepsFile || stepsFile->empty() || *stepsFile == "-")) {
         return usage(calculators, "--explain with --csv names the file for the steps: --explain=STEPS");
     }
+    if (pdf && payslips) {
+        return usage(calculators, "--pdf and --payslips each write a file of their own: give one at a time");
+    }
     if (detail && !explain) {
         return usage(calculators, "--detail goes with --explain: it shows every step of the working");
     }
-    if (language && !pdf && !explain) {
-        return usage(calculators, "--language chooses the language of --pdf or --explain");
+    if (language && !pdf && !payslips && !explain) {
+        return usage(calculators, "--language chooses the language of --pdf, --payslips or --explain");
     }
-    if (language && *language != "en" && (*language != "af" || !calculator->printLanguages)) {
-        return usage(calculators, calculator->printLanguages
+    if (language && *language != "en" && (*language != "af" || (!calculator->printLanguages && !payslips))) {
+        return usage(calculators, calculator->printLanguages || payslips
                                       ? "--language takes en or af"
                                       : "the " + calculator->name + " calculator speaks English only");
+    }
+    if (rowList && !pdf && !payslips && !totals) {
+        return usage(calculators, "--rows chooses the rows of --pdf, --payslips or --totals");
+    }
+    std::optional<RowRanges> rowRanges;
+    if (rowList) {
+        std::string problem;
+        rowRanges = parseRowRanges(*rowList, problem);
+        if (!rowRanges) {
+            printError("quorvel-calc: --rows: " + problem);
+            return unreadable;
+        }
+    }
+    if (payslips) {
+        if (format != Format::Csv || totals || explain) {
+            return usage(calculators, "--payslips prints a staff list: give --csv, without --totals or --explain");
+        }
+        if (!calculator->payslip) {
+            return usage(calculators, "the " + calculator->name + " calculator gives no payslips");
+        }
+        if (payslips->empty()) {
+            return usage(calculators, "--payslips needs a file name");
+        }
     }
     if (pdf) {
         if (format != Format::Csv || totals) {
@@ -389,9 +451,15 @@ int main(int argc, char** argv) {
         }
     }
 
-    if (pdf) {
-        const int status = writePdf(calculator->name, file, *pdf, language.value_or("en"), settingsFile());
+    if (pdf || payslips) {
+        const std::string& out = pdf ? *pdf : *payslips;
+        const int status = writePdf(calculator->name, file, out, language.value_or("en"), settingsFile(),
+                                    payslips.has_value(), rowList);
         return reliesOnUnusable ? std::max(status, 1) : status;
+    }
+    std::optional<PayPeriod> period;
+    if (!periodBeside(file, period)) {
+        return unreadable;
     }
     int fd = STDIN_FILENO;
     if (!file.empty() && file != "-") {
@@ -414,8 +482,8 @@ int main(int argc, char** argv) {
         if (format != Format::Csv) {
             return usage(calculators, "--totals reads a staff list: give --csv");
         }
-        const int status =
-            printTotals(*calculator, fd, file.empty() || file == "-" ? "standard input" : shownText(file));
+        const int status = printTotals(
+            *calculator, fd, file.empty() || file == "-" ? "standard input" : shownText(file), period, rowRanges);
         return reliesOnUnusable ? std::max(status, 1) : status;
     }
     FileSource input(fd, fd != STDIN_FILENO);
@@ -436,7 +504,9 @@ int main(int argc, char** argv) {
     }
     FileSink output(STDOUT_FILENO);
     const unsigned threads = std::thread::hardware_concurrency() > 1 ? 2 : 1;
-    int status = streamBatch(*calculator, format, input, output, printError, threads, explained);
+    // Rows without their own dates take the list's pay period, as in the staff list window.
+    const CalcSpec run = period ? withPayPeriod(*calculator, *period) : *calculator;
+    int status = streamBatch(run, format, input, output, printError, threads, explained);
     if (steps && status < 2 && !steps->finish()) {
         printError("quorvel-calc: cannot write the steps to " + explained.csvStepsName + ": " + steps->failure());
         status = unreadable;

@@ -234,11 +234,8 @@ struct Columns {
     Columns(const CalcSpec& calculator, std::vector<std::string> header)
         : names(std::move(header)) {
         for (const std::string& name : names) {
-            const auto found = std::find_if(calculator.inputs.begin(), calculator.inputs.end(),
-                                            [&name](const InputSpec& input) { return input.name == name; });
-            inputs.push_back(found == calculator.inputs.end()
-                                 ? noInput
-                                 : static_cast<std::size_t>(found - calculator.inputs.begin()));
+            const std::size_t found = findInput(calculator, name);
+            inputs.push_back(found == calculator.inputs.size() ? noInput : found);
         }
     }
 };
@@ -280,10 +277,10 @@ std::optional<RowError> readValues(const CalcSpec& calculator, const Cell* cells
         } else if (hints[i] < calculator.inputs.size() && calculator.inputs[hints[i]].name == name) {
             index = hints[i];
         } else {
-            const auto found = std::find_if(calculator.inputs.begin(), calculator.inputs.end(),
-                                            [&name](const InputSpec& input) { return input.name == name; });
-            index = found == calculator.inputs.end() ? noInput
-                                                     : static_cast<std::size_t>(found - calculator.inputs.begin());
+            index = findInput(calculator, name);
+            if (index == calculator.inputs.size()) {
+                index = noInput;
+            }
             hints[i] = index;
         }
         if (index == noInput) {
@@ -1098,6 +1095,14 @@ std::optional<Printout> printRow(const CalcSpec& calculator, const InputRow& row
     return calculator.printout(InputValues(calculator.inputs, scratch.values), name, language);
 }
 
+std::optional<Payslip> payslipRow(const CalcSpec& calculator, const InputRow& row) {
+    Scratch scratch;
+    if (!calculator.payslip || readValues(calculator, row.data(), row.size(), nullptr, false, scratch)) {
+        return std::nullopt;
+    }
+    return calculator.payslip(InputValues(calculator.inputs, scratch.values));
+}
+
 namespace {
 
 // The rows after the CSV header or the start of the JSON: in turn on this thread, or cut into
@@ -1205,8 +1210,9 @@ std::string helpText(const std::vector<CalcSpec>& calculators) {
     std::string text =
         "Usage: quorvel-calc CALCULATOR [--explain [--detail] [--language LANG]] [FILE]\n"
         "       quorvel-calc CALCULATOR --csv [--explain=STEPS [--detail] [--language LANG]] [FILE]\n"
-        "       quorvel-calc CALCULATOR --csv --totals [FILE]\n"
-        "       quorvel-calc CALCULATOR --csv --pdf FILE [--language LANG] [FILE]\n"
+        "       quorvel-calc CALCULATOR --csv --totals [--rows LIST] [FILE]\n"
+        "       quorvel-calc CALCULATOR --csv --pdf FILE [--language LANG] [--rows LIST] [FILE]\n"
+        "       quorvel-calc CALCULATOR --csv --payslips FILE [--language LANG] [--rows LIST] [FILE]\n"
         "       quorvel-calc CALCULATOR --describe\n"
         "\n"
         "Reads one JSON object or an array of them (or with --csv a header row of input names and one\n"
@@ -1255,6 +1261,18 @@ std::string helpText(const std::vector<CalcSpec>& calculators) {
         "standard error; \"printed N\" and \"refused N\" go to standard output. An existing FILE is\n"
         "replaced only when it is a PDF.\n"
         "\n"
+        "With --payslips FILE a monthly, weekly or daily staff list is printed as payslips, one page an\n"
+        "employee in row order: earnings, deductions, net pay and the employer's own contributions,\n"
+        "naming the employer as the staff list window keeps it. --language LANG is en or af. An existing\n"
+        "FILE is replaced only when it is a PDF.\n"
+        "\n"
+        "--rows LIST takes only some rows of the list for --totals, --pdf or --payslips: rows counted\n"
+        "from 1 after the header, as 2,5-7.\n"
+        "\n"
+        "A staff FILE's pay period, as the staff list window keeps it in FILE.period (one line\n"
+        "\"period 01/07/2007 31/07/2007\"), gives the dates of the rows without their own; the printouts,\n"
+        "payslips and totals page state it. --describe lists the older names an input is also read as.\n"
+        "\n"
         "Calculators:\n";
     for (const CalcSpec& calculator : calculators) {
         text += "  " + calculator.name + std::string(16 - std::min<std::size_t>(15, calculator.name.size()), ' ') +
@@ -1269,6 +1287,9 @@ std::string describeText(const CalcSpec& calculator) {
         text += "  " + inputSpec.name + std::string(24 - std::min<std::size_t>(23, inputSpec.name.size()), ' ') +
                 inputSpec.defaultText + std::string(14 - std::min<std::size_t>(13, inputSpec.defaultText.size()), ' ') +
                 inputDescription(inputSpec) + "\n";
+        for (const std::string& alias : inputSpec.aliases) {
+            text += "    (also read as " + alias + ")\n";
+        }
     }
     text += "\nOutputs:\n";
     for (const std::string& name : calculator.outputs) {

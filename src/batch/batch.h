@@ -28,6 +28,10 @@ std::optional<double> statedValue(const TraceStep& step);
 std::optional<Printout> printRow(const CalcSpec& calculator, const InputRow& row, const std::string& name,
                                  PrintLanguage language);
 
+// The row's payslip, read as runRow reads it; nothing when the row is refused or the calculator
+// pays no one.
+std::optional<Payslip> payslipRow(const CalcSpec& calculator, const InputRow& row);
+
 enum class Format { Json, Csv };
 
 // Where the figures go. A failed write is kept, and every later write fails too.

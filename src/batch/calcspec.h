@@ -6,6 +6,7 @@
 #include "calc/trace.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,6 +14,17 @@
 #include <vector>
 
 namespace quorvel::batch {
+
+// A caption in the two print languages, as the calculator's window and printout word it.
+struct Caption {
+    std::string english;
+    std::string afrikaans;
+
+    const std::string& in(PrintLanguage language) const {
+        return language == PrintLanguage::Afrikaans && !afrikaans.empty() ? afrikaans : english;
+    }
+    bool empty() const { return english.empty(); }
+};
 
 // How an input's text is read, mirroring the window field it stands for.
 enum class InputKind {
@@ -31,6 +43,9 @@ struct InputSpec {
     std::vector<std::string> choices;
     double defaultValue = 0.0; // as held: a day number for a date, an index for a choice; NaN when
                                // there is no usable default and a row must give the input
+    Caption caption = {};
+    // Names an older file may use for the input; a file is read with either.
+    std::vector<std::string> aliases = {};
 };
 
 // Why a row gets no figures: the input it concerns and the text to show.
@@ -75,6 +90,34 @@ struct Printout {
     std::optional<double> taxableIncome = std::nullopt;
 };
 
+// One line of a payslip: what it is and the amount as shown, in cents.
+struct PayslipLine {
+    Caption caption;
+    std::int64_t cents = 0;
+};
+
+// What an employee is paid for the period, from the same calculation as the row's figures.
+struct Payslip {
+    std::vector<PayslipLine> earnings;
+    std::vector<PayslipLine> deductions;
+    std::vector<PayslipLine> employer; // the employer's own contributions: paid on top, never deducted
+
+    static std::int64_t sum(const std::vector<PayslipLine>& lines) {
+        std::int64_t total = 0;
+        for (const PayslipLine& line : lines) {
+            total += line.cents;
+        }
+        return total;
+    }
+    std::int64_t earningsCents() const { return sum(earnings); }
+    std::int64_t deductionsCents() const { return sum(deductions); }
+    // Each line is added as shown, so the slip's own figures add up to the cent.
+    std::int64_t netCents() const { return earningsCents() - deductionsCents(); }
+};
+
+// The payslip of a row the calculator accepts; nothing when it refuses it.
+using PayslipMaker = std::function<std::optional<Payslip>(const InputValues&)>;
+
 // The printout of a row the calculator accepts, for the employee `name`; nothing when it refuses it.
 using PrintoutMaker = std::function<std::optional<Printout>(const InputValues&, const std::string&, PrintLanguage)>;
 
@@ -85,9 +128,20 @@ struct CalcSpec {
     std::vector<std::string> outputs;
     // Fills `trace`, when given, with the working of the row; a refused row leaves it meaningless.
     std::function<Figures(const InputValues&, Trace*)> compute;
-    PrintoutMaker printout = {}; // empty where a staff list cannot print the calculator
-    bool printLanguages = false; // whether the printout comes in English and Afrikaans
+    PrintoutMaker printout = {};              // empty where a staff list cannot print the calculator
+    bool printLanguages = false;              // whether the printout comes in English and Afrikaans
+    Caption title = {};                       // the calculator as its window is called
+    std::vector<Caption> outputCaptions = {}; // one per output; an empty one shows the output's name
+    PayslipMaker payslip = {};                // empty where the calculator pays no one
 };
+
+// The input `name` stands for, by its name or an alias; the count of inputs when none.
+std::size_t findInput(const CalcSpec& calculator, std::string_view name);
+// What a table, a total or a page calls an input or an output: its caption, else its name.
+std::string inputCaption(const CalcSpec& calculator, std::size_t input, PrintLanguage language);
+std::string outputCaption(const CalcSpec& calculator, std::size_t output, PrintLanguage language);
+// The calculator's title, else its command-line name.
+std::string calculatorTitle(const CalcSpec& calculator, PrintLanguage language);
 
 // Every calculator, its Setup inputs defaulting to `setup`; an `unusable` field's input has no
 // default, and a row that leaves it out is refused.

@@ -17,6 +17,7 @@
 #include "calc/vehiclechecks.h"
 #include "calc/vehiclestate.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -37,7 +38,85 @@ double InputValues::operator[](std::string_view name) const {
     throw std::logic_error("calculator reads an input it does not declare: " + std::string(name));
 }
 
+std::size_t findInput(const CalcSpec& calculator, std::string_view name) {
+    const auto& inputs = calculator.inputs;
+    const auto found = std::find_if(inputs.begin(), inputs.end(), [name](const InputSpec& input) {
+        return input.name == name || std::find(input.aliases.begin(), input.aliases.end(), name) != input.aliases.end();
+    });
+    return static_cast<std::size_t>(found - inputs.begin());
+}
+
+std::string inputCaption(const CalcSpec& calculator, std::size_t input, PrintLanguage language) {
+    const InputSpec& spec = calculator.inputs.at(input);
+    return spec.caption.empty() ? spec.name : spec.caption.in(language);
+}
+
+std::string outputCaption(const CalcSpec& calculator, std::size_t output, PrintLanguage language) {
+    if (output < calculator.outputCaptions.size() && !calculator.outputCaptions[output].empty()) {
+        return calculator.outputCaptions[output].in(language);
+    }
+    return calculator.outputs.at(output);
+}
+
+std::string calculatorTitle(const CalcSpec& calculator, PrintLanguage language) {
+    return calculator.title.empty() ? calculator.name : calculator.title.in(language);
+}
+
 namespace {
+
+// What the windows and printouts call each input and output, once for every calculator that has it:
+// a staff file names a concept the same way whichever calculator reads it.
+const std::vector<std::pair<std::string_view, Caption>>& captions() {
+    static const std::vector<std::pair<std::string_view, Caption>> table{
+        {"age", {"Age", "Ouderdom"}},
+        {"salary", {"Remuneration/salary", "Besoldiging/salaris"}},
+        {"commissions", {"Commissions", "Kommissie"}},
+        {"bonus", {"Bonus", "Bonus"}},
+        {"travelAllowance", {"Travel allowance", "Reistoelae"}},
+        {"medicalAid", {"Medical aid contributions", "Mediese fondsbydraes"}},
+        {"pensionContributions", {"Allowable pension contributions", "Toelaatbare pensioenbydraes"}},
+        {"raContributions", {"Allowable R/A contributions", "Toelaatbare U/T-bydraes"}},
+        {"startDate", {"Start date", "Begindatum"}},
+        {"endDate", {"End date", "Einddatum"}},
+        {"normalWeekDays", {"Normal work days a week", "Normale werkdae per week"}},
+        {"thisWeekDays", {"Days worked this week", "Dae gewerk hierdie week"}},
+        {"employeeUIF", {"UIF employee %", "WVF werknemer %"}},
+        {"employerUIF", {"UIF employer %", "WVF werkgewer %"}},
+        {"skillLevy", {"Skills levy %", "Vaardigheidsheffing %"}},
+        {"uifLimit", {"UIF monthly limit", "WVF maandelikse limiet"}},
+        {"taxableTravel", {"Taxable travel allowance", "Belasbare reistoelae"}},
+        {"taxableTravelShown", {"Taxable travel allowance as printed", "Belasbare reistoelae soos gedruk"}},
+        {"periodTax", {"PAYE (tax deduction)", "LBS (belastingaftrekking)"}},
+        {"uifEmployee", {"UIF contribution employee", "WVF-bydrae werknemer"}},
+        {"uifEmployer", {"UIF contribution employer", "WVF-bydrae werkgewer"}},
+        {"sdl", {"Skills levy", "Vaardigheidsheffing"}},
+        {"site", {"SITE", "SITE"}},
+        {"paye", {"PAYE", "LBS"}},
+        {"total", {"Total tax", "Totale belasting"}},
+    };
+    return table;
+}
+
+const Caption& captionOf(std::string_view name) {
+    static const Caption none;
+    for (const auto& [named, caption] : captions()) {
+        if (named == name) {
+            return caption;
+        }
+    }
+    return none;
+}
+
+// Every input and output its caption from the one table.
+void addCaptions(CalcSpec& calc) {
+    for (InputSpec& input : calc.inputs) {
+        input.caption = captionOf(input.name);
+    }
+    calc.outputCaptions.clear();
+    for (const std::string& output : calc.outputs) {
+        calc.outputCaptions.push_back(captionOf(output));
+    }
+}
 
 // The largest values of the windows' fields, by their digit counts.
 constexpr double eightDigits = 99999999.0;
@@ -130,9 +209,9 @@ AnnualRun runAnnual(const InputValues& in, Trace* trace = nullptr) {
                       in["commissions"],
                       in["bonus"],
                       in["travelAllowance"],
-                      in["medical"],
-                      in["pension"],
-                      in["ra"],
+                      in["medicalAid"],
+                      in["pensionContributions"],
+                      in["raContributions"],
                       static_cast<int>(in["startDate"]),
                       static_cast<int>(in["endDate"])};
     if (const std::optional<CheckMessage> refused = annualDateCheck(input.startDate, input.endDate)) {
@@ -150,12 +229,17 @@ CalcSpec annualCalculator() {
                    whole("commissions", eightDigits),
                    whole("bonus", eightDigits),
                    whole("travelAllowance", eightDigits),
-                   whole("medical", eightDigits),
-                   whole("pension", eightDigits),
-                   whole("ra", eightDigits),
+                   whole("medicalAid", eightDigits),
+                   whole("pensionContributions", eightDigits),
+                   whole("raContributions", eightDigits),
                    date("startDate", taxYearFirstDay),
                    date("endDate", taxYearLastDay)};
+    // The names the annual calculator once had for these, before one staff file served every one.
+    calc.inputs[5].aliases = {"medical"};
+    calc.inputs[6].aliases = {"pension"};
+    calc.inputs[7].aliases = {"ra"};
     calc.outputs = {"site", "paye", "total"};
+    calc.title = {"Annual", "Jaarliks"};
     calc.compute = [](const InputValues& in, Trace* trace) {
         const AnnualRun run = runAnnual(in, trace);
         if (run.error) {
@@ -256,6 +340,24 @@ Figures periodFigures(PeriodKind kind, const PeriodRun& run) {
     return {std::move(values), std::nullopt};
 }
 
+// What the employee earns and has deducted, each line as the table shows its figure: the amounts
+// as given, the tax and UIF as calculated. The employer's UIF and the levy are paid on top.
+std::optional<Payslip> periodPayslip(const InputValues& in, const PeriodRun& run) {
+    if (run.error) {
+        return std::nullopt;
+    }
+    const auto given = [&in](std::string_view name) { return PayslipLine{captionOf(name), shownCents(in[name])}; };
+    const auto figure = [](std::string_view name, double value) {
+        return PayslipLine{captionOf(name), shownCents(value)};
+    };
+    Payslip slip;
+    slip.earnings = {given("salary"), given("commissions"), given("bonus"), given("travelAllowance")};
+    slip.deductions = {figure("periodTax", run.result.periodTax), figure("uifEmployee", run.result.uifEmployee),
+                       given("pensionContributions"), given("raContributions"), given("medicalAid")};
+    slip.employer = {figure("uifEmployer", run.result.uifEmployer), figure("sdl", run.result.sdl)};
+    return slip;
+}
+
 Printout periodPrintout(PeriodKind kind, PrintRecord record) {
     const PeriodReport report = periodReport(kind);
     return {report.table, report.templateFile, std::move(record)};
@@ -304,6 +406,8 @@ CalcSpec monthlyCalculator(const PackageSetup& setup) {
                               monthlyPrintRecord(run.input, run.result, dates.start, dates.end, name, language));
     };
     calc.printLanguages = true;
+    calc.title = {"Monthly", "Maandeliks"};
+    calc.payslip = [](const InputValues& in) { return periodPayslip(in, runMonth(in)); };
     return calc;
 }
 
@@ -327,6 +431,8 @@ CalcSpec weeklyCalculator(const PackageSetup& setup) {
                               weeklyPrintRecord(run.input, run.result, weekParametersOf(in), name, language));
     };
     calc.printLanguages = true;
+    calc.title = {"Weekly", "Weekliks"};
+    calc.payslip = [](const InputValues& in) { return periodPayslip(in, runWeek(in)); };
     return calc;
 }
 
@@ -344,6 +450,10 @@ CalcSpec dailyCalculator(const PackageSetup& setup) {
         return periodPrintout(PeriodKind::Day, dailyPrintRecord(run.input, run.result, name, language));
     };
     calc.printLanguages = true;
+    calc.title = {"Daily", "Daagliks"};
+    calc.payslip = [](const InputValues& in) {
+        return periodPayslip(in, runPeriod(PeriodKind::Day, in, PeriodParameters{}));
+    };
     return calc;
 }
 
@@ -479,6 +589,7 @@ CalcSpec packageCalculator(PackageFamily family, const PackageSetup& setup) {
         printout.totalCost = run.result.totalCost;
         return printout;
     };
+    calc.title = netToGross ? Caption{"Net to gross", "Netto na bruto"} : Caption{"Gross to net", "Bruto na netto"};
     return calc;
 }
 
@@ -705,6 +816,11 @@ void withoutDefaults(CalcSpec& calc, const std::array<bool, setupFieldCount>& un
             return missing(in) ? std::nullopt : printout(in, name, language);
         };
     }
+    if (calc.payslip) {
+        calc.payslip = [payslip = std::move(calc.payslip), missing](const InputValues& in) -> std::optional<Payslip> {
+            return missing(in) ? std::nullopt : payslip(in);
+        };
+    }
 }
 
 } // namespace
@@ -722,6 +838,7 @@ std::vector<CalcSpec> allCalculators(const PackageSetup& setup, const std::array
                                       companyHouseCalculator(),
                                       taxTableCalculator()};
     for (CalcSpec& calc : calculators) {
+        addCaptions(calc);
         withoutDefaults(calc, unusable);
     }
     return calculators;

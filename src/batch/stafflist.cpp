@@ -1,10 +1,11 @@
 #include "batch/stafflist.h"
 
-#include "calc/rounding.h"
-
 #include "batch/batch.h"
 #include "batch/numbertext.h"
 #include "batch/rowreader.h"
+
+#include "calc/rounding.h"
+#include "calc/taxyear.h"
 
 #include <algorithm>
 #include <cmath>
@@ -128,8 +129,106 @@ std::vector<std::string> refusedRowMessages(const StaffList& list) {
     return lines;
 }
 
-std::string totalsText(const StaffList& list) {
-    return totalsText(list, list.totals(), list.size());
+CalcSpec withPayPeriod(CalcSpec calculator, const PayPeriod& period) {
+    StaffList list(calculator);
+    list.setPayPeriod(period);
+    for (std::size_t i = 0; i < calculator.inputs.size(); ++i) {
+        InputSpec& input = calculator.inputs[i];
+        if (input.kind == InputKind::Date) {
+            input.defaultText = list.shownDefault(i);
+            input.defaultValue = static_cast<double>(parseDayNumber(input.defaultText).value_or(0));
+        }
+    }
+    return calculator;
+}
+
+const PayOverCaptions& payOverCaptions() {
+    static const PayOverCaptions captions{{"Paid over by the employer", "Oorbetaal deur die werkgewer"},
+                                          {"PAYE (tax deductions)", "LBS (belastingaftrekkings)"},
+                                          {"UIF (employee and employer)", "WVF (werknemer en werkgewer)"},
+                                          {"Skills levy", "Vaardigheidsheffing"},
+                                          {"Total paid over", "Totaal oorbetaal"}};
+    return captions;
+}
+
+std::optional<RowRanges> parseRowRanges(std::string_view text, std::string& problem) {
+    const auto number = [](std::string_view digits) -> std::optional<std::size_t> {
+        if (digits.empty() || digits.size() > 9 ||
+            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            return std::nullopt;
+        }
+        return static_cast<std::size_t>(std::stoul(std::string(digits)));
+    };
+    RowRanges ranges;
+    while (!text.empty()) {
+        const std::size_t comma = text.find(',');
+        const std::string_view part = text.substr(0, comma);
+        text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
+        const std::size_t dash = part.find('-');
+        const std::optional<std::size_t> first = number(part.substr(0, dash));
+        const std::optional<std::size_t> last = dash == std::string_view::npos ? first : number(part.substr(dash + 1));
+        if (!first || !last || *first == 0 || *last < *first) {
+            problem = "\"" + shownText(part) + "\" is no row or range of rows (rows count from 1, as in 2,5-7)";
+            return std::nullopt;
+        }
+        ranges.push_back({*first, *last});
+    }
+    if (ranges.empty()) {
+        problem = "no rows named";
+        return std::nullopt;
+    }
+    return ranges;
+}
+
+bool inRowRanges(const RowRanges& ranges, std::size_t number) {
+    return std::any_of(ranges.begin(), ranges.end(),
+                       [number](const RowRange& range) { return range.first <= number && number <= range.last; });
+}
+
+std::string rowsBeyond(const RowRanges& ranges, std::size_t rows) {
+    for (const RowRange& range : ranges) {
+        if (range.last > rows) {
+            return "row " + std::to_string(range.last) + " is beyond the list's " + std::to_string(rows) + " rows";
+        }
+    }
+    return {};
+}
+
+RowChoice parseRowList(std::string_view text, std::size_t rows, std::string& problem) {
+    const std::optional<RowRanges> ranges = parseRowRanges(text, problem);
+    if (!ranges) {
+        return std::nullopt;
+    }
+    if (problem = rowsBeyond(*ranges, rows); !problem.empty()) {
+        return std::nullopt;
+    }
+    std::vector<bool> chosen(rows, false);
+    for (const RowRange& range : *ranges) {
+        std::fill(chosen.begin() + static_cast<std::ptrdiff_t>(range.first - 1),
+                  chosen.begin() + static_cast<std::ptrdiff_t>(range.last), true);
+    }
+    std::vector<std::size_t> list;
+    for (std::size_t row = 0; row < rows; ++row) {
+        if (chosen[row]) {
+            list.push_back(row);
+        }
+    }
+    return list;
+}
+
+std::vector<std::size_t> chosenRows(const StaffList& list, const RowChoice& choice) {
+    if (choice) {
+        return *choice;
+    }
+    std::vector<std::size_t> all(list.size());
+    for (std::size_t row = 0; row < all.size(); ++row) {
+        all[row] = row;
+    }
+    return all;
+}
+
+std::string totalsText(const StaffList& list, const RowChoice& rows) {
+    return totalsText(list, list.totals(rows), rows ? rows->size() : list.size());
 }
 
 std::string totalsText(const StaffList& list, const StaffTotals& totals, std::size_t rows) {
@@ -160,7 +259,7 @@ InputRow StaffList::inputRow(const StaffRow& row) const {
     InputRow cells;
     cells.reserve(row.texts.size());
     for (std::size_t i = 0; i < row.texts.size(); ++i) {
-        cells.emplace_back(m_calculator.inputs[i].name, row.texts[i]);
+        cells.emplace_back(m_calculator.inputs[i].name, row.texts[i].empty() ? shownDefault(i) : row.texts[i]);
     }
     return cells;
 }
@@ -178,6 +277,43 @@ std::optional<Printout> StaffList::printout(const StaffRow& staff, PrintLanguage
         return std::nullopt;
     }
     return printRow(m_calculator, inputRow(staff), staff.name, language);
+}
+
+std::string StaffList::shownDefault(std::size_t input) const {
+    const InputSpec& spec = m_calculator.inputs.at(input);
+    if (m_payPeriod && spec.kind == InputKind::Date) {
+        if (spec.name == "startDate") {
+            return formatDayNumber(m_payPeriod->start);
+        }
+        if (spec.name == "endDate") {
+            return formatDayNumber(m_payPeriod->end);
+        }
+    }
+    return spec.defaultText;
+}
+
+void StaffList::setPayPeriod(std::optional<PayPeriod> period) {
+    m_payPeriod = period;
+    for (StaffRow& row : m_rows) {
+        compute(row);
+    }
+}
+
+std::optional<Payslip> StaffList::payslip(std::size_t row) const {
+    return payslip(m_rows.at(row));
+}
+
+std::optional<Payslip> StaffList::payslip(const StaffRow& staff) const {
+    if (staff.figures.error || !m_calculator.payslip) {
+        return std::nullopt;
+    }
+    return payslipRow(m_calculator, inputRow(staff));
+}
+
+void StaffList::insertRow(std::size_t at, StaffRow row) {
+    row.texts.resize(m_calculator.inputs.size());
+    compute(row);
+    m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(at), std::move(row));
 }
 
 std::optional<StaffLoadError> StaffList::loadCsv(std::string_view bytes, const std::string& fileName) {
@@ -226,13 +362,11 @@ std::optional<StaffLoadError> StaffList::readRows(ByteSource& bytes, const std::
             slots.push_back(nameSlot);
             continue;
         }
-        const auto found = std::find_if(m_calculator.inputs.begin(), m_calculator.inputs.end(),
-                                        [&title](const InputSpec& input) { return input.name == title; });
-        if (found == m_calculator.inputs.end()) {
+        const std::size_t input = findInput(m_calculator, title);
+        if (input == m_calculator.inputs.size()) {
             return StaffLoadError{place + ": \"" + shownText(title) + "\" is no input of the " + m_calculator.name +
                                   " calculator (the header must name its inputs, as --describe lists them)"};
         }
-        const auto input = static_cast<std::size_t>(found - m_calculator.inputs.begin());
         if (named[input]) {
             return StaffLoadError{place + ": \"" + title + "\" is given twice"};
         }
@@ -376,10 +510,10 @@ bool StaffList::period() const {
     return has("periodTax") && has("uifEmployee") && has("uifEmployer") && has("sdl");
 }
 
-StaffTotals StaffList::totals() const {
+StaffTotals StaffList::totals(const RowChoice& rows) const {
     StaffTotals totals = startTotals();
-    for (const StaffRow& row : m_rows) {
-        addToTotals(totals, row);
+    for (const std::size_t index : chosenRows(*this, rows)) {
+        addToTotals(totals, m_rows.at(index));
     }
     finishTotals(totals);
     return totals;

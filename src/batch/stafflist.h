@@ -2,6 +2,7 @@
 
 #include "batch/batch.h"
 #include "batch/calcspec.h"
+#include "batch/payperiod.h"
 
 #include <cstdint>
 #include <functional>
@@ -34,6 +35,40 @@ struct StaffTotals {
     std::int64_t payOverCents() const { return payeCents + uifCents + sdlCents; }
 };
 
+// The rows an action takes, as indices into the list in list order; nothing means every row.
+using RowChoice = std::optional<std::vector<std::size_t>>;
+
+// Rows counted from 1 as "2,5-7", read before the list's length is known: the ranges as given.
+struct RowRange {
+    std::size_t first = 0;
+    std::size_t last = 0;
+};
+using RowRanges = std::vector<RowRange>;
+// Nothing, with `problem` set, when the text names no row or is no list of rows.
+std::optional<RowRanges> parseRowRanges(std::string_view text, std::string& problem);
+// Whether row `number`, counted from 1, is one of `ranges`.
+bool inRowRanges(const RowRanges& ranges, std::size_t number);
+// Why `ranges` do not fit a list of `rows` rows ("row 9 is beyond the list's 3 rows"); empty when they do.
+std::string rowsBeyond(const RowRanges& ranges, std::size_t rows);
+
+// Reads a list of rows counted from 1, as "2,5-7", against a list of `rows` rows; nothing, with
+// `problem` set, when it names no row or one beyond the list.
+RowChoice parseRowList(std::string_view text, std::size_t rows, std::string& problem);
+
+// The calculator with the period's dates as the defaults of its date inputs, as a row read from a
+// list with that period takes them.
+CalcSpec withPayPeriod(CalcSpec calculator, const PayPeriod& period);
+
+// What the employer pays over, as the window's totals and the totals page name it.
+struct PayOverCaptions {
+    Caption heading;
+    Caption paye;
+    Caption uif;
+    Caption sdl;
+    Caption total;
+};
+const PayOverCaptions& payOverCaptions();
+
 // What a file could not give, naming the file and the row.
 struct StaffLoadError {
     std::string message;
@@ -57,6 +92,8 @@ public:
                                           const std::function<void(const StaffRow&)>& take) const;
 
     void insertRows(std::size_t at, std::size_t count);
+    // Puts a row back as it was (its figures computed again), as an undo does.
+    void insertRow(std::size_t at, StaffRow row);
     void removeRows(std::size_t at, std::size_t count);
     void setName(std::size_t row, std::string name);
     // Sets an input's text and computes the row again.
@@ -73,7 +110,19 @@ public:
     // The same for a row read by readCsv, of this list's calculator.
     std::optional<Printout> printout(const StaffRow& row, PrintLanguage language) const;
 
-    StaffTotals totals() const;
+    // The pay period the list runs for; each row is computed again under it.
+    void setPayPeriod(std::optional<PayPeriod> period);
+    const std::optional<PayPeriod>& payPeriod() const { return m_payPeriod; }
+    // What an input's empty cell takes: the pay period's date for a date input, else the default.
+    std::string shownDefault(std::size_t input) const;
+
+    // A row's payslip, from the same calculation as its figures; nothing for a refused row or a
+    // calculator that pays no one.
+    std::optional<Payslip> payslip(std::size_t row) const;
+    // The same for a row read by readCsv, of this list's calculator.
+    std::optional<Payslip> payslip(const StaffRow& row) const;
+
+    StaffTotals totals(const RowChoice& rows = std::nullopt) const;
     // The totals a row at a time, for rows that are not kept: start, add each row, then finish.
     StaffTotals startTotals() const;
     void addToTotals(StaffTotals& totals, const StaffRow& row) const;
@@ -93,7 +142,11 @@ private:
     CalcSpec m_calculator;
     std::vector<StaffRow> m_rows;
     std::vector<bool> m_fileInputs; // the inputs the loaded file named
+    std::optional<PayPeriod> m_payPeriod;
 };
+
+// The rows of `choice` in list order: every row when there is no choice.
+std::vector<std::size_t> chosenRows(const StaffList& list, const RowChoice& choice);
 
 // A line for each refused row: "quorvel-calc CALC: row N (name), field: message".
 std::vector<std::string> refusedRowMessages(const StaffList& list);
@@ -105,7 +158,7 @@ std::string centsText(std::int64_t cents);
 
 // The totals as lines "name amount": the counts, every money column, and for a period calculator
 // what the employer pays over (paidOver.paye, .uif, .sdl, .total).
-std::string totalsText(const StaffList& list);
+std::string totalsText(const StaffList& list, const RowChoice& rows = std::nullopt);
 // The same for `rows` rows summed into `totals` (by `list`'s calculator) without being kept.
 std::string totalsText(const StaffList& list, const StaffTotals& totals, std::size_t rows);
 

@@ -7,6 +7,7 @@ namespace quorvel {
 struct SharedState;
 class FileChooser;
 class MessageSink;
+class Preferences;
 class PrintService;
 class SettingsStore;
 
@@ -16,9 +17,10 @@ struct AppContext {
     MessageSink& messages;
     PrintService& printing;
     SettingsStore& settings;
-    QString appFolder;            // where report templates and help lie, without a trailing separator
-    QString databaseFolder = {};  // where the two databases are used; the same as appFolder when empty
-    FileChooser* files = nullptr; // the "save as" dialogs; the standard dialog when none is given
+    QString appFolder;                  // where report templates and help lie, without a trailing separator
+    QString databaseFolder = {};        // where the two databases are used; the same as appFolder when empty
+    FileChooser* files = nullptr;       // the "save as" dialogs; the standard dialog when none is given
+    Preferences* preferences = nullptr; // the user's own choices; none in a test that keeps none
 };
 
 } // namespace quorvel

@@ -3,11 +3,17 @@
 #include "calc/rounding.h"
 
 #include "batch/numbertext.h"
+#include "batch/payperiod.h"
+#include "calc/rounding.h"
 #include "calc/taxyear.h"
 
 #include <QBrush>
 #include <QColor>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QUndoCommand>
 
 #include <algorithm>
 #include <cerrno>
@@ -54,6 +60,34 @@ QString writeFile(const QString& path, const std::string& text, const batch::Out
     return {};
 }
 
+// A step of the undo stack made of what it does and what undoes it.
+class Step final : public QUndoCommand {
+public:
+    Step(const QString& text, std::function<void()> redo, std::function<void()> undo)
+        : QUndoCommand(text)
+        , m_redo(std::move(redo))
+        , m_undo(std::move(undo)) {}
+    void redo() override { m_redo(); }
+    void undo() override { m_undo(); }
+
+private:
+    std::function<void()> m_redo;
+    std::function<void()> m_undo;
+};
+
+QByteArray readWhole(const QString& path, QString& error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = path + QStringLiteral(": ") + file.errorString();
+        return {};
+    }
+    if (file.size() > largestFile) {
+        error = path + QStringLiteral(": too large for a staff list");
+        return {};
+    }
+    return file.readAll();
+}
+
 // What the file at `path` is now: which file, how long, when last written.
 std::optional<FileStamp> stampOf(const QString& path) {
     struct stat status {};
@@ -90,7 +124,10 @@ QString moneyText(std::int64_t cents) {
 
 StaffListModel::StaffListModel(batch::CalcSpec calculator, QObject* parent)
     : QAbstractTableModel(parent)
-    , m_list(std::move(calculator)) {}
+    , m_list(std::move(calculator)) {
+    // Undone back to the saved state, the list is saved again.
+    connect(&m_undo, &QUndoStack::cleanChanged, this, &StaffListModel::changed);
+}
 
 void StaffListModel::reset(batch::CalcSpec calculator) {
     beginResetModel();
@@ -98,34 +135,159 @@ void StaffListModel::reset(batch::CalcSpec calculator) {
     m_path.clear();
     m_stamp.reset();
     endResetModel();
+    m_undo.clear();
     setModified(false);
 }
 
+void StaffListModel::push(const QString& text, std::function<void()> redo, std::function<void()> undo) {
+    // The stack does the step at once; its redo is the change itself.
+    m_undo.push(new Step(text, std::move(redo), std::move(undo)));
+}
+
+void StaffListModel::applyText(int row, int column, const std::string& text) {
+    const auto at = static_cast<std::size_t>(row);
+    if (column == nameColumn()) {
+        m_list.setName(at, text);
+        Q_EMIT headerDataChanged(Qt::Vertical, row, row);
+    } else {
+        m_list.setText(at, static_cast<std::size_t>(column - 1), text);
+    }
+    Q_EMIT dataChanged(index(row, 0), index(row, reasonColumn()));
+    Q_EMIT changed();
+}
+
+void StaffListModel::applyInsert(int at, const std::vector<batch::StaffRow>& rows) {
+    beginInsertRows({}, at, at + static_cast<int>(rows.size()) - 1);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        m_list.insertRow(static_cast<std::size_t>(at) + i, rows[i]);
+    }
+    endInsertRows();
+    Q_EMIT changed();
+}
+
+std::vector<batch::StaffRow> StaffListModel::applyRemove(int at, int count) {
+    const auto first = m_list.rows().begin() + at;
+    std::vector<batch::StaffRow> taken(first, first + count);
+    beginRemoveRows({}, at, at + count - 1);
+    m_list.removeRows(static_cast<std::size_t>(at), static_cast<std::size_t>(count));
+    endRemoveRows();
+    Q_EMIT changed();
+    return taken;
+}
+
+void StaffListModel::applyPeriod(const std::optional<batch::PayPeriod>& period) {
+    m_list.setPayPeriod(period);
+    if (rowCount() > 0) {
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, reasonColumn()));
+    }
+    Q_EMIT changed();
+}
+
+void StaffListModel::setPayPeriod(std::optional<batch::PayPeriod> period) {
+    const std::optional<batch::PayPeriod> before = m_list.payPeriod();
+    if (before == period) {
+        return;
+    }
+    push(
+        QStringLiteral("Pay period"), [this, period] { applyPeriod(period); }, [this, before] { applyPeriod(before); });
+}
+
+QString StaffListModel::importRows(const QString& path) {
+    QString error;
+    const QByteArray bytes = readWhole(path, error);
+    if (!error.isEmpty()) {
+        return error;
+    }
+    batch::StaffList imported(m_list.calculator());
+    if (const auto failed = imported.loadCsv(
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), path.toUtf8().toStdString())) {
+        return fromUtf8(failed->message);
+    }
+    if (imported.size() == 0) {
+        return path + QStringLiteral(": no employees to import");
+    }
+    const std::vector<batch::StaffRow> rows = imported.rows();
+    const int at = rowCount();
+    const int count = static_cast<int>(rows.size());
+    push(
+        QStringLiteral("Import %1").arg(QFileInfo(path).fileName()), [this, at, rows] { applyInsert(at, rows); },
+        [this, at, count] { applyRemove(at, count); });
+    return {};
+}
+
+int StaffListModel::pasteRows(int at, const QString& text) {
+    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\\r\\n|\\r|\\n")), Qt::SkipEmptyParts);
+    std::vector<batch::StaffRow> rows;
+    const std::size_t inputs = m_list.calculator().inputs.size();
+    for (const QString& line : lines) {
+        if (line.trimmed().isEmpty()) {
+            continue;
+        }
+        const QStringList cells = line.split(line.contains(QLatin1Char('\t')) ? QLatin1Char('\t') : QLatin1Char(','));
+        batch::StaffRow row;
+        row.texts.resize(inputs);
+        row.name = toUtf8(cells.value(0));
+        for (std::size_t i = 0; i < inputs && static_cast<qsizetype>(i) + 1 < cells.size(); ++i) {
+            row.texts[i] = toUtf8(cells[static_cast<qsizetype>(i) + 1]);
+        }
+        rows.push_back(std::move(row));
+    }
+    if (rows.empty()) {
+        return 0;
+    }
+    at = std::clamp(at, 0, rowCount());
+    const int count = static_cast<int>(rows.size());
+    push(
+        count == 1 ? QStringLiteral("Paste a row") : QStringLiteral("Paste %1 rows").arg(count),
+        [this, at, rows] { applyInsert(at, rows); }, [this, at, count] { applyRemove(at, count); });
+    return count;
+}
+
+std::optional<batch::PayPeriod> StaffListModel::readPeriodBeside(const QString& path) {
+    std::string problem;
+    return batch::readPeriodBeside(QFile::encodeName(path).toStdString(), problem);
+}
+
+QString StaffListModel::writePeriodBeside(const QString& path) const {
+    const QString periodPath = QFile::decodeName(batch::periodFileOf(QFile::encodeName(path).toStdString()).c_str());
+    if (const std::optional<batch::PayPeriod>& period = m_list.payPeriod()) {
+        return writeFile(periodPath, batch::periodFileText(*period));
+    }
+    // A list without a period leaves no old one to be found when it is opened again; only a file
+    // that is a period of ours goes.
+    if (QFileInfo(periodPath).isFile() && readPeriodBeside(path)) {
+        QFile::remove(periodPath);
+    }
+    return {};
+}
+
 QString StaffListModel::load(const QString& path, batch::CalcSpec calculator) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return path + QStringLiteral(": ") + file.errorString();
+    QString error;
+    const QByteArray bytes = readWhole(path, error);
+    if (!error.isEmpty()) {
+        return error;
     }
-    if (file.size() > largestFile) {
-        return path + QStringLiteral(": too large for a staff list");
-    }
-    const QByteArray bytes = file.readAll();
     batch::StaffList loaded(std::move(calculator));
-    if (const auto error = loaded.loadCsv(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                                          path.toUtf8().toStdString())) {
-        return fromUtf8(error->message);
+    if (const auto failed = loaded.loadCsv(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                                           path.toUtf8().toStdString())) {
+        return fromUtf8(failed->message);
     }
+    loaded.setPayPeriod(readPeriodBeside(path));
     beginResetModel();
     m_list = std::move(loaded);
     m_path = path;
     m_stamp = stampOf(path);
     endResetModel();
+    m_undo.clear();
     setModified(false);
     return {};
 }
 
 QString StaffListModel::saveInputs(const QString& path) {
     QString error = writeFile(path, m_list.inputsCsv());
+    if (error.isEmpty()) {
+        error = writePeriodBeside(path);
+    }
     if (error.isEmpty()) {
         m_path = path;
         m_stamp = stampOf(path);
@@ -203,7 +365,7 @@ QVariant StaffListModel::data(const QModelIndex& index, int role) const {
         case Qt::EditRole:
             return fromUtf8(text);
         case Qt::DisplayRole:
-            return fromUtf8(text.empty() ? calc.inputs[input].defaultText : text);
+            return fromUtf8(text.empty() ? m_list.shownDefault(input) : text);
         case Qt::ForegroundRole:
             // An empty cell shows the default it takes, greyed.
             return text.empty() ? QVariant(QBrush(defaultColour)) : QVariant();
@@ -211,7 +373,7 @@ QVariant StaffListModel::data(const QModelIndex& index, int role) const {
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         case sortRole: {
             // Read straight from the held text: a sort asks for it at every comparison.
-            const std::string& shown = text.empty() ? calc.inputs[input].defaultText : text;
+            const std::string shown = text.empty() ? m_list.shownDefault(input) : text;
             if (calc.inputs[input].kind == batch::InputKind::Date) {
                 // Day numbers, so dates sort by month and year rather than by their first digits.
                 const std::optional<int> day = parseDayNumber(shown);
@@ -247,6 +409,12 @@ QVariant StaffListModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant StaffListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    const batch::CalcSpec& calc = m_list.calculator();
+    if (role == Qt::ToolTipRole && orientation == Qt::Horizontal && section > nameColumn() &&
+        section < outputColumn(0)) {
+        // The caption heads the column; the file's header names the input.
+        return QStringLiteral("In the file: %1").arg(fromUtf8(calc.inputs[static_cast<std::size_t>(section - 1)].name));
+    }
     if (role != Qt::DisplayRole) {
         return {};
     }
@@ -256,15 +424,15 @@ QVariant StaffListModel::headerData(int section, Qt::Orientation orientation, in
         const QString name = row < m_list.size() ? QString::fromStdString(m_list.rows()[row].name) : QString();
         return name.isEmpty() ? QString::number(section + 1) : QStringLiteral("%1  %2").arg(section + 1).arg(name);
     }
-    const batch::CalcSpec& calc = m_list.calculator();
     if (section == nameColumn()) {
-        return QStringLiteral("name");
+        return QStringLiteral("Name");
     }
     if (section < outputColumn(0)) {
-        return fromUtf8(calc.inputs[static_cast<std::size_t>(section - 1)].name);
+        return fromUtf8(batch::inputCaption(calc, static_cast<std::size_t>(section - 1), PrintLanguage::English));
     }
     if (section < reasonColumn()) {
-        return fromUtf8(calc.outputs[static_cast<std::size_t>(section - outputColumn(0))]);
+        return fromUtf8(
+            batch::outputCaption(calc, static_cast<std::size_t>(section - outputColumn(0)), PrintLanguage::English));
     }
     return QStringLiteral("refused because");
 }
@@ -278,15 +446,18 @@ bool StaffListModel::setData(const QModelIndex& index, const QVariant& value, in
     if (role != Qt::EditRole || !index.isValid() || index.column() >= outputColumn(0)) {
         return false;
     }
-    const auto row = static_cast<std::size_t>(index.row());
-    if (index.column() == nameColumn()) {
-        m_list.setName(row, toUtf8(value.toString()));
-        Q_EMIT headerDataChanged(Qt::Vertical, index.row(), index.row());
-    } else {
-        m_list.setText(row, static_cast<std::size_t>(index.column() - 1), toUtf8(value.toString()));
+    const int row = index.row();
+    const int column = index.column();
+    const batch::StaffRow& staff = m_list.rows()[static_cast<std::size_t>(row)];
+    const std::string before = column == nameColumn() ? staff.name : staff.texts[static_cast<std::size_t>(column - 1)];
+    const std::string after = toUtf8(value.toString());
+    if (before == after) {
+        return true;
     }
-    Q_EMIT dataChanged(this->index(index.row(), 0), this->index(index.row(), reasonColumn()));
-    setModified(true);
+    push(
+        QStringLiteral("Edit %1").arg(headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()),
+        [this, row, column, after] { applyText(row, column, after); },
+        [this, row, column, before] { applyText(row, column, before); });
     return true;
 }
 
@@ -294,10 +465,10 @@ bool StaffListModel::insertRows(int row, int count, const QModelIndex& parent) {
     if (parent.isValid() || row < 0 || row > rowCount() || count < 1) {
         return false;
     }
-    beginInsertRows(parent, row, row + count - 1);
-    m_list.insertRows(static_cast<std::size_t>(row), static_cast<std::size_t>(count));
-    endInsertRows();
-    setModified(true);
+    const std::vector<batch::StaffRow> rows(static_cast<std::size_t>(count));
+    push(
+        count == 1 ? QStringLiteral("Add a row") : QStringLiteral("Add %1 rows").arg(count),
+        [this, row, rows] { applyInsert(row, rows); }, [this, row, count] { applyRemove(row, count); });
     return true;
 }
 
@@ -305,15 +476,19 @@ bool StaffListModel::removeRows(int row, int count, const QModelIndex& parent) {
     if (parent.isValid() || row < 0 || count < 1 || row + count > rowCount()) {
         return false;
     }
-    beginRemoveRows(parent, row, row + count - 1);
-    m_list.removeRows(static_cast<std::size_t>(row), static_cast<std::size_t>(count));
-    endRemoveRows();
-    setModified(true);
+    // The rows as they are now come back on undo.
+    const auto first = m_list.rows().begin() + row;
+    const std::vector<batch::StaffRow> rows(first, first + count);
+    push(
+        count == 1 ? QStringLiteral("Delete a row") : QStringLiteral("Delete %1 rows").arg(count),
+        [this, row, count] { applyRemove(row, count); }, [this, row, rows] { applyInsert(row, rows); });
     return true;
 }
 
 void StaffListModel::setModified(bool modified) {
-    m_modified = modified;
+    if (!modified) {
+        m_undo.setClean();
+    }
     Q_EMIT changed();
 }
 

@@ -5,8 +5,10 @@
 
 #include <QAbstractTableModel>
 #include <QString>
+#include <QUndoStack>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace quorvel {
@@ -31,6 +33,8 @@ public:
     explicit StaffListModel(batch::CalcSpec calculator, QObject* parent = nullptr);
 
     const batch::StaffList& list() const { return m_list; }
+    // Every edit, added, deleted and pasted row, import and change of pay period, to undo and redo.
+    QUndoStack& undoStack() { return m_undo; }
     // An empty list of another calculator.
     void reset(batch::CalcSpec calculator);
 
@@ -48,7 +52,17 @@ public:
     std::size_t emptyRows() const;
     void removeEmptyRows();
 
-    bool modified() const { return m_modified; }
+    // Rows from another staff file of the same calculator, added at the end as one step to undo;
+    // an error naming the file and the row, and nothing added, when it cannot be read.
+    QString importRows(const QString& path);
+    // Rows typed or copied elsewhere, a line a row and cells apart by tabs (as a spreadsheet copies
+    // them) or commas, in the table's column order from the name on; added after `at` - 1. Returns
+    // how many rows were added.
+    int pasteRows(int at, const QString& text);
+    // The pay period of the whole list, as one step to undo; each row is computed again.
+    void setPayPeriod(std::optional<batch::PayPeriod> period);
+
+    bool modified() const { return !m_undo.isClean(); }
     QString path() const { return m_path; }
 
     int nameColumn() const { return 0; }
@@ -71,11 +85,19 @@ Q_SIGNALS:
 
 private:
     void setModified(bool modified);
+    // The changes themselves, as the undo stack's steps make and unmake them.
+    void applyText(int row, int column, const std::string& text);
+    void applyInsert(int at, const std::vector<batch::StaffRow>& rows);
+    std::vector<batch::StaffRow> applyRemove(int at, int count);
+    void applyPeriod(const std::optional<batch::PayPeriod>& period);
+    void push(const QString& text, std::function<void()> redo, std::function<void()> undo);
+    static std::optional<batch::PayPeriod> readPeriodBeside(const QString& path);
+    QString writePeriodBeside(const QString& path) const;
 
     batch::StaffList m_list;
     QString m_path;
+    QUndoStack m_undo;
     std::optional<FileStamp> m_stamp; // of the file at m_path when last read or written
-    bool m_modified = false;
 };
 
 // The reason a row gives no figures, as shown.

@@ -126,6 +126,25 @@ QString amountRow(const QString& label, std::int64_t cents, bool bold = false) {
         .arg(label.toHtmlEscaped(), moneyText(cents), tag);
 }
 
+// The pay period as a line at the head of a page.
+QString periodLine(const std::optional<batch::PayPeriod>& period, PrintLanguage language) {
+    if (!period) {
+        return {};
+    }
+    return QStringLiteral("<p>%1: <b>%2</b></p>")
+        .arg(text(language, "Pay period", "Betaaltydperk"),
+             QString::fromStdString(batch::periodText(*period, language)).toHtmlEscaped());
+}
+
+// How many rows of how many a totals page adds up, when not all.
+struct ChosenRows {
+    std::size_t chosen = 0;
+    std::size_t of = 0;
+};
+
+QString totalsPage(const batch::StaffList& list, const batch::StaffTotals& totals, PrintLanguage language,
+                   const std::optional<ChosenRows>& chosen);
+
 } // namespace
 
 QSqlRecord printSqlRecord(const PrintRecord& record) {
@@ -150,17 +169,34 @@ QSqlRecord printSqlRecord(const PrintRecord& record) {
     return sql;
 }
 
-QString staffTotalsHtml(const batch::StaffList& list, PrintLanguage language) {
-    return staffTotalsHtml(list, list.totals(), language);
+QString staffTotalsHtml(const batch::StaffList& list, PrintLanguage language, const batch::RowChoice& rows) {
+    return staffTotalsHtml(list, list.totals(rows), language, rows);
 }
 
-QString staffTotalsHtml(const batch::StaffList& list, const batch::StaffTotals& totals, PrintLanguage language) {
+QString staffTotalsHtml(const batch::StaffList& list, const batch::StaffTotals& totals, PrintLanguage language,
+                        const batch::RowChoice& rows) {
+    return totalsPage(list, totals, language,
+                      rows ? std::optional<ChosenRows>(ChosenRows{rows->size(), list.size()}) : std::nullopt);
+}
+
+namespace {
+
+QString totalsPage(const batch::StaffList& list, const batch::StaffTotals& totals, PrintLanguage language,
+                   const std::optional<ChosenRows>& chosen) {
     const batch::CalcSpec& calc = list.calculator();
     QString html = QStringLiteral("<html><body style=\"font-family: sans-serif; font-size: 11pt;\">");
     html += QStringLiteral("<h2 align=\"center\">%1</h2>")
                 .arg(text(language, "Payroll totals", "Betaalstaat totale").toHtmlEscaped());
     html += QStringLiteral("<p>%1: %2</p>")
-                .arg(text(language, "Calculator", "Sakrekenaar"), QString::fromStdString(calc.name).toHtmlEscaped());
+                .arg(text(language, "Calculator", "Sakrekenaar"),
+                     QString::fromStdString(batch::calculatorTitle(calc, language)).toHtmlEscaped());
+    html += periodLine(list.payPeriod(), language);
+    if (chosen) {
+        html += QStringLiteral("<p>%1</p>")
+                    .arg(text(language, "Chosen rows: %1 of %2", "Gekose rye: %1 van %2")
+                             .arg(chosen->chosen)
+                             .arg(chosen->of));
+    }
     html += QStringLiteral("<p>%1: %2; %3: %4</p>")
                 .arg(text(language, "Employees printed", "Werknemers gedruk"))
                 .arg(totals.valid)
@@ -169,40 +205,36 @@ QString staffTotalsHtml(const batch::StaffList& list, const batch::StaffTotals& 
     html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">");
     for (std::size_t i = 0; i < calc.inputs.size(); ++i) {
         if (list.moneyInput(i)) {
-            html += amountRow(QString::fromStdString(calc.inputs[i].name), totals.inputCents[i]);
+            html += amountRow(QString::fromStdString(batch::inputCaption(calc, i, language)), totals.inputCents[i]);
         }
     }
     for (std::size_t i = 0; i < calc.outputs.size(); ++i) {
-        html += amountRow(QString::fromStdString(calc.outputs[i]), totals.outputCents[i]);
+        html += amountRow(QString::fromStdString(batch::outputCaption(calc, i, language)), totals.outputCents[i]);
     }
     html += QStringLiteral("</table>");
     if (totals.period) {
+        const batch::PayOverCaptions& over = batch::payOverCaptions();
+        const auto said = [language](const batch::Caption& caption) {
+            return QString::fromStdString(caption.in(language));
+        };
         html += QStringLiteral("<h3>%1</h3><table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">")
-                    .arg(text(language, "Paid over by the employer", "Oorbetaal deur die werkgewer"));
-        html += amountRow(text(language, "PAYE (tax deductions)", "LBS (belastingaftrekkings)"), totals.payeCents);
-        html +=
-            amountRow(text(language, "UIF (employee and employer)", "WVF (werknemer en werkgewer)"), totals.uifCents);
-        html += amountRow(text(language, "Skills levy", "Vaardigheidsheffing"), totals.sdlCents);
-        html += amountRow(text(language, "Total paid over", "Totaal oorbetaal"), totals.payOverCents(), true);
+                    .arg(said(over.heading).toHtmlEscaped());
+        html += amountRow(said(over.paye), totals.payeCents);
+        html += amountRow(said(over.uif), totals.uifCents);
+        html += amountRow(said(over.sdl), totals.sdlCents);
+        html += amountRow(said(over.total), totals.payOverCents(), true);
         html += QStringLiteral("</table>");
     }
     return html + QStringLiteral("</body></html>");
 }
 
-namespace {
+enum class Filled { Done, Cancelled, Failed };
 
-// What one PDF run is told and tells: the rows come from `feed`, each printed as it comes.
-struct PdfRun {
-    const batch::StaffList& calculator;
-    const StaffRowFeed& feed;
-    std::size_t expected; // the computed rows, for the progress; 0 when not known
-    const StaffPdfProgress& progress;
-    const std::function<void(std::size_t, const batch::StaffRow&)>& refused;
-};
-
-StaffPdfOutcome writePdf(const PdfRun& run, PrintLanguage language, const QString& reportFolder, const QString& pdfPath,
-                         const batch::OutputRules& rules) {
-    StaffPdfOutcome outcome;
+// Opens the PDF as batch::OutputFile does, lets `fill` add the pages and puts the file in place only
+// when every page is there: a cancel or a failure leaves an existing file untouched.
+template <class Fill>
+StaffPdfOutcome writePdfFile(const QString& pdfPath, const batch::OutputRules& rules, StaffPdfOutcome outcome,
+                             Fill fill) {
     if (!QFileInfo(pdfPath).absoluteDir().exists()) {
         outcome.error =
             QStringLiteral("The file \"%1\" cannot be written: its folder does not exist.").arg(shown(pdfPath));
@@ -227,51 +259,21 @@ StaffPdfOutcome writePdf(const PdfRun& run, PrintLanguage language, const QStrin
                 .arg(shown(pdfPath), output.fd() < 0 ? QString::fromStdString(output.failure()) : file.errorString());
         return outcome;
     }
-    Templates templates(reportFolder);
     {
         PdfPages pages(file);
         if (!pages.begin()) {
             outcome.error = QStringLiteral("The file \"%1\" could not be written.").arg(shown(pdfPath));
             return outcome;
         }
-        batch::StaffTotals totals = run.calculator.startTotals();
-        std::size_t number = 0;
-        bool stopped = false; // a template that cannot print, or a cancel: the rest is only read
-        const auto error = run.feed([&](const batch::StaffRow& row) {
-            ++number;
-            run.calculator.addToTotals(totals, row);
-            if (row.figures.error && run.refused) {
-                run.refused(number, row);
-            }
-            const std::optional<batch::Printout> printout =
-                stopped ? std::nullopt : run.calculator.printout(row, language);
-            if (!printout) {
-                return;
-            }
-            const QSqlRecord record = printSqlRecord(printout->record);
-            const ReportTemplate* report = templates.find(*printout, record, outcome.error);
-            if (report == nullptr) {
-                stopped = true;
-                return;
-            }
-            pages.add(withPrintoutChart(report->toHtml(record, language), *printout, language));
-            ++outcome.printed;
-            if (run.progress && !run.progress(outcome.printed, run.expected)) {
-                outcome.status = StaffPdfOutcome::Status::Cancelled;
-                stopped = true;
-            }
-        });
-        run.calculator.finishTotals(totals);
-        outcome.refused = totals.refused;
-        if (error) {
-            outcome.error = QString::fromStdString(error->message);
-            outcome.status = StaffPdfOutcome::Status::Failed;
+        switch (fill(pages, outcome)) {
+        case Filled::Done:
+            break;
+        case Filled::Cancelled:
+            outcome.status = StaffPdfOutcome::Status::Cancelled;
+            return outcome;
+        case Filled::Failed:
             return outcome;
         }
-        if (stopped) {
-            return outcome;
-        }
-        pages.add(staffTotalsHtml(run.calculator, totals, language));
         if (!pages.end()) {
             outcome.error = QStringLiteral("The file \"%1\" could not be written.").arg(shown(pdfPath));
             return outcome;
@@ -289,29 +291,237 @@ StaffPdfOutcome writePdf(const PdfRun& run, PrintLanguage language, const QStrin
     return outcome;
 }
 
+// The calculator's own printout with the list's pay period stated above it.
+QString withPeriod(const QString& page, const std::optional<batch::PayPeriod>& period, PrintLanguage language) {
+    if (!period) {
+        return page;
+    }
+    QString html = page;
+    const qsizetype body = html.indexOf(QStringLiteral("<body"));
+    const qsizetype at = body < 0 ? 0 : html.indexOf(QLatin1Char('>'), body) + 1;
+    return html.insert(at, periodLine(period, language));
+}
+
+QString detailRow(const QString& label, const QString& value) {
+    return QStringLiteral("<tr><td width=\"40%\">%1</td><td width=\"60%\">%2</td></tr>")
+        .arg(label.toHtmlEscaped(), value.toHtmlEscaped());
+}
+
+QString linesTable(const QString& heading, const std::vector<batch::PayslipLine>& lines, const QString& totalLabel,
+                   std::int64_t total, PrintLanguage language) {
+    QString html = QStringLiteral("<h3>%1</h3><table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">")
+                       .arg(heading.toHtmlEscaped());
+    for (const batch::PayslipLine& line : lines) {
+        html += amountRow(QString::fromStdString(line.caption.in(language)), line.cents);
+    }
+    if (!totalLabel.isEmpty()) {
+        html += amountRow(totalLabel, total, true);
+    }
+    return html + QStringLiteral("</table>");
+}
+
+// What one PDF run is told and tells: the rows come from `feed`, each printed as it comes.
+struct PdfRun {
+    const batch::StaffList& calculator; // their calculator and pay period
+    const StaffRowFeed& feed;
+    std::size_t expected; // the computed rows, for the progress; 0 when not known
+    const StaffPdfProgress& progress;
+    const std::function<void(std::size_t, const batch::StaffRow&)>& refused;
+    const batch::RowChoice& rows;                  // the rows of `calculator` the feed hands on, for the totals page
+    const std::optional<batch::RowRanges>& ranges; // the rows of the feed to print, counted from 1
+};
+
+StaffPdfOutcome writePdf(const PdfRun& run, PrintLanguage language, const QString& reportFolder, const QString& pdfPath,
+                         const batch::OutputRules& rules) {
+    return writePdfFile(pdfPath, rules, StaffPdfOutcome{}, [&](PdfPages& pages, StaffPdfOutcome& outcome) {
+        Templates templates(reportFolder);
+        batch::StaffTotals totals = run.calculator.startTotals();
+        std::size_t number = 0;
+        std::size_t chosen = 0;
+        bool stopped = false; // a template that cannot print, or a cancel: the rest is only read
+        bool cancelled = false;
+        const auto error = run.feed([&](const batch::StaffRow& row) {
+            ++number;
+            if (row.figures.error && run.refused) {
+                run.refused(number, row);
+            }
+            if (run.ranges && !batch::inRowRanges(*run.ranges, number)) {
+                return;
+            }
+            ++chosen;
+            run.calculator.addToTotals(totals, row);
+            const std::optional<batch::Printout> printout =
+                stopped ? std::nullopt : run.calculator.printout(row, language);
+            if (!printout) {
+                return;
+            }
+            const QSqlRecord record = printSqlRecord(printout->record);
+            const ReportTemplate* report = templates.find(*printout, record, outcome.error);
+            if (report == nullptr) {
+                stopped = true;
+                return;
+            }
+            pages.add(withPeriod(withPrintoutChart(report->toHtml(record, language), *printout, language),
+                                 run.calculator.payPeriod(), language));
+            ++outcome.printed;
+            if (run.progress && !run.progress(outcome.printed, run.expected)) {
+                cancelled = true;
+                stopped = true;
+            }
+        });
+        run.calculator.finishTotals(totals);
+        outcome.refused = totals.refused;
+        if (error) {
+            outcome.error = QString::fromStdString(error->message);
+            return Filled::Failed;
+        }
+        if (run.ranges) {
+            if (const std::string beyond = batch::rowsBeyond(*run.ranges, number); !beyond.empty()) {
+                outcome.error = QStringLiteral("--rows: %1").arg(QString::fromStdString(beyond));
+                return Filled::Failed;
+            }
+        }
+        if (cancelled) {
+            return Filled::Cancelled;
+        }
+        if (stopped) {
+            return Filled::Failed;
+        }
+        std::optional<ChosenRows> shown;
+        if (run.rows) {
+            shown = ChosenRows{run.rows->size(), run.calculator.size()};
+        } else if (run.ranges) {
+            shown = ChosenRows{chosen, number};
+        }
+        pages.add(totalsPage(run.calculator, totals, language, shown));
+        return Filled::Done;
+    });
+}
+
+// One payslip a page for each computed row the run hands on and chooses.
+StaffPdfOutcome writePayslips(const PdfRun& run, PrintLanguage language, const EmployerDetails& employer,
+                              const QString& pdfPath, const batch::OutputRules& rules) {
+    StaffPdfOutcome start;
+    if (!run.calculator.calculator().payslip) {
+        start.error = QStringLiteral("The %1 calculator gives no payslips.")
+                          .arg(QString::fromStdString(batch::calculatorTitle(run.calculator.calculator(), language)));
+        return start;
+    }
+    return writePdfFile(pdfPath, rules, start, [&](PdfPages& pages, StaffPdfOutcome& outcome) {
+        std::size_t number = 0;
+        bool cancelled = false; // the rest is only read
+        const auto error = run.feed([&](const batch::StaffRow& row) {
+            ++number;
+            if (row.figures.error && run.refused) {
+                run.refused(number, row);
+            }
+            if (run.ranges && !batch::inRowRanges(*run.ranges, number)) {
+                return;
+            }
+            if (row.figures.error) {
+                ++outcome.refused;
+                return;
+            }
+            const std::optional<batch::Payslip> slip = cancelled ? std::nullopt : run.calculator.payslip(row);
+            if (!slip) {
+                return;
+            }
+            pages.add(
+                payslipHtml(*slip, QString::fromStdString(row.name), employer, run.calculator.payPeriod(), language));
+            ++outcome.printed;
+            if (run.progress && !run.progress(outcome.printed, run.expected)) {
+                cancelled = true;
+            }
+        });
+        if (error) {
+            outcome.error = QString::fromStdString(error->message);
+            return Filled::Failed;
+        }
+        if (run.ranges) {
+            if (const std::string beyond = batch::rowsBeyond(*run.ranges, number); !beyond.empty()) {
+                outcome.error = QStringLiteral("--rows: %1").arg(QString::fromStdString(beyond));
+                return Filled::Failed;
+            }
+        }
+        return cancelled ? Filled::Cancelled : Filled::Done;
+    });
+}
+
 } // namespace
 
+QString payslipHtml(const batch::Payslip& slip, const QString& employee, const EmployerDetails& employer,
+                    const std::optional<batch::PayPeriod>& period, PrintLanguage language) {
+    QString html = QStringLiteral("<html><body style=\"font-family: sans-serif; font-size: 11pt;\">");
+    html += QStringLiteral("<h2 align=\"center\">%1</h2>").arg(text(language, "Payslip", "Betaalstrokie"));
+    html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">");
+    html += detailRow(text(language, "Employer", "Werkgewer"), employer.name);
+    html += detailRow(text(language, "PAYE reference number", "LBS-verwysingsnommer"), employer.payeReference);
+    html += detailRow(text(language, "UIF reference number", "WVF-verwysingsnommer"), employer.uifReference);
+    html += detailRow(text(language, "SDL reference number", "VH-verwysingsnommer"), employer.sdlReference);
+    html += detailRow(text(language, "Employee", "Werknemer"), employee);
+    if (period) {
+        html += detailRow(text(language, "Pay period", "Betaaltydperk"),
+                          QString::fromStdString(batch::periodText(*period, language)));
+    }
+    html += QStringLiteral("</table>");
+    html += linesTable(text(language, "Earnings", "Verdienste"), slip.earnings,
+                       text(language, "Total earnings", "Totale verdienste"), slip.earningsCents(), language);
+    html += linesTable(text(language, "Deductions", "Aftrekkings"), slip.deductions,
+                       text(language, "Total deductions", "Totale aftrekkings"), slip.deductionsCents(), language);
+    html += QStringLiteral("<p></p><table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">%1</table>")
+                .arg(amountRow(text(language, "Net pay", "Netto betaling"), slip.netCents(), true));
+    html +=
+        linesTable(text(language, "Paid by the employer, not deducted", "Deur die werkgewer betaal, nie afgetrek nie"),
+                   slip.employer, {}, 0, language);
+    return html + QStringLiteral("</body></html>");
+}
+
 StaffPdfOutcome writeStaffPdf(const batch::StaffList& list, PrintLanguage language, const QString& reportFolder,
-                              const QString& pdfPath, const StaffPdfProgress& progress,
-                              const batch::OutputRules& rules) {
-    const StaffRowFeed feed = [&list](const std::function<void(const batch::StaffRow&)>& take) {
-        for (const batch::StaffRow& row : list.rows()) {
-            take(row);
+                              const QString& pdfPath, const StaffPdfProgress& progress, const batch::OutputRules& rules,
+                              const batch::RowChoice& rows) {
+    const StaffRowFeed feed = [&list, &rows](const std::function<void(const batch::StaffRow&)>& take) {
+        for (const std::size_t row : batch::chosenRows(list, rows)) {
+            take(list.rows()[row]);
         }
         return std::optional<batch::StaffLoadError>();
     };
-    const batch::StaffList calculator(list.calculator());
     const std::function<void(std::size_t, const batch::StaffRow&)> none;
-    return writePdf(PdfRun{calculator, feed, list.totals().valid, progress, none}, language, reportFolder, pdfPath,
-                    rules);
+    const std::optional<batch::RowRanges> fed;
+    return writePdf(PdfRun{list, feed, list.totals(rows).valid, progress, none, rows, fed}, language, reportFolder,
+                    pdfPath, rules);
 }
 
 StaffPdfOutcome writeStaffPdf(const batch::StaffList& calculator, const StaffRowFeed& feed, PrintLanguage language,
                               const QString& reportFolder, const QString& pdfPath,
                               const std::function<void(std::size_t number, const batch::StaffRow&)>& refused,
-                              const batch::OutputRules& rules) {
+                              const batch::OutputRules& rules, const std::optional<batch::RowRanges>& rows) {
     const StaffPdfProgress none;
-    return writePdf(PdfRun{calculator, feed, 0, none, refused}, language, reportFolder, pdfPath, rules);
+    const batch::RowChoice fed;
+    return writePdf(PdfRun{calculator, feed, 0, none, refused, fed, rows}, language, reportFolder, pdfPath, rules);
+}
+
+StaffPdfOutcome writePayslipsPdf(const batch::StaffList& list, PrintLanguage language, const EmployerDetails& employer,
+                                 const QString& pdfPath, const StaffPdfProgress& progress, const batch::RowChoice& rows,
+                                 const batch::OutputRules& rules) {
+    const StaffRowFeed feed = [&list, &rows](const std::function<void(const batch::StaffRow&)>& take) {
+        for (const std::size_t row : batch::chosenRows(list, rows)) {
+            take(list.rows()[row]);
+        }
+        return std::optional<batch::StaffLoadError>();
+    };
+    const std::function<void(std::size_t, const batch::StaffRow&)> none;
+    const std::optional<batch::RowRanges> fed;
+    return writePayslips(PdfRun{list, feed, list.totals(rows).valid, progress, none, rows, fed}, language, employer,
+                         pdfPath, rules);
+}
+
+StaffPdfOutcome writePayslipsPdf(const batch::StaffList& calculator, const StaffRowFeed& feed, PrintLanguage language,
+                                 const EmployerDetails& employer, const QString& pdfPath,
+                                 const std::function<void(std::size_t number, const batch::StaffRow&)>& refused,
+                                 const batch::OutputRules& rules, const std::optional<batch::RowRanges>& rows) {
+    const StaffPdfProgress none;
+    const batch::RowChoice fed;
+    return writePayslips(PdfRun{calculator, feed, 0, none, refused, fed, rows}, language, employer, pdfPath, rules);
 }
 
 } // namespace quorvel

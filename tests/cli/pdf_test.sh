@@ -52,4 +52,49 @@ for args in "monthly --csv $work/bad.csv --pdf $work/x.pdf" "monthly --csv $samp
     [ -n "$err" ] || fail "$args says nothing"
     [ -e "$work/x.pdf" ] || [ -e "$work/no/x.pdf" ] && fail "$args left a file"
 done
+# Chosen rows: --rows for --pdf, --payslips and --totals; the list's pay period is read from beside it.
+cp "$sample" "$work/run.csv"
+echo 'period 01/07/2007 31/07/2007' >"$work/run.csv.period"
+"$calc" monthly --csv "$work/run.csv" --pdf "$work/two.pdf" --rows 2,4 >/dev/null || fail "--rows with --pdf exits non-zero"
+text=$(pdftotext "$work/two.pdf" -)
+[ "$(echo "$text" | grep -c 'Monthly Check')" -eq 2 ] || fail "--rows 2,4 did not print two rows: $text"
+echo "$text" | grep -q 'Thandi Mokoena' && fail "--rows 2,4 printed row 1"
+echo "$text" | grep -q 'Pay period: July 2007' || fail "the printouts do not state the pay period"
+out=$("$calc" monthly --csv "$work/run.csv" --payslips "$work/slips.pdf" --language af --rows 2-3) ||
+    fail "--payslips exits non-zero"
+[ "$out" = "$(printf 'printed 2\nrefused 0')" ] || fail "unexpected payslip counts: $out"
+text=$(pdftotext "$work/slips.pdf" -)
+[ "$(echo "$text" | grep -c 'Betaalstrokie')" -eq 2 ] || fail "not one Afrikaans payslip a row: $text"
+for expected in "Pieter van Wyk" "Naledi Dlamini" "Julie 2007" "Netto betaling"; do
+    echo "$text" | grep -qF "$expected" || fail "the payslips lack \"$expected\": $text"
+done
+"$calc" monthly --csv --totals --rows 5 "$work/run.csv" | grep -q '^rows 1$' || fail "--totals --rows 5 is not one row"
+# Half a month beside the list is taxed as the same dates given in every row, not as a whole month.
+cp "$sample" "$work/half.csv"
+echo 'period 16/07/2007 31/07/2007' >"$work/half.csv.period"
+half=$("$calc" monthly --csv --totals "$work/half.csv" | grep '^paidOver.total')
+dated=$(sed 's/^name,/name,startDate,endDate,/; 2,$s/^\([^,]*\),/\1,16\/07\/2007,31\/07\/2007,/' "$sample" |
+    "$calc" monthly --csv --totals | grep '^paidOver.total')
+whole=$("$calc" monthly --csv --totals "$sample" | grep '^paidOver.total')
+[ "$half" = "$dated" ] || fail "the pay period beside the list is not the rows' dates: $half, $dated"
+[ "$half" != "$whole" ] || fail "the half month was taxed as a whole one"
+# A choice of rows streams from standard input as the whole list does; the totals page says how many.
+listed=$(($(grep -c . "$sample") - 1))
+"$calc" monthly --csv --pdf "$work/piped.pdf" --rows 2,4 <"$work/run.csv" >/dev/null ||
+    fail "--rows with --pdf from standard input exits non-zero"
+pdftotext "$work/piped.pdf" - | grep -q "Chosen rows: 2 of $listed" || fail "the totals page does not say 2 of $listed"
+# A row past the end (found only when the list has been read), row 0 or no number: exit 2, nothing written.
+for output in "--pdf $work/bad.pdf" "--payslips $work/bad.pdf" "--totals"; do
+    for args in "--rows $((listed + 1))" "--rows 2,$((listed + 1))" "--rows 0" "--rows x"; do
+        # shellcheck disable=SC2086
+        out=$("$calc" monthly --csv $output $args <"$work/run.csv" 2>"$work/err")
+        [ $? -eq 2 ] || fail "$output $args must exit 2"
+        [ -z "$out" ] || fail "$output $args wrote to standard output: $out"
+        grep -q -- '--rows: ' "$work/err" || fail "$output $args does not say what is wrong with --rows"
+        [ -e "$work/bad.pdf" ] && fail "$output $args left a file"
+    done
+done
+"$calc" annual --csv "$sample" --payslips "$work/bad.pdf" >/dev/null 2>&1
+[ $? -eq 2 ] || fail "annual payslips must be refused"
+"$calc" annual --describe | grep -q 'also read as medical' || fail "--describe does not list the old names"
 exit 0

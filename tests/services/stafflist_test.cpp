@@ -27,6 +27,10 @@ std::size_t outputIndex(const batch::StaffList& list, const char* name) {
     return static_cast<std::size_t>(std::find(outputs.begin(), outputs.end(), name) - outputs.begin());
 }
 
+constexpr int sortRole() {
+    return StaffListModel::sortRole;
+}
+
 std::size_t inputIndex(const batch::StaffList& list, const char* name) {
     const auto& inputs = list.calculator().inputs;
     return static_cast<std::size_t>(
@@ -279,6 +283,230 @@ private Q_SLOTS:
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), bytes);
+    }
+
+    // A payslip adds its lines as shown: net pay is earnings less deductions to the cent, each line
+    // is the figure the table shows, and the employer's UIF and levy are never deducted.
+    void payslipAddsUpAsTheTableShows_data() {
+        QTest::addColumn<QString>("calc");
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addRow("month with bonus, travel, funds")
+            << "monthly"
+            << QByteArray("name,age,salary,commissions,bonus,travelAllowance,medicalAid,pensionContributions,"
+                          "raContributions\nA,34,18500,1250,9000,2500,850,1387,300\n");
+        QTest::addRow("part month, over 65") << "monthly"
+                                             << QByteArray("name,age,salary,medicalAid,startDate,endDate\n"
+                                                           "B,67,24000,1450,10/07/2007,31/07/2007\n");
+        QTest::addRow("week in cents, short week")
+            << "weekly"
+            << QByteArray("name,salary,commissions,travelAllowance,thisWeekDays\nC,1234.57,99.99,333.33,4\n");
+        QTest::addRow("day above the UIF limit") << "daily" << QByteArray("name,salary,bonus\nD,2500.75,1000.01\n");
+    }
+
+    void payslipAddsUpAsTheTableShows() {
+        QFETCH(QString, calc);
+        QFETCH(QByteArray, csv);
+        StaffListModel model(calculator(calc.toLatin1().constData()));
+        QCOMPARE(model.load(write(QStringLiteral("slip.csv"), csv), calculator(calc.toLatin1().constData())),
+                 QString());
+        const batch::StaffList& list = model.list();
+        QVERIFY(!list.rows()[0].figures.error);
+        const std::optional<batch::Payslip> slip = list.payslip(0);
+        QVERIFY(slip);
+        const auto shown = [&](const char* output) {
+            return model.data(model.index(0, model.outputColumn(outputIndex(list, output))), Qt::DisplayRole)
+                .toString();
+        };
+        const auto given = [&](const char* input) {
+            return qRound64(
+                model.data(model.index(0, model.inputColumn(inputIndex(list, input))), sortRole()).toDouble() * 100.0);
+        };
+        QCOMPARE(slip->earnings.size(), std::size_t{4});
+        QCOMPARE(slip->deductions.size(), std::size_t{5});
+        QCOMPARE(slip->employer.size(), std::size_t{2});
+        const char* earned[] = {"salary", "commissions", "bonus", "travelAllowance"};
+        std::int64_t earnings = 0;
+        for (std::size_t i = 0; i < 4; ++i) {
+            QCOMPARE(slip->earnings[i].cents, given(earned[i]));
+            earnings += slip->earnings[i].cents;
+        }
+        QCOMPARE(moneyText(slip->deductions[0].cents), shown("periodTax"));
+        QCOMPARE(moneyText(slip->deductions[1].cents), shown("uifEmployee"));
+        QCOMPARE(slip->deductions[2].cents, given("pensionContributions"));
+        QCOMPARE(slip->deductions[3].cents, given("raContributions"));
+        QCOMPARE(slip->deductions[4].cents, given("medicalAid"));
+        std::int64_t deductions = 0;
+        for (const batch::PayslipLine& line : slip->deductions) {
+            deductions += line.cents;
+        }
+        QCOMPARE(slip->earningsCents(), earnings);
+        QCOMPARE(slip->deductionsCents(), deductions);
+        QCOMPARE(slip->netCents(), earnings - deductions);
+        QCOMPARE(moneyText(slip->employer[0].cents), shown("uifEmployer"));
+        QCOMPARE(moneyText(slip->employer[1].cents), shown("sdl"));
+        QCOMPARE(slip->employer[1].caption.afrikaans, std::string("Vaardigheidsheffing"));
+    }
+
+    // Each step undone gives back the list before it, redone the list after it, and the list is
+    // saved again once everything since the save is undone.
+    void undoAndRedoEachStep_data() {
+        QTest::addColumn<QString>("step");
+        QTest::addRow("edit a salary") << "edit";
+        QTest::addRow("delete two rows") << "delete";
+        QTest::addRow("paste rows from a spreadsheet") << "paste";
+        QTest::addRow("import another file") << "import";
+        QTest::addRow("add a row") << "add";
+        QTest::addRow("set the pay period") << "period";
+    }
+
+    void undoAndRedoEachStep() {
+        QFETCH(QString, step);
+        StaffListModel model(calculator("monthly"));
+        QCOMPARE(model.load(QStringLiteral(QV_SAMPLE_LIST), calculator("monthly")), QString());
+        const auto state = [&model] {
+            return model.list().inputsCsv() + totalsText(model.list()) +
+                   (model.list().payPeriod() ? batch::periodFileText(*model.list().payPeriod()) : std::string());
+        };
+        const std::string before = state();
+        if (step == QLatin1String("edit")) {
+            QVERIFY(model.setData(model.index(1, model.inputColumn(inputIndex(model.list(), "salary"))),
+                                  QStringLiteral("40000"), Qt::EditRole));
+        } else if (step == QLatin1String("delete")) {
+            QVERIFY(model.removeRows(2, 2));
+        } else if (step == QLatin1String("paste")) {
+            QCOMPARE(model.pasteRows(1, QStringLiteral("Lerato Khumalo\t29\t15000\r\nKobus Nel\t45\t22000\n")), 2);
+            QCOMPARE(model.list().rows()[2].name, std::string("Kobus Nel"));
+            QCOMPARE(model.list().rows()[2].texts[1], std::string("22000"));
+        } else if (step == QLatin1String("import")) {
+            QCOMPARE(model.importRows(write(QStringLiteral("more.csv"), "name,salary\nX,9000\nY,11000\n")), QString());
+            QCOMPARE(model.rowCount(), 8);
+        } else if (step == QLatin1String("add")) {
+            QVERIFY(model.insertRows(0, 1));
+        } else {
+            model.setPayPeriod(batch::taxYearMonth(4));
+        }
+        const std::string after = state();
+        QVERIFY(after != before);
+        QVERIFY(model.modified());
+        model.undoStack().undo();
+        QCOMPARE(state(), before);
+        QVERIFY(!model.modified());
+        model.undoStack().redo();
+        QCOMPARE(state(), after);
+        QVERIFY(model.modified());
+    }
+
+    // One staff file serves the annual and the monthly calculator; an annual file of the older
+    // names still reads, and a name given with its alias as well is given twice.
+    void oneFileForAnnualAndMonthly() {
+        const QByteArray shared(
+            "name,age,salary,bonus,medicalAid,pensionContributions,raContributions,startDate,endDate\n"
+            "Anna,70,30000,5000,900,1200,300,01/07/2007,31/07/2007\n");
+        const QString path = write(QStringLiteral("shared.csv"), shared);
+        for (const char* calc : {"annual", "monthly"}) {
+            StaffListModel model(calculator(calc));
+            QCOMPARE(model.load(path, calculator(calc)), QString());
+            QVERIFY2(!model.list().rows()[0].figures.error, calc);
+            QCOMPARE(model.list().rows()[0].texts[inputIndex(model.list(), "medicalAid")], std::string("900"));
+        }
+        StaffListModel annual(calculator("annual"));
+        QCOMPARE(
+            annual.load(write(QStringLiteral("old.csv"), "name,salary,medical,pension,ra\nB,200000,900,1200,300\n"),
+                        calculator("annual")),
+            QString());
+        QCOMPARE(annual.list().rows()[0].texts[inputIndex(annual.list(), "pensionContributions")], std::string("1200"));
+        const QString twice =
+            annual.load(write(QStringLiteral("twice.csv"), "name,medical,medicalAid\nB,1,2\n"), calculator("annual"));
+        QVERIFY2(twice.contains(QStringLiteral("given twice")), qPrintable(twice));
+    }
+
+    // The pay period is kept beside the list and read back with it; rows without dates take it.
+    void payPeriodIsKeptBesideTheList() {
+        const QString path =
+            write(QStringLiteral("period.csv"), "name,salary,startDate\nA,39000,\nB,39000,16/07/2007\n");
+        StaffListModel model(calculator("monthly"));
+        QCOMPARE(model.load(path, calculator("monthly")), QString());
+        const auto startShown = [&model](int row) {
+            return model
+                .data(model.index(row, model.inputColumn(inputIndex(model.list(), "startDate"))), Qt::DisplayRole)
+                .toString();
+        };
+        QCOMPARE(startShown(0), QStringLiteral("01/03/2007"));
+        QVERIFY(model.list().rows()[1].figures.error); // 16 July to the default end, 31 March
+        model.setPayPeriod(batch::taxYearMonth(4));
+        QCOMPARE(startShown(0), QStringLiteral("01/07/2007"));
+        QCOMPARE(startShown(1), QStringLiteral("16/07/2007"));
+        // B's own start and the period's end: half a month, taxed as part of one.
+        QVERIFY(!model.list().rows()[1].figures.error);
+        const std::size_t tax = outputIndex(model.list(), "periodTax");
+        QVERIFY(model.list().rows()[1].figures.values[tax] != model.list().rows()[0].figures.values[tax]);
+        QCOMPARE(model.saveInputs(path), QString());
+        QFile beside(path + QStringLiteral(".period"));
+        QVERIFY(beside.open(QIODevice::ReadOnly));
+        QCOMPARE(beside.readAll(), QByteArray("period 01/07/2007 31/07/2007\n"));
+        StaffListModel again(calculator("monthly"));
+        QCOMPARE(again.load(path, calculator("monthly")), QString());
+        QCOMPARE(again.list().payPeriod(), std::optional<batch::PayPeriod>(batch::taxYearMonth(4)));
+        QCOMPARE(again.list().rows()[0].figures.values, model.list().rows()[0].figures.values);
+        // Taken away again, the file beside goes too, so the old period does not come back.
+        again.setPayPeriod(std::nullopt);
+        QCOMPARE(again.saveInputs(path), QString());
+        QVERIFY(!QFile::exists(path + QStringLiteral(".period")));
+    }
+
+    void rowListsReadAsTyped_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("rows"); // as chosen, counted from 0; "error" when refused
+        QTest::addRow("single and range") << "2,5-7"
+                                          << "1 4 5 6";
+        QTest::addRow("overlaps once") << "3-4,4,1"
+                                       << "0 2 3";
+        QTest::addRow("beyond the list") << "7-8"
+                                         << "error";
+        QTest::addRow("row 0") << "0"
+                               << "error";
+        QTest::addRow("backwards") << "5-2"
+                                   << "error";
+        QTest::addRow("words") << "all"
+                               << "error";
+        QTest::addRow("empty") << ""
+                               << "error";
+    }
+
+    void rowListsReadAsTyped() {
+        QFETCH(QString, text);
+        QFETCH(QString, rows);
+        std::string problem;
+        const batch::RowChoice chosen = batch::parseRowList(text.toStdString(), 7, problem);
+        if (rows == QLatin1String("error")) {
+            QVERIFY(!chosen);
+            QVERIFY(!problem.empty());
+            return;
+        }
+        QVERIFY(chosen);
+        QStringList got;
+        for (const std::size_t row : *chosen) {
+            got << QString::number(row);
+        }
+        QCOMPARE(got.join(QLatin1Char(' ')), rows);
+    }
+
+    // Rows read as they come, before the list's length is known: a range past the end is found at it.
+    void rowRangesWithoutTheListsLength() {
+        std::string problem;
+        const std::optional<batch::RowRanges> ranges = batch::parseRowRanges("2,5-7,40", problem);
+        QVERIFY2(ranges, problem.c_str());
+        QStringList in;
+        for (std::size_t number = 1; number <= 41; ++number) {
+            if (batch::inRowRanges(*ranges, number)) {
+                in << QString::number(number);
+            }
+        }
+        QCOMPARE(in.join(QLatin1Char(' ')), QStringLiteral("2 5 6 7 40"));
+        QCOMPARE(batch::rowsBeyond(*ranges, 40), std::string());
+        QCOMPARE(batch::rowsBeyond(*ranges, 39), std::string("row 40 is beyond the list's 39 rows"));
+        QVERIFY(!batch::parseRowRanges("3-2", problem));
+        QVERIFY(!batch::parseRowRanges("999999999999", problem));
     }
 };
 

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <string>
@@ -263,6 +264,52 @@ private Q_SLOTS:
             QFile file(pdf);
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(), QByteArray("%PDF-1.4 an earlier print"));
+        }
+    }
+
+    // The totals page and a payslip speak the print language from the calculators' own captions,
+    // never the file's input names, and state the pay period.
+    void pagesUseCaptionsInTheirLanguage_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QStringList>("slipWords");
+        QTest::addRow("English")
+            << static_cast<int>(PrintLanguage::English)
+            << QString::fromUtf8("Calculator: Monthly|Pay period: July 2007|Remuneration/salary|"
+                                 "PAYE (tax deduction)|UIF contribution employer|Total paid over")
+                   .split(QLatin1Char('|'))
+            << QString::fromUtf8("Payslip|Earnings|Deductions|Net pay|July 2007").split(QLatin1Char('|'));
+        QTest::addRow("Afrikaans") << static_cast<int>(PrintLanguage::Afrikaans)
+                                   << QString::fromUtf8("Sakrekenaar: Maandeliks|Betaaltydperk: Julie 2007|"
+                                                        "Besoldiging/salaris|LBS (belastingaftrekking)|"
+                                                        "WVF-bydrae werkgewer|Totaal oorbetaal")
+                                          .split(QLatin1Char('|'))
+                                   << QString::fromUtf8(
+                                          "Betaalstrokie|Verdienste|Aftrekkings|Netto betaling|Julie 2007")
+                                          .split(QLatin1Char('|'));
+    }
+
+    void pagesUseCaptionsInTheirLanguage() {
+        QFETCH(int, language);
+        QFETCH(QStringList, expected);
+        QFETCH(QStringList, slipWords);
+        batch::StaffList list = listOf("monthly", sampleWithRefusedRow().toStdString());
+        list.setPayPeriod(batch::taxYearMonth(4));
+        const auto print = static_cast<PrintLanguage>(language);
+        QTextDocument page;
+        page.setHtml(staffTotalsHtml(list, print));
+        const QString text = page.toPlainText();
+        for (const QString& words : expected) {
+            QVERIFY2(text.contains(words), qPrintable(words + QStringLiteral(" not in ") + text));
+        }
+        for (const char* name : {"periodTax", "taxableTravelShown", "raContributions", "monthly"}) {
+            QVERIFY2(!text.contains(QString::fromLatin1(name)), name);
+        }
+        page.setHtml(payslipHtml(*list.payslip(0), QStringLiteral("Thandi Mokoena"), EmployerDetails{},
+                                 list.payPeriod(), print));
+        const QString slip = page.toPlainText();
+        for (const QString& words : slipWords) {
+            QVERIFY2(slip.contains(words), qPrintable(words));
         }
     }
 };

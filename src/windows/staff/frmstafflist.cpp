@@ -1,6 +1,8 @@
 #include "windows/staff/frmstafflist.h"
 
 #include "batch/calcspec.h"
+#include "batch/payperiod.h"
+#include "calc/taxyear.h"
 #include "services/appcontext.h"
 #include "services/settingsstore.h"
 #include "services/stafflistmodel.h"
@@ -8,22 +10,33 @@
 #include "widgets/filechooser.h"
 #include "widgets/messagesink.h"
 
+#include <QAction>
+#include <QButtonGroup>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSortFilterProxyModel>
 #include <QTableView>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 #include <QAbstractItemDelegate>
@@ -40,19 +53,8 @@ const QString csvFilter = QStringLiteral("CSV files (*.csv);;All files (*)");
 // Fits the main window's work area on a 1366 x 768 screen.
 constexpr QSize firstSize(960, 560);
 
-// The calculators a list may run, by their command-line names, with what the chooser shows.
-struct Offered {
-    const char* name;
-    const char* shown;
-};
-constexpr Offered offered[] = {
-    {"monthly", "Monthly"},
-    {"weekly", "Weekly"},
-    {"daily", "Daily"},
-    {"annual", "Annual"},
-    {"net-to-gross", "Net to gross"},
-    {"gross-to-net", "Gross to net"},
-};
+// The calculators a list may run, by their command-line names; the chooser shows their titles.
+constexpr const char* offered[] = {"monthly", "weekly", "daily", "annual", "net-to-gross", "gross-to-net"};
 
 StaffListDialogs standardDialogs() {
     StaffListDialogs dialogs;
@@ -62,16 +64,69 @@ StaffListDialogs standardDialogs() {
     dialogs.saveFile = [](QWidget* parent, const QString& title, const QString& suggested) {
         return QFileDialog::getSaveFileName(parent, title, suggested, csvFilter);
     };
-    dialogs.printLanguage = [](QWidget* parent) -> std::optional<PrintLanguage> {
-        const QStringList languages{QStringLiteral("English"), QStringLiteral("Afrikaans")};
-        bool chosen = false;
-        const QString language =
-            QInputDialog::getItem(parent, QStringLiteral("Print all"), QStringLiteral("Language of the printouts:"),
-                                  languages, 0, false, &chosen);
-        if (!chosen) {
+    dialogs.printOptions = [](QWidget* parent, const PrintOffer& offer) -> std::optional<PrintChoice> {
+        QDialog dialog(parent);
+        dialog.setWindowTitle(offer.title);
+        auto* layout = new QVBoxLayout(&dialog);
+        QComboBox* language = nullptr;
+        if (offer.languages) {
+            auto* form = new QFormLayout;
+            language = new QComboBox(&dialog);
+            language->setObjectName(QStringLiteral("cmbLanguage"));
+            language->addItems({QStringLiteral("English"), QStringLiteral("Afrikaans")});
+            form->addRow(QStringLiteral("&Language:"), language);
+            layout->addLayout(form);
+        }
+        auto* rows = new QGroupBox(QStringLiteral("Employees"), &dialog);
+        auto* rowsLayout = new QVBoxLayout(rows);
+        auto* group = new QButtonGroup(&dialog);
+        const auto add = [&](RowScope scope, const QString& text, int count) {
+            auto* choice = new QRadioButton(text.arg(count), rows);
+            choice->setEnabled(count > 0);
+            choice->setChecked(scope == offer.suggested);
+            group->addButton(choice, static_cast<int>(scope));
+            rowsLayout->addWidget(choice);
+        };
+        add(RowScope::All, QStringLiteral("&All %1 rows"), offer.all);
+        add(RowScope::Selected, QStringLiteral("The %1 &selected rows"), offer.selected);
+        add(RowScope::Filtered, QStringLiteral("The %1 rows the &filter shows"), offer.filtered);
+        layout->addWidget(rows);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+        layout->addWidget(buttons);
+        if (dialog.exec() != QDialog::Accepted) {
             return std::nullopt;
         }
-        return language == languages.front() ? PrintLanguage::English : PrintLanguage::Afrikaans;
+        PrintChoice choice;
+        choice.language =
+            language != nullptr && language->currentIndex() == 1 ? PrintLanguage::Afrikaans : PrintLanguage::English;
+        choice.rows = static_cast<RowScope>(group->checkedId());
+        return choice;
+    };
+    dialogs.employer = [](QWidget* parent, const EmployerDetails& now) -> std::optional<EmployerDetails> {
+        QDialog dialog(parent);
+        dialog.setWindowTitle(QStringLiteral("Employer on the payslips"));
+        auto* form = new QFormLayout(&dialog);
+        const auto field = [&](const QString& label, const QString& value) {
+            auto* edit = new QLineEdit(value, &dialog);
+            edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * 40);
+            form->addRow(label, edit);
+            return edit;
+        };
+        QLineEdit* name = field(QStringLiteral("Employer &name:"), now.name);
+        QLineEdit* paye = field(QStringLiteral("&PAYE reference number:"), now.payeReference);
+        QLineEdit* uif = field(QStringLiteral("&UIF reference number:"), now.uifReference);
+        QLineEdit* sdl = field(QStringLiteral("&SDL reference number:"), now.sdlReference);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+        form->addRow(buttons);
+        if (dialog.exec() != QDialog::Accepted) {
+            return std::nullopt;
+        }
+        return EmployerDetails{name->text().trimmed(), paye->text().trimmed(), uif->text().trimmed(),
+                               sdl->text().trimmed()};
     };
     dialogs.confirm = [](QWidget* parent, const QString& text) {
         return QMessageBox::question(parent, caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
@@ -109,6 +164,8 @@ frmStaffList::frmStaffList(AppContext& context, QWidget* parent)
 }
 
 frmStaffList::~frmStaffList() {
+    // The model's last signals (its undo stack says it is clean as it goes) find no window.
+    disconnect(m_model.get(), nullptr, this, nullptr);
     // The view and proxy go before the model they look at.
     delete m_table;
     delete m_proxy;
@@ -127,9 +184,9 @@ std::vector<batch::CalcSpec> frmStaffList::calculators() {
     m_context.settings.readSetup(setup, unusable, this);
     std::vector<batch::CalcSpec> all = batch::allCalculators(setup, unusable);
     std::vector<batch::CalcSpec> chosen;
-    for (const Offered& calc : offered) {
-        const auto found = std::find_if(all.begin(), all.end(),
-                                        [&calc](const batch::CalcSpec& each) { return each.name == calc.name; });
+    for (const char* name : offered) {
+        const auto found =
+            std::find_if(all.begin(), all.end(), [name](const batch::CalcSpec& each) { return each.name == name; });
         chosen.push_back(*found);
     }
     return chosen;
@@ -138,25 +195,36 @@ std::vector<batch::CalcSpec> frmStaffList::calculators() {
 void frmStaffList::build() {
     auto* layout = new QVBoxLayout(this);
 
-    auto* bar = new QHBoxLayout;
+    auto* choices = new QHBoxLayout;
     auto* label = new QLabel(QStringLiteral("Calc&ulator:"), this);
     m_calculator = new QComboBox(this);
     m_calculator->setObjectName(QStringLiteral("cmbCalculator"));
-    for (const Offered& calc : offered) {
-        m_calculator->addItem(QString::fromLatin1(calc.shown), QString::fromLatin1(calc.name));
+    for (const batch::CalcSpec& calc : calculators()) {
+        m_calculator->addItem(QString::fromStdString(batch::calculatorTitle(calc, PrintLanguage::English)),
+                              QString::fromStdString(calc.name));
     }
     label->setBuddy(m_calculator);
-    bar->addWidget(label);
-    bar->addWidget(m_calculator);
+    choices->addWidget(label);
+    choices->addWidget(m_calculator);
+    buildPeriod(choices);
+    choices->addStretch();
+    layout->addLayout(choices);
+
+    auto* bar = new QHBoxLayout;
     QPushButton* newButton = button(QStringLiteral("&New"), "cmdNew", this);
     QPushButton* openButton = button(QStringLiteral("&Open..."), "cmdOpen", this);
+    QPushButton* importButton = button(QStringLiteral("Impo&rt..."), "cmdImport", this);
     QPushButton* saveButton = button(QStringLiteral("&Save"), "cmdSave", this);
-    QPushButton* saveAsButton = button(QStringLiteral("Save &as..."), "cmdSaveAs", this);
-    QPushButton* exportButton = button(QStringLiteral("Export &results..."), "cmdExport", this);
+    QPushButton* saveAsButton = button(QStringLiteral("Sa&ve as..."), "cmdSaveAs", this);
+    QPushButton* exportButton = button(QStringLiteral("E&xport results..."), "cmdExport", this);
     QPushButton* addButton = button(QStringLiteral("A&dd row"), "cmdAddRow", this);
-    QPushButton* deleteButton = button(QStringLiteral("De&lete rows"), "cmdDeleteRows", this);
+    QPushButton* deleteButton = button(QStringLiteral("Delete ro&ws"), "cmdDeleteRows", this);
     QPushButton* printButton = button(QStringLiteral("&Print all..."), "cmdPrintAll", this);
-    for (QPushButton* b : {newButton, openButton, saveButton, saveAsButton, exportButton, printButton}) {
+    QPushButton* payslipsButton = button(QStringLiteral("Print p&ayslips..."), "cmdPrintPayslips", this);
+    QPushButton* employerButton = button(QStringLiteral("Emp&loyer..."), "cmdEmployer", this);
+    QPushButton* editButton = button(QStringLiteral("Ed&it"), "cmdEdit", this);
+    for (QPushButton* b : {newButton, openButton, importButton, saveButton, saveAsButton, exportButton, printButton,
+                           payslipsButton, employerButton}) {
         bar->addWidget(b);
     }
     bar->addStretch();
@@ -164,10 +232,11 @@ void frmStaffList::build() {
 
     // The row commands and the filter under the file commands, so every control fits the window.
     auto* rows = new QHBoxLayout;
+    rows->addWidget(editButton);
     rows->addWidget(addButton);
     rows->addWidget(deleteButton);
     rows->addStretch();
-    auto* filterLabel = new QLabel(QStringLiteral("F&ilter by name:"), this);
+    auto* filterLabel = new QLabel(QStringLiteral("Filter &by name:"), this);
     m_filter = new QLineEdit(this);
     m_filter->setObjectName(QStringLiteral("txtFilter"));
     m_filter->setClearButtonEnabled(true);
@@ -215,8 +284,16 @@ void frmStaffList::build() {
     connect(addButton, &QPushButton::clicked, this, &frmStaffList::addRow);
     connect(deleteButton, &QPushButton::clicked, this, &frmStaffList::deleteRows);
     connect(printButton, &QPushButton::clicked, this, &frmStaffList::printAll);
+    connect(payslipsButton, &QPushButton::clicked, this, &frmStaffList::printPayslips);
+    connect(importButton, &QPushButton::clicked, this, &frmStaffList::importRows);
+    connect(employerButton, &QPushButton::clicked, this, &frmStaffList::editEmployer);
     connect(m_filter, &QLineEdit::textChanged, m_proxy, &QSortFilterProxyModel::setFilterFixedString);
+    connect(m_filter, &QLineEdit::textChanged, this, &frmStaffList::showTotals);
+    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, &frmStaffList::showTotals);
     connect(m_model.get(), &StaffListModel::changed, this, &frmStaffList::showTotals);
+    connect(m_model.get(), &StaffListModel::changed, this, &frmStaffList::showPeriod);
+    buildEditMenu(editButton, deleteButton);
+    offerPeriods();
 }
 
 bool frmStaffList::chooseCalculator(const QString& name) {
@@ -239,6 +316,7 @@ void frmStaffList::calculatorChosen(int index) {
     }
     m_shownCalculator = index;
     m_model->reset(calculators()[static_cast<std::size_t>(index)]);
+    offerPeriods();
 }
 
 void frmStaffList::newList() {
@@ -354,44 +432,80 @@ QString frmStaffList::askPdfFile() {
     return chosen;
 }
 
-void frmStaffList::printAll() {
-    commitEdit();
-    const batch::StaffList& list = m_model->list();
-    const batch::StaffTotals totals = list.totals();
-    if (totals.valid == 0) {
-        showError(QStringLiteral("There is no computed row to print: add an employee or correct the refused rows."));
-        return;
+std::vector<std::size_t> frmStaffList::selectedRows() const {
+    std::set<std::size_t> rows;
+    for (const QModelIndex& index : m_table->selectionModel()->selectedRows()) {
+        rows.insert(static_cast<std::size_t>(m_proxy->mapToSource(index).row()));
     }
-    PrintLanguage language = PrintLanguage::English;
-    if (list.calculator().printLanguages) {
-        const std::optional<PrintLanguage> chosen = m_dialogs.printLanguage(this);
+    return {rows.begin(), rows.end()};
+}
+
+std::vector<std::size_t> frmStaffList::filteredRows() const {
+    std::vector<std::size_t> rows;
+    if (m_filter->text().isEmpty()) {
+        return rows;
+    }
+    for (int row = 0; row < m_proxy->rowCount(); ++row) {
+        rows.push_back(static_cast<std::size_t>(m_proxy->mapToSource(m_proxy->index(row, 0)).row()));
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+RowScope frmStaffList::suggestedScope() const {
+    // One row is selected as soon as a cell is clicked; it takes two to mean a choice of rows.
+    if (!m_filter->text().isEmpty()) {
+        return RowScope::Filtered;
+    }
+    return selectedRows().size() > 1 ? RowScope::Selected : RowScope::All;
+}
+
+batch::RowChoice frmStaffList::rowsOf(RowScope scope) const {
+    switch (scope) {
+    case RowScope::Selected:
+        return selectedRows();
+    case RowScope::Filtered:
+        return m_filter->text().isEmpty() ? batch::RowChoice() : batch::RowChoice(filteredRows());
+    case RowScope::All:
+        break;
+    }
+    return std::nullopt;
+}
+
+bool frmStaffList::askPrint(const QString& title, bool languages, PrintChoice& choice, QString& path) {
+    commitEdit(); // a half-typed cell is printed as typed
+    PrintOffer offer;
+    offer.title = title;
+    offer.languages = languages;
+    offer.all = m_model->rowCount();
+    offer.selected = static_cast<int>(selectedRows().size());
+    offer.filtered = m_filter->text().isEmpty() ? 0 : m_proxy->rowCount();
+    offer.suggested = suggestedScope();
+    choice = PrintChoice{PrintLanguage::English, offer.suggested};
+    // With one language and no rows to choose from there is nothing to ask.
+    if (languages || offer.selected > 0 || offer.filtered > 0) {
+        const std::optional<PrintChoice> chosen = m_dialogs.printOptions(this, offer);
         if (!chosen) {
-            return;
+            return false;
         }
-        language = *chosen;
+        choice = *chosen;
     }
-    const QString path = askPdfFile();
+    if (m_model->list().totals(rowsOf(choice.rows)).valid == 0) {
+        showError(QStringLiteral("There is no computed row to print: add an employee or correct the refused rows."));
+        return false;
+    }
+    path = askPdfFile();
     if (path.isEmpty()) {
-        return;
+        return false;
     }
     m_lastPdf = path;
-    QProgressDialog progress(QStringLiteral("Printing every employee to %1...").arg(QFileInfo(path).fileName()),
-                             QStringLiteral("Cancel"), 0, static_cast<int>(totals.valid), this);
-    progress.setWindowTitle(caption);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(0);
-    progress.setValue(0);
-    const StaffPdfOutcome outcome =
-        writeStaffPdf(list, language, m_context.appFolder, path, [&progress](std::size_t done, std::size_t) {
-            progress.setValue(static_cast<int>(done));
-            return !progress.wasCanceled();
-        });
-    progress.reset();
+    return true;
+}
+
+void frmStaffList::reportPrint(const StaffPdfOutcome& outcome, const QString& path, const QString& what) {
     switch (outcome.status) {
     case StaffPdfOutcome::Status::Written: {
-        QString text = (outcome.printed == 1 ? QStringLiteral("1 printout")
-                                             : QStringLiteral("%1 printouts").arg(outcome.printed)) +
-                       QStringLiteral(" and a page of totals were written to %1.").arg(QDir::toNativeSeparators(path));
+        QString text = what.arg(outcome.printed).arg(QDir::toNativeSeparators(path));
         if (outcome.refused == 1) {
             text += QStringLiteral(" 1 refused row was left out.");
         } else if (outcome.refused > 1) {
@@ -402,7 +516,7 @@ void frmStaffList::printAll() {
     }
     case StaffPdfOutcome::Status::Cancelled:
         m_context.messages.show(this, MessageSink::Icon::Information, caption,
-                                QStringLiteral("Print all was cancelled; no file was written."));
+                                QStringLiteral("The print was cancelled; no file was written."));
         break;
     case StaffPdfOutcome::Status::Failed:
         showError(outcome.error);
@@ -410,6 +524,232 @@ void frmStaffList::printAll() {
     }
     activateWindow();
     m_table->setFocus();
+}
+
+namespace {
+
+// Progress with Cancel over a print of `total` pages.
+class PrintProgress final {
+public:
+    PrintProgress(QWidget* parent, const QString& text, std::size_t total)
+        : m_dialog(text, QStringLiteral("Cancel"), 0, static_cast<int>(total), parent) {
+        m_dialog.setWindowTitle(caption);
+        m_dialog.setWindowModality(Qt::WindowModal);
+        m_dialog.setMinimumDuration(0);
+        m_dialog.setValue(0);
+    }
+    ~PrintProgress() { m_dialog.reset(); }
+    PrintProgress(const PrintProgress&) = delete;
+    PrintProgress& operator=(const PrintProgress&) = delete;
+
+    StaffPdfProgress tell() {
+        return [this](std::size_t done, std::size_t) {
+            m_dialog.setValue(static_cast<int>(done));
+            return !m_dialog.wasCanceled();
+        };
+    }
+
+private:
+    QProgressDialog m_dialog;
+};
+
+} // namespace
+
+void frmStaffList::printAll() {
+    const batch::StaffList& list = m_model->list();
+    PrintChoice choice;
+    QString path;
+    if (!askPrint(QStringLiteral("Print all"), list.calculator().printLanguages, choice, path)) {
+        return;
+    }
+    const batch::RowChoice rows = rowsOf(choice.rows);
+    StaffPdfOutcome outcome;
+    {
+        PrintProgress progress(this, QStringLiteral("Printing to %1...").arg(QFileInfo(path).fileName()),
+                               list.totals(rows).valid);
+        outcome = writeStaffPdf(list, choice.language, m_context.appFolder, path, progress.tell(), {}, rows);
+    }
+    reportPrint(outcome, path,
+                outcome.printed == 1 ? QStringLiteral("%1 printout and a page of totals were written to %2.")
+                                     : QStringLiteral("%1 printouts and a page of totals were written to %2."));
+}
+
+void frmStaffList::printPayslips() {
+    const batch::StaffList& list = m_model->list();
+    if (!list.calculator().payslip) {
+        showError(QStringLiteral("Payslips come from a Monthly, Weekly or Daily list."));
+        return;
+    }
+    PrintChoice choice;
+    QString path;
+    if (!askPrint(QStringLiteral("Print payslips"), true, choice, path)) {
+        return;
+    }
+    const batch::RowChoice rows = rowsOf(choice.rows);
+    StaffPdfOutcome outcome;
+    {
+        PrintProgress progress(this, QStringLiteral("Printing payslips to %1...").arg(QFileInfo(path).fileName()),
+                               list.totals(rows).valid);
+        outcome = writePayslipsPdf(list, choice.language, employerDetails(), path, progress.tell(), rows);
+    }
+    reportPrint(outcome, path,
+                outcome.printed == 1 ? QStringLiteral("%1 payslip was written to %2.")
+                                     : QStringLiteral("%1 payslips were written to %2."));
+}
+
+EmployerDetails frmStaffList::employerDetails() const {
+    return m_context.preferences != nullptr ? m_context.preferences->employerDetails() : m_employer;
+}
+
+void frmStaffList::editEmployer() {
+    const std::optional<EmployerDetails> edited = m_dialogs.employer(this, employerDetails());
+    if (!edited) {
+        return;
+    }
+    if (m_context.preferences != nullptr) {
+        m_context.preferences->setEmployerDetails(*edited);
+    }
+    m_employer = *edited;
+}
+
+void frmStaffList::importRows() {
+    const QString path = m_dialogs.openFile(this, QStringLiteral("Import employees from a staff list"));
+    if (path.isEmpty()) {
+        return;
+    }
+    if (const QString error = m_model->importRows(path); !error.isEmpty()) {
+        showError(error);
+    }
+}
+
+void frmStaffList::pasteRows() {
+    const QModelIndex current = m_table->currentIndex();
+    const int at = current.isValid() ? m_proxy->mapToSource(current).row() + 1 : m_model->rowCount();
+    const int added = m_model->pasteRows(at, QGuiApplication::clipboard()->text());
+    if (added > 0) {
+        m_filter->clear();
+        m_table->setCurrentIndex(m_proxy->mapFromSource(m_model->index(at, m_model->nameColumn())));
+    }
+}
+
+void frmStaffList::buildEditMenu(QPushButton* edit, QPushButton* deleteButton) {
+    auto* menu = new QMenu(edit);
+    menu->setObjectName(QStringLiteral("mnuEdit"));
+    QUndoStack& stack = m_model->undoStack();
+    QAction* undo = stack.createUndoAction(this, QStringLiteral("&Undo"));
+    undo->setObjectName(QStringLiteral("mnuUndo"));
+    undo->setShortcut(QKeySequence::Undo);
+    QAction* redo = stack.createRedoAction(this, QStringLiteral("&Redo"));
+    redo->setObjectName(QStringLiteral("mnuRedo"));
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    auto* paste = new QAction(QStringLiteral("&Paste rows"), this);
+    paste->setObjectName(QStringLiteral("mnuPasteRows"));
+    paste->setShortcut(QKeySequence::Paste);
+    connect(paste, &QAction::triggered, this, &frmStaffList::pasteRows);
+    auto* remove = new QAction(QStringLiteral("&Delete rows"), this);
+    remove->setObjectName(QStringLiteral("mnuDeleteRows"));
+    connect(remove, &QAction::triggered, deleteButton, &QPushButton::click);
+    for (QAction* action : {undo, redo, paste}) {
+        // Within the staff list only: the calculators' own fields keep their keys.
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(action);
+    }
+    menu->addAction(undo);
+    menu->addAction(redo);
+    menu->addSeparator();
+    menu->addAction(paste);
+    menu->addAction(remove);
+    edit->setMenu(menu);
+}
+
+void frmStaffList::buildPeriod(QHBoxLayout* bar) {
+    auto* label = new QLabel(QStringLiteral("Pa&y period:"), this);
+    m_period = new QComboBox(this);
+    m_period->setObjectName(QStringLiteral("cmbPayPeriod"));
+    label->setBuddy(m_period);
+    m_periodStart = new QLineEdit(this);
+    m_periodStart->setObjectName(QStringLiteral("txtPeriodStart"));
+    m_periodEnd = new QLineEdit(this);
+    m_periodEnd->setObjectName(QStringLiteral("txtPeriodEnd"));
+    for (QLineEdit* date : {m_periodStart, m_periodEnd}) {
+        date->setPlaceholderText(QStringLiteral("dd/mm/yyyy"));
+        date->setMaximumWidth(date->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16);
+        connect(date, &QLineEdit::editingFinished, this, &frmStaffList::periodChosen);
+    }
+    bar->addWidget(label);
+    bar->addWidget(m_period);
+    bar->addWidget(m_periodStart);
+    bar->addWidget(new QLabel(QStringLiteral("to"), this));
+    bar->addWidget(m_periodEnd);
+    connect(m_period, &QComboBox::activated, this, &frmStaffList::periodChosen);
+}
+
+void frmStaffList::offerPeriods() {
+    const QSignalBlocker blocker(m_period);
+    m_period->clear();
+    m_period->addItem(QStringLiteral("Each row's own"), -2);
+    if (m_model->list().calculator().name == "monthly") {
+        for (int month = 0; month < batch::taxYearMonths; ++month) {
+            m_period->addItem(QString::fromStdString(batch::monthName(month, PrintLanguage::English)), month);
+        }
+    }
+    m_period->addItem(QStringLiteral("Dates"), -1);
+    showPeriod();
+}
+
+void frmStaffList::showPeriod() {
+    const std::optional<batch::PayPeriod>& period = m_model->list().payPeriod();
+    const int month = period ? batch::taxYearMonthOf(*period) : -2;
+    const int shown = m_period->findData(period && m_period->findData(month) < 0 ? -1 : month);
+    {
+        const QSignalBlocker blocker(m_period);
+        m_period->setCurrentIndex(std::max(shown, 0));
+    }
+    const bool dates = m_period->currentData().toInt() == -1;
+    for (QLineEdit* date : {m_periodStart, m_periodEnd}) {
+        date->setEnabled(dates);
+    }
+    if (period) {
+        m_periodStart->setText(QString::fromStdString(formatDayNumber(period->start)));
+        m_periodEnd->setText(QString::fromStdString(formatDayNumber(period->end)));
+    } else if (!dates) {
+        m_periodStart->clear();
+        m_periodEnd->clear();
+    }
+}
+
+void frmStaffList::periodChosen() {
+    const int chosen = m_period->currentData().toInt();
+    if (chosen == -2) {
+        m_model->setPayPeriod(std::nullopt);
+        return;
+    }
+    if (chosen >= 0) {
+        m_model->setPayPeriod(batch::taxYearMonth(chosen));
+        return;
+    }
+    m_periodStart->setEnabled(true);
+    m_periodEnd->setEnabled(true);
+    if (m_periodStart->text().isEmpty()) {
+        m_periodStart->setFocus();
+        return;
+    }
+    // A single day, as a daily list has, needs no end date.
+    const QString end = m_periodEnd->text().isEmpty() ? m_periodStart->text() : m_periodEnd->text();
+    std::string problem;
+    std::optional<batch::PayPeriod> period =
+        batch::parsePeriod((m_periodStart->text() + QLatin1Char(' ') + end).toStdString(), problem);
+    if (period) {
+        if (std::optional<std::string> refused = batch::periodProblem(m_model->list().calculator().name, *period)) {
+            problem = *refused;
+            period.reset();
+        }
+    }
+    if (!period) {
+        showError(QStringLiteral("The pay period cannot be used: %1.").arg(QString::fromStdString(problem)));
+        return;
+    }
+    m_model->setPayPeriod(period);
 }
 
 void frmStaffList::addRow() {
@@ -430,18 +770,28 @@ void frmStaffList::deleteRows() {
     if (rows.empty() && m_table->currentIndex().isValid()) {
         rows.insert(m_proxy->mapToSource(m_table->currentIndex()).row());
     }
+    if (rows.empty()) {
+        return;
+    }
+    // Undone as one step, so the question before a delete is not needed.
+    m_model->undoStack().beginMacro(rows.size() == 1 ? QStringLiteral("Delete a row")
+                                                     : QStringLiteral("Delete %1 rows").arg(rows.size()));
     for (const int row : rows) {
         m_model->removeRows(row, 1);
     }
+    m_model->undoStack().endMacro();
 }
 
 void frmStaffList::showTotals() {
     const batch::StaffList& list = m_model->list();
-    const batch::StaffTotals totals = list.totals();
+    const RowScope scope = suggestedScope();
+    const batch::RowChoice rows = rowsOf(scope);
+    const batch::StaffTotals totals = list.totals(rows);
     const batch::CalcSpec& calc = list.calculator();
-    QString counts = QStringLiteral("%1 employees, %2 computed").arg(list.size()).arg(totals.valid);
-    if (totals.refused > 0) {
-        counts += QStringLiteral(", %1 refused (shaded; not in the totals)").arg(totals.refused);
+    const batch::StaffTotals all = rows ? list.totals() : totals;
+    QString counts = QStringLiteral("%1 employees, %2 computed").arg(list.size()).arg(all.valid);
+    if (all.refused > 0) {
+        counts += QStringLiteral(", %1 refused (shaded; not in the totals)").arg(all.refused);
     }
     if (m_model->modified()) {
         counts += QStringLiteral(" - not saved");
@@ -457,17 +807,22 @@ void frmStaffList::showTotals() {
     QStringList parts;
     for (std::size_t i = 0; i < calc.inputs.size(); ++i) {
         if (list.moneyInput(i)) {
-            parts << part(calc.inputs[i].name, totals.inputCents[i]);
+            parts << part(batch::inputCaption(calc, i, PrintLanguage::English), totals.inputCents[i]);
         }
     }
     for (std::size_t i = 0; i < calc.outputs.size(); ++i) {
-        parts << part(calc.outputs[i], totals.outputCents[i]);
+        parts << part(batch::outputCaption(calc, i, PrintLanguage::English), totals.outputCents[i]);
     }
-    m_totals->setText(QStringLiteral("Totals: ") + parts.join(QStringLiteral(";  ")));
+    const QString whose = scope == RowScope::Filtered   ? QStringLiteral("Totals of the %1 rows the filter shows: ")
+                          : scope == RowScope::Selected ? QStringLiteral("Totals of the %1 selected rows: ")
+                                                        : QStringLiteral("Totals: ");
+    m_totals->setText((rows ? whose.arg(rows->size()) : whose) + parts.join(QStringLiteral(";  ")));
     m_payOver->setVisible(totals.period);
-    m_payOver->setText(QStringLiteral("<b>Paid over:</b> PAYE %1 + UIF (employee and employer) %2 + skills levy %3 "
-                                      "= <b>%4</b>")
-                           .arg(moneyText(totals.payeCents), moneyText(totals.uifCents), moneyText(totals.sdlCents),
+    const batch::PayOverCaptions& over = batch::payOverCaptions();
+    const auto said = [](const batch::Caption& text) { return QString::fromStdString(text.english).toHtmlEscaped(); };
+    m_payOver->setText(QStringLiteral("<b>%1:</b> %2 %3 + %4 %5 + %6 %7 = <b>%8</b>")
+                           .arg(said(over.heading), said(over.paye), moneyText(totals.payeCents), said(over.uif),
+                                moneyText(totals.uifCents), said(over.sdl), moneyText(totals.sdlCents),
                                 moneyText(totals.payOverCents())));
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "batch/stafflist.h"
 #include "calc/printrecord.h"
+#include "services/preferences.h"
 
 #include <QString>
 #include <QWidget>
@@ -10,20 +12,42 @@
 #include <optional>
 #include <vector>
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSortFilterProxyModel;
 class QTableView;
+class QHBoxLayout;
 
 namespace quorvel {
 
 struct AppContext;
 class StaffListModel;
+struct StaffPdfOutcome;
 namespace batch {
 struct CalcSpec;
 }
+
+// Which rows a print or the totals take.
+enum class RowScope { All, Selected, Filtered };
+
+// What a print asks: the language (when the printout has two) and the rows, with how many each
+// choice holds; the choice it suggests is the filter's rows, else the selection's, else all.
+struct PrintOffer {
+    QString title;
+    bool languages = false;
+    int all = 0;
+    int selected = 0;
+    int filtered = 0; // 0 when no filter is set
+    RowScope suggested = RowScope::All;
+};
+
+struct PrintChoice {
+    PrintLanguage language = PrintLanguage::English;
+    RowScope rows = RowScope::All;
+};
 
 // The questions the staff list asks; tests answer them in place of dialogs.
 struct StaffListDialogs {
@@ -31,10 +55,12 @@ struct StaffListDialogs {
     std::function<QString(QWidget*, const QString& caption)> openFile;
     std::function<QString(QWidget*, const QString& caption, const QString& suggested)> saveFile;
     std::function<Unsaved(QWidget*, const QString& text)> unsaved;
+    // The language and rows of a print; nothing when the user cancelled.
+    std::function<std::optional<PrintChoice>(QWidget*, const PrintOffer&)> printOptions;
+    // The employer the payslips name, as the user corrects it; nothing when cancelled.
+    std::function<std::optional<EmployerDetails>(QWidget*, const EmployerDetails&)> employer;
     // A yes-or-no question; true for yes.
     std::function<bool(QWidget*, const QString& text)> confirm;
-    // The language of the printouts; nothing when the user cancelled.
-    std::function<std::optional<PrintLanguage>(QWidget*)> printLanguage;
 };
 
 // A whole payroll run: one calculator's employees from a CSV file, each row computed, with the
@@ -83,9 +109,28 @@ private:
     bool saveTo(QString path);
     void exportResults();
     void printAll();
+    void printPayslips();
+    void importRows();
+    void pasteRows();
+    void editEmployer();
     void addRow();
     void deleteRows();
     void showTotals();
+    // The pay period's controls: filled for the calculator, shown as the list has it, read back.
+    void buildPeriod(QHBoxLayout* bar);
+    void offerPeriods();
+    void showPeriod();
+    void periodChosen();
+    void buildEditMenu(QPushButton* edit, QPushButton* deleteButton);
+    // The rows of the list a scope takes, in list order; nothing for every row.
+    batch::RowChoice rowsOf(RowScope scope) const;
+    std::vector<std::size_t> selectedRows() const;
+    std::vector<std::size_t> filteredRows() const;
+    RowScope suggestedScope() const;
+    // Asks for the language and rows, then the file; false when the user cancelled.
+    bool askPrint(const QString& title, bool languages, PrintChoice& choice, QString& path);
+    void reportPrint(const StaffPdfOutcome& outcome, const QString& path, const QString& what);
+    EmployerDetails employerDetails() const;
     // Whether unsaved edits may go: saved or discarded as the user says.
     bool mayDiscard();
     // Where "Print all" writes, asked through the program's file chooser; empty when cancelled.
@@ -103,8 +148,12 @@ private:
     QLabel* m_counts = nullptr;
     QLabel* m_totals = nullptr;
     QLabel* m_payOver = nullptr;
+    QComboBox* m_period = nullptr;
+    QLineEdit* m_periodStart = nullptr;
+    QLineEdit* m_periodEnd = nullptr;
     int m_shownCalculator = 0;
     QString m_lastPdf;
+    EmployerDetails m_employer; // kept here when the program keeps no preferences
     bool m_discardOnClose = false;
 };
 

@@ -9,9 +9,11 @@
 #include "windows/staff/frmstafflist.h"
 
 #include <QAbstractProxyModel>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -87,6 +89,8 @@ class StaffListWindowTest final : public QObject {
     QList<QString> m_confirmed;
     bool m_confirmAnswer = false;
     std::optional<PrintLanguage> m_language;
+    std::optional<RowScope> m_scope; // the suggested rows when none
+    QList<PrintOffer> m_offers;
     int m_languageAsked = 0;
 
     std::unique_ptr<frmStaffList> makeWindow() {
@@ -100,9 +104,17 @@ class StaffListWindowTest final : public QObject {
         StaffListDialogs d;
         d.openFile = [](QWidget*, const QString&) { return QStringLiteral(QV_SAMPLE_LIST); };
         d.saveFile = [this](QWidget*, const QString&, const QString&) { return m_savePath; };
-        d.printLanguage = [this](QWidget*) {
-            ++m_languageAsked;
-            return m_language;
+        d.printOptions = [this](QWidget*, const PrintOffer& offer) -> std::optional<PrintChoice> {
+            m_languageAsked += offer.languages ? 1 : 0;
+            m_offers << offer;
+            if (!m_language) {
+                return std::nullopt;
+            }
+            return PrintChoice{*m_language, m_scope.value_or(offer.suggested)};
+        };
+        d.employer = [](QWidget*, const EmployerDetails&) -> std::optional<EmployerDetails> {
+            return EmployerDetails{QStringLiteral("Karoo Bakery (Pty) Ltd"), QStringLiteral("7123456789"),
+                                   QStringLiteral("U123456789"), QStringLiteral("L123456789")};
         };
         d.confirm = [this](QWidget*, const QString& text) {
             m_confirmed << text;
@@ -128,6 +140,8 @@ private Q_SLOTS:
         m_confirmAnswer = false;
         m_savePath = m_dir.filePath(QStringLiteral("saved.csv"));
         m_language = PrintLanguage::Afrikaans;
+        m_scope.reset();
+        m_offers.clear();
         m_languageAsked = 0;
     }
 
@@ -182,15 +196,125 @@ private Q_SLOTS:
         QVERIFY(test::pdfText(chooser.answer).contains(QStringLiteral("Stelvar Salary Package Calculation")));
     }
 
+    // Print all, Print payslips and the totals take the filter's rows, else two or more selected
+    // rows, and the dialog is told which.
+    void chosenRowsArePrintedAndTotalled() {
+        test::RecordingFileChooser chooser;
+        m_context->context.files = &chooser;
+        const auto window = makeWindow();
+        window->show();
+        QVERIFY(window->openFile(QStringLiteral(QV_SAMPLE_LIST)));
+        auto* table = window->findChild<QTableView*>(QStringLiteral("tblStaff"));
+        window->findChild<QLineEdit*>(QStringLiteral("txtFilter"))->setText(QStringLiteral("van"));
+        QVERIFY2(label(*window, "lblTotals").startsWith(QStringLiteral("Totals of the 1 rows the filter shows: ")),
+                 qPrintable(label(*window, "lblTotals")));
+        // Pieter's PAYE, UIF both sides and levy.
+        QVERIFY2(label(*window, "lblPayOver").endsWith(QStringLiteral("= <b>10 344.32</b>")),
+                 qPrintable(label(*window, "lblPayOver")));
+
+        m_language = PrintLanguage::English;
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdEmployer")), Qt::LeftButton);
+        chooser.answer = m_dir.filePath(QStringLiteral("one.pdf"));
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdPrintPayslips")), Qt::LeftButton);
+        QCOMPARE(m_offers.size(), 1);
+        QCOMPARE(m_offers.last().suggested, RowScope::Filtered);
+        QCOMPARE(m_offers.last().filtered, 1);
+        QCOMPARE(m_offers.last().all, 6);
+        const QString slips = test::pdfText(chooser.answer);
+        QCOMPARE(slips.count(QStringLiteral("Payslip")), 1);
+        for (const char* expected : {"Pieter van Wyk", "Karoo Bakery (Pty) Ltd", "7123456789", "Net pay"}) {
+            QVERIFY2(slips.contains(QString::fromUtf8(expected)), expected);
+        }
+
+        window->findChild<QLineEdit*>(QStringLiteral("txtFilter"))->clear();
+        table->selectionModel()->select(table->model()->index(1, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        table->selectionModel()->select(table->model()->index(3, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QVERIFY(label(*window, "lblTotals").startsWith(QStringLiteral("Totals of the 2 selected rows: ")));
+        chooser.answer = m_dir.filePath(QStringLiteral("two.pdf"));
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdPrintAll")), Qt::LeftButton);
+        QCOMPARE(m_offers.last().suggested, RowScope::Selected);
+        QCOMPARE(m_offers.last().selected, 2);
+        const QString two = test::pdfText(chooser.answer);
+        QCOMPARE(two.count(QStringLiteral("Monthly Check")), 2);
+        QVERIFY(two.contains(QStringLiteral("Pieter van Wyk")) && two.contains(QStringLiteral("Johan Botha")));
+        QVERIFY(!two.contains(QStringLiteral("Thandi Mokoena")));
+        QVERIFY(two.contains(QStringLiteral("Chosen rows: 2 of 6")));
+
+        // The user may still print everyone with rows selected.
+        m_scope = RowScope::All;
+        chooser.answer = m_dir.filePath(QStringLiteral("all.pdf"));
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdPrintAll")), Qt::LeftButton);
+        QCOMPARE(test::pdfText(chooser.answer).count(QStringLiteral("Monthly Check")), 6);
+    }
+
+    // Ctrl+Z undoes a delete and an edit in turn, Ctrl+Shift+Z and Ctrl+Y redo; Delete rows asks nothing.
+    void undoAndRedoByKeys() {
+        const auto window = makeWindow();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QVERIFY(window->openFile(QStringLiteral(QV_SAMPLE_LIST)));
+        auto* table = window->findChild<QTableView*>(QStringLiteral("tblStaff"));
+        QVERIFY(
+            table->model()->setData(table->model()->index(2, salaryColumn(window->model())), QStringLiteral("9100")));
+        table->setCurrentIndex(table->model()->index(0, 0));
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdDeleteRows")), Qt::LeftButton);
+        QCOMPARE(window->model().rowCount(), 5);
+        QVERIFY(m_asked.isEmpty());
+        QVERIFY(m_context->messages.messages.isEmpty());
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(window->model().rowCount(), 6);
+        QCOMPARE(window->model().list().rows()[0].name, std::string("Thandi Mokoena"));
+        QCOMPARE(window->model().list().rows()[2].texts[1], std::string("9100"));
+        QTest::keyClick(table, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(window->model().list().rows()[2].texts[1], std::string("7800"));
+        QVERIFY(!window->model().modified());
+        QTest::keyClick(table, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(window->model().list().rows()[2].texts[1], std::string("9100"));
+        QTest::keyClick(table, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(window->model().rowCount(), 5);
+        auto* edit = window->findChild<QMenu*>(QStringLiteral("mnuEdit"));
+        QVERIFY(edit);
+        QCOMPARE(edit->actions().first()->text(), QStringLiteral("&Undo Delete a row"));
+    }
+
+    // The month chosen for the list shows in every row without dates and comes back with the file.
+    void payPeriodIsChosenAndRestored() {
+        QFile::remove(m_savePath);
+        QVERIFY(QFile::copy(QStringLiteral(QV_SAMPLE_LIST), m_savePath));
+        QFile::remove(m_savePath + QStringLiteral(".period"));
+        {
+            const auto window = makeWindow();
+            QVERIFY(window->openFile(m_savePath));
+            auto* period = window->findChild<QComboBox*>(QStringLiteral("cmbPayPeriod"));
+            QVERIFY(period);
+            const int july = period->findText(QStringLiteral("July 2007"));
+            QVERIFY(july > 0);
+            period->setCurrentIndex(july);
+            Q_EMIT period->activated(july);
+            QCOMPARE(window->model().list().payPeriod(), std::optional<batch::PayPeriod>(batch::taxYearMonth(4)));
+            QVERIFY(window->model().modified());
+            QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdSave")), Qt::LeftButton);
+        }
+        const auto window = makeWindow();
+        QVERIFY(window->openFile(m_savePath));
+        QCOMPARE(window->findChild<QComboBox*>(QStringLiteral("cmbPayPeriod"))->currentText(),
+                 QStringLiteral("July 2007"));
+        window->model().undoStack().undo(); // nothing to undo in a list just opened
+        QCOMPARE(window->model().list().payPeriod(), std::optional<batch::PayPeriod>(batch::taxYearMonth(4)));
+    }
+
     void opensTheSampleAndShowsWhatIsPaidOver() {
         const auto window = makeWindow();
         window->show();
         QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdOpen")), Qt::LeftButton);
         QCOMPARE(window->model().rowCount(), 6);
         QCOMPARE(label(*window, "lblPayOver"),
-                 QStringLiteral("<b>Paid over:</b> PAYE 36 939.76 + UIF (employee and employer) 1 166.96 + skills "
-                                "levy 1 508.01 = <b>39 614.73</b>"));
-        QVERIFY2(label(*window, "lblTotals").contains(QStringLiteral("salary\u00a0131\u00a0700.00")),
+                 QStringLiteral("<b>Paid over by the employer:</b> PAYE (tax deductions) 36 939.76 + UIF (employee and "
+                                "employer) 1 166.96 + Skills levy 1 508.01 = <b>39 614.73</b>"));
+        QVERIFY2(label(*window, "lblTotals").contains(QStringLiteral("Remuneration/salary\u00a0131\u00a0700.00")),
                  qPrintable(label(*window, "lblTotals")));
 
         // One salary changed through the table: Naledi now earns what Sipho does.
@@ -198,8 +322,8 @@ private Q_SLOTS:
         QAbstractItemModel* shown = table->model();
         QVERIFY(shown->setData(shown->index(2, salaryColumn(window->model())), QStringLiteral("3900")));
         QCOMPARE(label(*window, "lblPayOver"),
-                 QStringLiteral("<b>Paid over:</b> PAYE 36 237.76 + UIF (employee and employer) 1 088.96 + skills "
-                                "levy 1 469.01 = <b>38 795.73</b>"));
+                 QStringLiteral("<b>Paid over by the employer:</b> PAYE (tax deductions) 36 237.76 + UIF (employee and "
+                                "employer) 1 088.96 + Skills levy 1 469.01 = <b>38 795.73</b>"));
         QVERIFY(label(*window, "lblCounts").endsWith(QStringLiteral("not saved")));
 
         // Sorting by salary and filtering by name work on the view, not on the list.

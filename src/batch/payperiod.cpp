@@ -1,0 +1,140 @@
+#include "batch/payperiod.h"
+
+#include "calc/periodtax.h"
+#include "calc/taxyear.h"
+
+#include <array>
+#include <fstream>
+#include <iterator>
+
+namespace quorvel::batch {
+namespace {
+
+constexpr int firstYear = 2007;
+constexpr int firstMonth = 3; // March
+
+CivilDate monthStart(int month) {
+    const int calendar = firstMonth - 1 + month; // months since January of the first year
+    return {firstYear + calendar / 12, calendar % 12 + 1, 1};
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+} // namespace
+
+PayPeriod taxYearMonth(int month) {
+    const CivilDate first = monthStart(month);
+    const int start = dayNumberFromCivil(first);
+    return {start, start + daysInMonth(first.year, first.month) - 1};
+}
+
+int taxYearMonthOf(const PayPeriod& period) {
+    for (int month = 0; month < taxYearMonths; ++month) {
+        if (taxYearMonth(month) == period) {
+            return month;
+        }
+    }
+    return -1;
+}
+
+std::string monthName(int month, PrintLanguage language) {
+    static constexpr std::array<const char*, 12> english{"January",   "February", "March",    "April",
+                                                         "May",       "June",     "July",     "August",
+                                                         "September", "October",  "November", "December"};
+    static constexpr std::array<const char*, 12> afrikaans{"Januarie",  "Februarie", "Maart",    "April",
+                                                           "Mei",       "Junie",     "Julie",    "Augustus",
+                                                           "September", "Oktober",   "November", "Desember"};
+    const CivilDate first = monthStart(month);
+    const auto index = static_cast<std::size_t>(first.month - 1);
+    return std::string(language == PrintLanguage::Afrikaans ? afrikaans[index] : english[index]) + ' ' +
+           std::to_string(first.year);
+}
+
+std::string periodText(const PayPeriod& period, PrintLanguage language) {
+    if (const int month = taxYearMonthOf(period); month >= 0) {
+        return monthName(month, language);
+    }
+    if (period.start == period.end) {
+        return formatDayNumber(period.start);
+    }
+    return formatDayNumber(period.start) + " - " + formatDayNumber(period.end);
+}
+
+std::optional<PayPeriod> parsePeriod(std::string_view text, std::string& problem) {
+    text = trimmed(text);
+    const std::size_t gap = text.find_first_of(" \t");
+    const std::string_view first = text.substr(0, gap);
+    const std::string_view second = gap == std::string_view::npos ? first : trimmed(text.substr(gap));
+    const std::optional<int> start = parseDayNumber(first);
+    const std::optional<int> end = parseDayNumber(second);
+    if (!start || !end) {
+        problem = "a pay period is a start and an end date, dd/mm/yyyy";
+        return std::nullopt;
+    }
+    if (*start < taxYearFirstDay || *end > taxYearLastDay) {
+        problem = "the pay period must lie within the tax year, 01/03/2007 to 29/02/2008";
+        return std::nullopt;
+    }
+    if (*end < *start) {
+        problem = "the pay period ends before it starts";
+        return std::nullopt;
+    }
+    return PayPeriod{*start, *end};
+}
+
+std::optional<std::string> periodProblem(std::string_view calculator, const PayPeriod& period) {
+    constexpr int weekDays = 7;
+    if (calculator == "monthly") {
+        if (const std::optional<CheckMessage> failure = monthlyDateCheck(period.start, period.end)) {
+            return failure->text;
+        }
+    } else if (calculator == "weekly" && daysInPeriod(period.start, period.end) > weekDays) {
+        return "a week's pay period is at most 7 days";
+    } else if (calculator == "daily" && period.start != period.end) {
+        return "a day's pay period is one day";
+    }
+    return std::nullopt;
+}
+
+std::string periodFileOf(const std::string& csvPath) {
+    return csvPath + ".period";
+}
+
+std::string periodFileText(const PayPeriod& period) {
+    return "period " + formatDayNumber(period.start) + ' ' + formatDayNumber(period.end) + '\n';
+}
+
+std::optional<PayPeriod> readPeriodBeside(const std::string& csvPath, std::string& problem) {
+    if (csvPath.empty() || csvPath == "-") {
+        return std::nullopt;
+    }
+    std::ifstream in(periodFileOf(csvPath), std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    // A period is one short line; more is no period of ours.
+    std::string text(256, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return readPeriodText(text, problem);
+}
+
+std::optional<PayPeriod> readPeriodText(std::string_view text, std::string& problem) {
+    text = trimmed(text);
+    constexpr std::string_view key = "period ";
+    if (!text.starts_with(key) || text.find('\n') != std::string_view::npos) {
+        problem = "not a pay period: one line \"period START END\" is expected";
+        return std::nullopt;
+    }
+    return parsePeriod(text.substr(key.size()), problem);
+}
+
+} // namespace quorvel::batch
