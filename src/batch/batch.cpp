@@ -845,7 +845,7 @@ private:
             piece->numbered = false;
             piece->done = false;
             piece->broken.reset();
-            m_todo.push_back(piece);
+            m_queued.push_back(piece);
             m_inOrder.push_back(piece);
         }
         m_changed.notify_all();
@@ -858,12 +858,12 @@ private:
             Piece* piece = nullptr;
             {
                 std::unique_lock lock(m_mutex);
-                m_changed.wait(lock, [this] { return m_inputEnded || !m_todo.empty(); });
-                if (m_todo.empty()) {
+                m_changed.wait(lock, [this] { return m_inputEnded || !m_queued.empty(); });
+                if (m_queued.empty()) {
                     return;
                 }
-                piece = m_todo.front();
-                m_todo.pop_front();
+                piece = m_queued.front();
+                m_queued.pop_front();
             }
             work(*piece, rows, scratch);
         }
@@ -976,7 +976,7 @@ private:
     std::condition_variable m_changed;
     std::vector<std::unique_ptr<Piece>> m_free;
     std::vector<std::unique_ptr<Piece>> m_held; // cut and not yet written
-    std::deque<Piece*> m_todo;                  // cut and not yet taken by a worker
+    std::deque<Piece*> m_queued;                  // cut and not yet taken by a worker
     std::deque<Piece*> m_inOrder;               // cut and not yet written, in input order
     std::size_t m_pieces = 0;                   // pieces cut
     std::size_t m_numbered = 0;                 // pieces numbered, in order

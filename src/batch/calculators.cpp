@@ -47,8 +47,8 @@ std::size_t findInput(const CalcSpec& calculator, std::string_view name) {
 }
 
 std::string inputCaption(const CalcSpec& calculator, std::size_t input, PrintLanguage language) {
-    const InputSpec& spec = calculator.inputs.at(input);
-    return spec.caption.empty() ? spec.name : spec.caption.in(language);
+    const InputSpec& shown = calculator.inputs.at(input);
+    return shown.caption.empty() ? shown.name : shown.caption.in(language);
 }
 
 std::string outputCaption(const CalcSpec& calculator, std::size_t output, PrintLanguage language) {

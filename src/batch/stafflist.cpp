@@ -280,16 +280,16 @@ std::optional<Printout> StaffList::printout(const StaffRow& staff, PrintLanguage
 }
 
 std::string StaffList::shownDefault(std::size_t input) const {
-    const InputSpec& spec = m_calculator.inputs.at(input);
-    if (m_payPeriod && spec.kind == InputKind::Date) {
-        if (spec.name == "startDate") {
+    const InputSpec& given = m_calculator.inputs.at(input);
+    if (m_payPeriod && given.kind == InputKind::Date) {
+        if (given.name == "startDate") {
             return formatDayNumber(m_payPeriod->start);
         }
-        if (spec.name == "endDate") {
+        if (given.name == "endDate") {
             return formatDayNumber(m_payPeriod->end);
         }
     }
-    return spec.defaultText;
+    return given.defaultText;
 }
 
 void StaffList::setPayPeriod(std::optional<PayPeriod> period) {
