@@ -58,8 +58,11 @@ def run(command, stdin_path, stdout_path=os.devnull):
     """Wall seconds, CPU seconds (user + system, all threads) and peak resident set (MB) of one run."""
     with tempfile.NamedTemporaryFile("r") as report, open(stdin_path) as source, open(stdout_path, "w") as sink:
         start = time.perf_counter()
-        subprocess.run(["/usr/bin/time", "-f", "%U %S %M", "-o", report.name] + command, stdin=source, stdout=sink,
-                       check=False)
+        done = subprocess.run(["/usr/bin/time", "-f", "%U %S %M", "-o", report.name] + command, stdin=source,
+                              stdout=sink, check=False)
+        # Status 1 is a refused row, part of the figures; anything else would time an error message.
+        if done.returncode not in (0, 1):
+            sys.exit("benchmark run failed with status %d: %s" % (done.returncode, " ".join(command)))
         seconds = time.perf_counter() - start
         user, system, peak_kb = report.read().split()[-3:]
     return seconds, float(user) + float(system), int(peak_kb) / 1024.0
@@ -114,11 +117,11 @@ def main():
     peer_s = best(peer, csv_path, repeats=1)
     ntg_s = best([calc, "net-to-gross", "--csv"], ntg_path)
     steps_path = os.path.join(work, "steps.csv")
-    csv_explain_s = best([calc, "monthly", "--csv", "--explain", steps_path], csv_path)
+    csv_explain_s = best([calc, "monthly", "--csv", "--explain=" + steps_path], csv_path)
     json_explain_s = best([calc, "monthly", "--explain"], json_path)
     timings = [("monthly --csv", csv_s), ("monthly JSON", json_s), ("monthly --csv, one core", csv_one_s),
                ("monthly JSON, one core", json_one_s), ("Python peer, monthly CSV", peer_s),
-               ("net-to-gross --csv", ntg_s), ("monthly --csv --explain FILE", csv_explain_s),
+               ("net-to-gross --csv", ntg_s), ("monthly --csv --explain=FILE", csv_explain_s),
                ("monthly JSON --explain", json_explain_s)]
     if baseline:
         timings += [("baseline monthly --csv", best([baseline, "monthly", "--csv"], csv_path)),

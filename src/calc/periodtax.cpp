@@ -117,48 +117,49 @@ std::string days(const Trace& trace, int count) {
 void workAnnualised(Trace& trace, PeriodKind kind, double periodIncome, const PeriodParameters& p, double annual) {
     const bool full = fullPeriod(kind, p);
     std::string label = trace.say("Income for a year", "Inkomste vir 'n jaar");
-    std::string formula = money(periodIncome);
+    std::string scaling;
     switch (kind) {
     case PeriodKind::Month:
         if (!full) {
             label += trace.say(", scaled by the ", ", geskaal met die ") + days(trace, p.daysInMonth) +
                      trace.say(" of the month over the ", " van die maand oor die ") + days(trace, p.daysWorked) +
                      trace.say(" worked", " gewerk");
-            formula += " × " + fig(p.daysInMonth) + " ÷ " + fig(p.daysWorked);
+            scaling += " × " + fig(p.daysInMonth) + " ÷ " + fig(p.daysWorked);
         }
-        formula += " × 12";
+        scaling += " × 12";
         break;
     case PeriodKind::Week:
         if (!full) {
             label += trace.say(", scaled by the ", ", geskaal met die ") + days(trace, p.normalWeekDays) +
                      trace.say(" of a normal week over the ", " van 'n normale week oor die ") +
                      days(trace, p.thisWeekDays) + trace.say(" of this one", " van hierdie een");
-            formula += " × " + fig(p.normalWeekDays) + " ÷ " + fig(p.thisWeekDays);
+            scaling += " × " + fig(p.normalWeekDays) + " ÷ " + fig(p.thisWeekDays);
         }
-        formula += " × 52";
+        scaling += " × 52";
         break;
     case PeriodKind::Day:
         label += trace.say(": 261 work days", ": 261 werkdae");
-        formula += " × 261";
+        scaling += " × 261";
         break;
     }
-    trace.work(label, formula, annual);
+    trace.workExactly(
+        label, [&](FigureText write) { return write(periodIncome) + scaling; }, annual);
 }
 
 // Bringing a year's figure back to the period, as workAnnualised took it there.
-std::string bringBackWork(PeriodKind kind, double annualAmount, const PeriodParameters& p) {
+std::string bringBackWork(PeriodKind kind, double annualAmount, const PeriodParameters& p, FigureText write = &money) {
     const bool full = fullPeriod(kind, p);
     switch (kind) {
     case PeriodKind::Month:
-        return money(annualAmount) + " ÷ 12" +
+        return write(annualAmount) + " ÷ 12" +
                (full ? std::string() : " × " + fig(p.daysWorked) + " ÷ " + fig(p.daysInMonth));
     case PeriodKind::Week:
-        return money(annualAmount) + " ÷ 52" +
+        return write(annualAmount) + " ÷ 52" +
                (full ? std::string() : " × " + fig(p.thisWeekDays) + " ÷ " + fig(p.normalWeekDays));
     case PeriodKind::Day:
         break;
     }
-    return money(annualAmount) + " ÷ 261";
+    return write(annualAmount) + " ÷ 261";
 }
 
 // The period's tax is the tax deduction the window shows unless it falls below 0.
@@ -201,13 +202,14 @@ void tracePeriodIncome(Trace* trace, const PeriodTaxInput& in, const PeriodTaxRe
 // A sum that names its terms in its label: "salary + taxable travel less pension".
 class NamedSum final {
 public:
-    explicit NamedSum(const Trace& trace)
-        : m_trace(trace) {}
+    explicit NamedSum(const Trace& trace, FigureText write = &money)
+        : m_trace(trace)
+        , m_write(write) {}
     void add(double value, const char* english, const char* afrikaans, const std::string& text) {
         term(value, english, afrikaans, false, text);
     }
     void less(double value, const char* english, const char* afrikaans) {
-        term(value, english, afrikaans, true, money(value));
+        term(value, english, afrikaans, true, m_write(value));
     }
     // ": salary + bonus", or nothing for a sum of nothing.
     std::string names() const { return m_names.empty() ? std::string() : ": " + m_names; }
@@ -227,13 +229,14 @@ private:
     }
 
     const Trace& m_trace;
+    FigureText m_write;
     SumText m_sum;
     std::string m_names;
 };
 
 // The taxable travel allowance as a term: the monthly working has a line for it, the others work it in place.
-std::string travelTerm(PeriodKind kind, const PeriodTaxInput& in, const PeriodTaxResult& result) {
-    return kind == PeriodKind::Month ? money(result.taxableTravel) : "60 % × " + money(in.travelAllowance);
+std::string travelTerm(PeriodKind kind, const PeriodTaxInput& in, const PeriodTaxResult& result, FigureText write) {
+    return kind == PeriodKind::Month ? write(result.taxableTravel) : "60 % × " + write(in.travelAllowance);
 }
 
 // The period's income as a clerk adds it up, naming only the figures that are there.
@@ -252,57 +255,81 @@ void workPeriodIncome(Trace& trace, PeriodKind kind, const PeriodTaxInput& in, c
                 {}, shown, "taxableTravel", 0);
         }
     }
-    NamedSum income(trace);
-    income.add(in.salary, "salary", "salaris", money(in.salary));
-    income.add(in.commissions, "commissions", "kommissie", money(in.commissions));
-    income.add(result.taxableTravel, "taxable travel", "belasbare reistoelae", travelTerm(kind, in, result));
-    income.less(in.medicalAid, "medical aid", "mediese fonds");
-    income.less(in.pensionContributions, "pension", "pensioen");
-    income.less(in.raContributions, "R/A", "U/T");
-    trace.work(trace.say("Income for ", "Inkomste vir ") + periodWords(trace, kind) + income.names(), income.formula(),
-               periodIncome);
+    const auto income = [&](FigureText write) {
+        NamedSum sum(trace, write);
+        sum.add(in.salary, "salary", "salaris", write(in.salary));
+        sum.add(in.commissions, "commissions", "kommissie", write(in.commissions));
+        sum.add(result.taxableTravel, "taxable travel", "belasbare reistoelae", travelTerm(kind, in, result, write));
+        sum.less(in.medicalAid, "medical aid", "mediese fonds");
+        sum.less(in.pensionContributions, "pension", "pensioen");
+        sum.less(in.raContributions, "R/A", "U/T");
+        return sum;
+    };
+    trace.workExactly(
+        trace.say("Income for ", "Inkomste vir ") + periodWords(trace, kind) + income(&money).names(),
+        [&](FigureText write) { return income(write).formula(); }, periodIncome);
 }
 
 void workUifAndSdl(Trace& trace, PeriodKind kind, const PeriodTaxInput& in, const PeriodSetup& setup, double uifBase,
                    double ceiling, const UifAndSdl& levies) {
     const double travel = in.travelAllowance * taxableTravelShare;
-    const std::string travelText = kind == PeriodKind::Month ? money(travel) : "60 % × " + money(in.travelAllowance);
-    NamedSum pay(trace);
-    pay.add(in.salary, "salary", "salaris", money(in.salary));
-    pay.add(in.bonus, "bonus", "bonus", money(in.bonus));
-    pay.add(travel, "taxable travel", "belasbare reistoelae", travelText);
-    std::string levied = pay.bracketed();
-    std::string onWhat = pay.names();
-    if (uifBase > ceiling) {
-        trace.work(trace.say("Pay for UIF", "Besoldiging vir UIF") + pay.names(), pay.formula(), uifBase);
+    const auto travelText = [&](FigureText write) {
+        return kind == PeriodKind::Month ? write(travel) : "60 % × " + write(in.travelAllowance);
+    };
+    const auto pay = [&](FigureText write) {
+        NamedSum sum(trace, write);
+        sum.add(in.salary, "salary", "salaris", write(in.salary));
+        sum.add(in.bonus, "bonus", "bonus", write(in.bonus));
+        sum.add(travel, "taxable travel", "belasbare reistoelae", travelText(write));
+        return sum;
+    };
+    const bool capped = uifBase > ceiling;
+    std::string onWhat = pay(&money).names();
+    if (capped) {
+        trace.workExactly(
+            trace.say("Pay for UIF", "Besoldiging vir UIF") + onWhat,
+            [&](FigureText write) { return pay(write).formula(); }, uifBase);
         if (kind == PeriodKind::Month) {
             trace.work(
                 trace.say("Above the UIF ceiling for a month: levied on", "Bo die UIF-plafon vir 'n maand: gehef op"),
                 {}, ceiling);
         } else {
-            trace.work(kind == PeriodKind::Week
-                           ? trace.say("Above the UIF ceiling for a week, the monthly limit × 12 ÷ 52: levied on",
-                                       "Bo die UIF-plafon vir 'n week, die maandelikse limiet × 12 ÷ 52: gehef op")
-                           : trace.say("Above the UIF ceiling for a day, the monthly limit × 12 ÷ 200: levied on",
-                                       "Bo die UIF-plafon vir 'n dag, die maandelikse limiet × 12 ÷ 200: gehef op"),
-                       money(setup.uifLimit) + " × 12 ÷ " + (kind == PeriodKind::Week ? "52" : "200"), ceiling);
+            trace.workExactly(
+                kind == PeriodKind::Week
+                    ? trace.say("Above the UIF ceiling for a week, the monthly limit × 12 ÷ 52: levied on",
+                                "Bo die UIF-plafon vir 'n week, die maandelikse limiet × 12 ÷ 52: gehef op")
+                    : trace.say("Above the UIF ceiling for a day, the monthly limit × 12 ÷ 200: levied on",
+                                "Bo die UIF-plafon vir 'n dag, die maandelikse limiet × 12 ÷ 200: gehef op"),
+                [&](FigureText write) {
+                    return write(setup.uifLimit) + " × 12 ÷ " + (kind == PeriodKind::Week ? "52" : "200");
+                },
+                ceiling);
         }
-        levied = money(ceiling);
         onWhat = trace.say(": the ceiling", ": die plafon");
     }
-    trace.work(trace.say("UIF employee, ", "UIF werknemer, ") + percent(setup.employeeUIF) + onWhat,
-               levied + " × " + percent(setup.employeeUIF), levies.uifEmployee, "uifEmployee");
-    trace.work(trace.say("UIF employer, ", "UIF werkgewer, ") + percent(setup.employerUIF) + onWhat,
-               levied + " × " + percent(setup.employerUIF), levies.uifEmployer, "uifEmployer");
-    NamedSum sdlBase(trace);
-    sdlBase.add(in.salary, "salary", "salaris", money(in.salary));
-    sdlBase.add(in.bonus, "bonus", "bonus", money(in.bonus));
-    sdlBase.add(travel, "taxable travel", "belasbare reistoelae", travelText);
-    sdlBase.less(in.pensionContributions, "pension", "pensioen");
-    sdlBase.less(in.raContributions, "R/A", "U/T");
-    sdlBase.add(in.commissions, "commissions", "kommissie", money(in.commissions));
-    trace.work(trace.say("Skills levy, ", "Vaardigheidsheffing, ") + percent(setup.skillLevy) + sdlBase.names(),
-               sdlBase.bracketed() + " × " + percent(setup.skillLevy), levies.sdl, "sdl");
+    const auto levied = [&](FigureText write) { return capped ? write(ceiling) : pay(write).bracketed(); };
+    trace.workExactly(
+        trace.say("UIF employee, ", "UIF werknemer, ") + percent(setup.employeeUIF) + onWhat,
+        [&](FigureText write) { return levied(write) + " × " + percent(setup.employeeUIF); }, levies.uifEmployee,
+        "uifEmployee");
+    trace.workExactly(
+        trace.say("UIF employer, ", "UIF werkgewer, ") + percent(setup.employerUIF) + onWhat,
+        [&](FigureText write) { return levied(write) + " × " + percent(setup.employerUIF); }, levies.uifEmployer,
+        "uifEmployer");
+    const auto sdlBase = [&](FigureText write) {
+        NamedSum sum(trace, write);
+        sum.add(in.salary, "salary", "salaris", write(in.salary));
+        sum.add(in.bonus, "bonus", "bonus", write(in.bonus));
+        sum.add(travel, "taxable travel", "belasbare reistoelae", travelText(write));
+        sum.less(in.pensionContributions, "pension", "pensioen");
+        sum.less(in.raContributions, "R/A", "U/T");
+        sum.add(in.commissions, "commissions", "kommissie", write(in.commissions));
+        return sum;
+    };
+    trace.workExactly(
+        trace.say("Skills levy, ", "Vaardigheidsheffing, ") + percent(setup.skillLevy) + sdlBase(&money).names(),
+        [&](FigureText write) { return sdlBase(write).bracketed() + " × " + percent(setup.skillLevy); }, levies.sdl,
+        "sdl");
 }
 
 std::string text(PrintLanguage language, const char* english, const char* afrikaans) {
@@ -502,19 +529,27 @@ PeriodTaxResult calculatePeriodTax(PeriodKind kind, PeriodTaxInput& input, const
                         taxWithoutBonus, rebate, age, RebateFloor::AtZero);
                     trace->work(trace->say("Tax on the bonus", "Belasting op die bonus"),
                                 SumText().plus(withBonus).minus(withoutBonus).str(), withBonus - withoutBonus);
-                    trace->work(trace->say("Tax without the bonus for ", "Belasting sonder die bonus vir ") +
-                                    periodWords(*trace, kind),
-                                bringBackWork(kind, withoutBonus, params), backToPeriod);
-                    trace->work(trace->say("Tax for ", "Belasting vir ") + periodWords(*trace, kind) +
-                                    trace->say(": the bonus's tax + the rest", ": die bonus se belasting + die res"),
-                                SumText().plus(withBonus - withoutBonus).plus(backToPeriod).str(), periodTax,
-                                shownField(periodTax));
+                    trace->workExactly(
+                        trace->say("Tax without the bonus for ", "Belasting sonder die bonus vir ") +
+                            periodWords(*trace, kind),
+                        [&](FigureText write) { return bringBackWork(kind, withoutBonus, params, write); },
+                        backToPeriod);
+                    trace->workExactly(
+                        trace->say("Tax for ", "Belasting vir ") + periodWords(*trace, kind) +
+                            trace->say(": the bonus's tax + the rest", ": die bonus se belasting + die res"),
+                        [&](FigureText write) {
+                            return SumText(write).plus(withBonus - withoutBonus).plus(backToPeriod).str();
+                        },
+                        periodTax, shownField(periodTax));
                 } else {
                     workLessRebate(*trace, trace->say("Tax for a year", "Belasting vir 'n jaar"), taxWithoutBonus,
                                    rebate, age, RebateFloor::AtZero);
-                    trace->work(trace->say("Tax for ", "Belasting vir ") + periodWords(*trace, kind),
-                                withoutBonus == 0 ? std::string() : bringBackWork(kind, withoutBonus, params),
-                                periodTax, shownField(periodTax));
+                    trace->workExactly(
+                        trace->say("Tax for ", "Belasting vir ") + periodWords(*trace, kind),
+                        [&](FigureText write) {
+                            return withoutBonus == 0 ? std::string() : bringBackWork(kind, withoutBonus, params, write);
+                        },
+                        periodTax, shownField(periodTax));
                 }
             });
         }
@@ -543,16 +578,21 @@ PeriodTaxResult calculatePeriodTax(PeriodKind kind, PeriodTaxInput& input, const
                         ? trace->say("Tax for a year without the bonus", "Belasting vir 'n jaar sonder die bonus")
                         : trace->say("Tax for a year", "Belasting vir 'n jaar");
                 workLessRebate(*trace, withoutBonus, taxWithoutBonus, rebate, input.age, RebateFloor::None);
-                const std::string back = bringBackWork(kind, taxWithoutBonus - rebate, params);
+                const auto back = [&](FigureText write) {
+                    return bringBackWork(kind, taxWithoutBonus - rebate, params, write);
+                };
                 if (input.bonus != 0) {
-                    trace->work(trace->say("The rest for ", "Die res vir ") + period, back, backToPeriod);
-                    trace->work(trace->say("Tax for ", "Belasting vir ") + period +
-                                    trace->say(": the bonus's tax + the rest", ": die bonus se belasting + die res"),
-                                SumText().plus(taxWithBonus - taxWithoutBonus).plus(backToPeriod).str(), periodTax,
-                                shownField(periodTax));
+                    trace->workExactly(trace->say("The rest for ", "Die res vir ") + period, back, backToPeriod);
+                    trace->workExactly(
+                        trace->say("Tax for ", "Belasting vir ") + period +
+                            trace->say(": the bonus's tax + the rest", ": die bonus se belasting + die res"),
+                        [&](FigureText write) {
+                            return SumText(write).plus(taxWithBonus - taxWithoutBonus).plus(backToPeriod).str();
+                        },
+                        periodTax, shownField(periodTax));
                 } else {
-                    trace->work(trace->say("Tax for ", "Belasting vir ") + period, back, periodTax,
-                                shownField(periodTax));
+                    trace->workExactly(trace->say("Tax for ", "Belasting vir ") + period, back, periodTax,
+                                       shownField(periodTax));
                 }
             });
         }

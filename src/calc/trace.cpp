@@ -1,5 +1,6 @@
 #include "calc/trace.h"
 
+#include "calc/arithmetic.h"
 #include "calc/rounding.h"
 
 #include <algorithm>
@@ -25,6 +26,17 @@ void Trace::work(std::string label, std::string formula, double value, std::stri
         }
     }
     m_working.push_back({std::move(label), std::move(formula), value, formatAmount(value, decimals), std::move(field)});
+}
+
+bool isHalfWayBetween(double value, int decimals) {
+    const double scaled = std::fabs(value) * std::pow(10.0, decimals);
+    return std::fabs(scaled - std::floor(scaled) - 0.5) < 1e-4;
+}
+
+bool Trace::showsTheSame(const std::string& formula, double value, int decimals) {
+    const std::optional<double> worked = workedAgain(formula);
+    return !worked || isHalfWayBetween(*worked, decimals) ||
+           formatAmount(*worked, decimals) == formatAmount(value, decimals);
 }
 
 void Trace::workNote(std::string label) {
@@ -122,7 +134,7 @@ SumText& SumText::plus(double value) {
     if (value == 0.0 || money(value) == "0") {
         return *this;
     }
-    return plusText(value, money(std::fabs(value)));
+    return plusText(value, m_write(std::fabs(value)));
 }
 
 SumText& SumText::plusText(double value, const std::string& text) {

@@ -7,6 +7,17 @@
 
 namespace quorvel {
 
+// A figure as the working writes it: digits grouped in threes, whole numbers without decimals,
+// otherwise two decimals, or up to six where the figure used has more.
+std::string fig(double value);
+
+// A sum of money as the working writes it: to the cent as the window rounds it, whole rand without
+// decimals.
+std::string money(double value);
+
+// How a line writes a figure: money (to the cent) or fig (as the calculation used it).
+using FigureText = std::string (*)(double);
+
 // One line of a calculation's working: what was worked out, the arithmetic with the figures the
 // calculation used, the result and the result field it feeds (empty for a figure on the way).
 struct TraceStep {
@@ -15,6 +26,9 @@ struct TraceStep {
     double value = 0.0;
     std::string valueText;
     std::string field;
+    // The line writes its figures as the calculation used them, not to the cent: to the cent they
+    // would give another figure than the one on screen.
+    bool inFull = false;
 };
 
 // The two views of one recording: the working a practitioner writes (money to the cent, plain
@@ -44,6 +58,25 @@ public:
     // arithmetic on figures written to the cent (see money), or empty where the label says it in words.
     void work(std::string label, std::string formula, double value, std::string field = {}, int decimals = 2);
     void workNote(std::string label);
+    // A line of the working whose arithmetic, worked again as written, gives its result as the
+    // window shows it. `formula` writes the arithmetic with the figure writer it is given: figures to
+    // the cent (money), unless worked again from them the line would give another result, as a small
+    // difference multiplied up would; then as the calculation used them (fig), and the line says so.
+    template <class Formula>
+    void workExactly(std::string label, const Formula& formula, double value, std::string field = {},
+                     int decimals = 2) {
+        std::string written = formula(&money);
+        const bool inFull = !showsTheSame(written, value, decimals);
+        if (inFull) {
+            written = formula(&fig);
+            label += say(" (figures used in full)", " (bedrae ten volle gebruik)");
+        }
+        const std::size_t before = m_working.size();
+        work(std::move(label), std::move(written), value, std::move(field), decimals);
+        if (m_working.size() > before) {
+            m_working.back().inFull = inFull;
+        }
+    }
 
     // The detail steps, every one as the calculation did it.
     const std::vector<TraceStep>& steps() const { return m_steps; }
@@ -63,10 +96,17 @@ public:
     std::string text(TraceView view = TraceView::Detail) const;
 
 private:
+    // Whether `formula`, worked again from the figures it writes, gives `value` as the window shows it.
+    static bool showsTheSame(const std::string& formula, double value, int decimals);
+
     std::vector<TraceStep> m_steps;
     std::vector<TraceStep> m_working;
     PrintLanguage m_language = PrintLanguage::English;
 };
+
+// Whether a figure lies half way between two neighbours of `decimals` places, as near as the
+// figures a working writes can tell: such a tie is stated as the window rounds it.
+bool isHalfWayBetween(double value, int decimals);
 
 // Whether a step's formula tells more than its result: a formula that is only the figure itself
 // says nothing the result does not.
@@ -78,10 +118,6 @@ template <class Record> [[gnu::cold, gnu::noinline]] void traceCold(Record recor
     record();
 }
 
-// A figure as the working writes it: digits grouped in threes, whole numbers without decimals,
-// otherwise two decimals, or up to six where the figure used has more.
-std::string fig(double value);
-
 // The text with the spaces that group digits ("250 000") made no-break spaces, so that a line
 // broken on screen or paper never splits a figure.
 std::string keepingFiguresWhole(std::string text);
@@ -89,14 +125,12 @@ std::string keepingFiguresWhole(std::string text);
 // A percentage as "7.5 %".
 std::string percent(double value);
 
-// A sum of money as the working writes it: to the cent as the window rounds it, whole rand without
-// decimals.
-std::string money(double value);
-
 // A sum as a clerk writes it: terms of zero left out, a negative term taken off rather than added
 // ("1 000 − 200", never "1 000 + -200"); "0" when every term is zero.
 class SumText final {
 public:
+    explicit SumText(FigureText write = &money)
+        : m_write(write) {}
     SumText& plus(double value);
     SumText& minus(double value) { return plus(-value); }
     // A term written as given, such as a product "0.6 × 2 000"; left out when `value` is zero.
@@ -105,6 +139,7 @@ public:
     int terms() const { return m_terms; }
 
 private:
+    FigureText m_write;
     std::string m_text;
     int m_terms = 0;
 };

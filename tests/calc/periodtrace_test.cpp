@@ -275,6 +275,34 @@ TEST(PeriodTrace, ShowsThePartMonthOfTheHelpPage) {
     EXPECT_NE(working.find("Tax for the month: 41 032.06 ÷ 12 × 17 ÷ 31 = 1 875.12\n"), std::string::npos) << working;
 }
 
+// Figures are written to the cent while the calculation keeps every decimal: across part months
+// and bonuses, a line that ends at a figure on screen still gives that figure
+// when worked again as written (writing its figures in full where the cents would not).
+TEST(PeriodTrace, EveryScreenFigureIsWorkedAgainExactly) {
+    int inFull = 0;
+    for (int daysWorked = 1; daysWorked <= 30; daysWorked += 3) {
+        for (const double salary : {7777.0, 4321.0, 10000.0, 35123.0, 99999.0}) {
+            for (const double bonus : {0.0, 1234.0}) {
+                PeriodTaxInput input{40, salary, 0, bonus, 333, 0, 101, 0};
+                const PeriodParameters params{30, daysWorked, 5, 5};
+                TaxState tax;
+                Trace trace;
+                const PeriodTaxResult result = calculatePeriodTax(PeriodKind::Month, input, params, tax, &trace);
+                const UifAndSdl levies = calculateUifAndSdl(PeriodKind::Month, input, deliveredPeriodSetup, &trace);
+                SCOPED_TRACE(testing::Message() << salary << " for " << daysWorked << " of 30 days, bonus " << bonus);
+                test::expectWorkingExplains(trace, {{"periodTax", formatAmount(result.periodTax)},
+                                                    {"uifEmployee", formatAmount(levies.uifEmployee)},
+                                                    {"sdl", formatAmount(levies.sdl)}});
+                for (const TraceStep& line : trace.workingLines()) {
+                    inFull += line.inFull ? 1 : 0;
+                }
+            }
+        }
+    }
+    // The sweep holds lines whose cents alone would miss the screen's figure.
+    EXPECT_GT(inFull, 0);
+}
+
 // A plain full month fits on a clerk's slip: income, year, table, rebate, month, UIF twice, levy.
 TEST(PeriodTrace, APlainFullMonthIsEightLines) {
     PeriodTaxInput input;

@@ -1,3 +1,4 @@
+#include "calc/arithmetic.h"
 #include "calc/trace.h"
 
 #include "support/casename.h"
@@ -7,8 +8,6 @@
 
 namespace quorvel {
 namespace {
-
-using test::FormulaEvaluator;
 
 struct FigureCase {
     const char* name;
@@ -53,7 +52,7 @@ constexpr FormulaCase formulaCases[] = {
 class TraceFormula : public testing::TestWithParam<FormulaCase> {};
 
 TEST_P(TraceFormula, IsWorkedAgain) {
-    const std::optional<double> value = FormulaEvaluator::evaluate(GetParam().formula);
+    const std::optional<double> value = workedAgain(GetParam().formula);
     ASSERT_TRUE(value.has_value());
     EXPECT_DOUBLE_EQ(*value, GetParam().value);
 }
@@ -62,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Formulas, TraceFormula, testing::ValuesIn(formulaCases)
 
 TEST(TraceFormula, RefusesWhatItCannotRead) {
     for (const char* text : {"", "1 +", "(1 + 2", "max()", "1 2", "x × 2", "1 1234"}) {
-        EXPECT_FALSE(FormulaEvaluator::evaluate(text).has_value()) << text;
+        EXPECT_FALSE(workedAgain(text).has_value()) << text;
     }
 }
 
