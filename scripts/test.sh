@@ -3,7 +3,8 @@
 # plain build and once under AddressSanitizer and UndefinedBehaviorSanitizer. Windows run on Qt's
 # offscreen platform, except the tests labelled "xvfb", which start their own virtual X display
 # (xvfb-run) and judge window fit and keys on it at 1366x768 and 1920x1080. The plain build's tests
-# also make the Debian package from that tree and check it; last, the fuzzers run for a bounded time.
+# also make the Debian package from that tree and check it; then the threaded batch's tests run under
+# ThreadSanitizer; last, the fuzzers run for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -24,6 +25,11 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp":print_suppressions=0 \
     run_suite build/asan -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON -DQV_BUILD_BENCH=OFF
+
+# The threaded batch under ThreadSanitizer: its tests run every row format on one and two threads.
+cmake -S . -B build/tsan -G Ninja -DQV_WERROR=ON -DQV_TSAN=ON -DQV_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build/tsan --parallel "$jobs" --target test_batch
+TSAN_OPTIONS=halt_on_error=1 build/tsan/bin/test_batch --gtest_brief=1
 
 # The libFuzzer harnesses, in their own clang tree.
 bash scripts/fuzz.sh
