@@ -196,10 +196,14 @@ std::string exampleBlock(const Example& example, const CalcSpec& calculator, std
         html += "<tr>" + cell(input.caption) + cell(input.shown) + cell(input.name) + cell(input.value) + "</tr>\n";
     }
     html += "</table>\n";
-    // The working a clerk checks, then every step with its exact figures, as Explain shows each.
-    for (const auto& [view, caption, tableClass] :
-         {std::tuple{TraceView::Working, "The working:", "working"},
-          std::tuple{TraceView::Detail, "Every step, with its exact figures (Show every step):", "every-step"}}) {
+    // The working a clerk checks, then every step with its exact figures, as Explain shows each; a
+    // calculation without a working of its own has only its steps, not the same table twice.
+    std::vector<std::tuple<TraceView, const char*, const char*>> views;
+    if (trace.hasWorking()) {
+        views.emplace_back(TraceView::Working, "The working:", "working");
+    }
+    views.emplace_back(TraceView::Detail, "Every step, with its exact figures (Show every step):", "every-step");
+    for (const auto& [view, caption, tableClass] : views) {
         html += std::string("<p>") + caption + "</p>\n";
         html += std::string("<table border=\"1\" cellpadding=\"3\" cellspacing=\"0\" class=\"") + tableClass + "\">\n";
         html += "<tr><th>Step</th><th>Working</th><th>Result</th></tr>\n";

@@ -27,8 +27,8 @@ struct Period {
     std::string annualiseWork(const std::string& bracketedAmount) const {
         return fullYear() ? bracketedAmount : bracketedAmount + " × " + fig(taxYearDays) + " ÷ " + fig(days);
     }
-    std::string prorateWork(double annualAmount) const {
-        return money(annualAmount) + " × " + fig(days) + " ÷ " + fig(taxYearDays);
+    std::string prorateWork(double annualAmount, FigureText write) const {
+        return write(annualAmount) + " × " + fig(days) + " ÷ " + fig(taxYearDays);
     }
 };
 
@@ -259,13 +259,13 @@ void traceFinal(Trace* trace, const AnnualResult& before, const AnnualResult& re
 }
 
 // A line of the working that ends at a figure the window shows: below 0 it says so and shows 0.
-void workShown(Trace& trace, const std::string& label, const std::string& formula, double value,
-               const std::string& field) {
+template <class Formula>
+void workShown(Trace& trace, const std::string& label, const Formula& formula, double value, const std::string& field) {
     if (value < 0) {
-        trace.work(label, formula, value);
+        trace.workExactly(label, formula, value);
         trace.work(label + trace.say(": below 0, shown as 0", ": onder 0, as 0 getoon"), {}, 0.0, field);
     } else {
-        trace.work(label, formula, value, field);
+        trace.workExactly(label, formula, value, field);
     }
 }
 
@@ -302,24 +302,38 @@ void workSplit(Trace& trace, const Period& period, const AnnualTaxes& taxes, dou
     const std::string payeFirst = SumText().plus(taxes.taxExBonus).minus(split.first.site).str();
     if (period.fullYear()) {
         const bool bonusToPaye = split.placed.total >= siteCap;
-        workShown(trace, site, bonus && !bonusToPaye ? SumText().plus(split.first.site).plus(split.bonusTax).str() : "",
-                  split.placed.site, "site");
-        workShown(trace, payeLabel,
-                  bonus && bonusToPaye ? SumText().plus(split.first.paye).plus(split.bonusTax).str() : payeFirst,
-                  split.placed.paye, "paye");
-        workShown(trace, total, bonus ? SumText().plus(taxes.taxExBonus).plus(split.bonusTax).str() : "",
-                  split.placed.total, "total");
+        workShown(
+            trace, site,
+            [&](FigureText write) {
+                return bonus && !bonusToPaye ? SumText(write).plus(split.first.site).plus(split.bonusTax).str() : "";
+            },
+            split.placed.site, "site");
+        workShown(
+            trace, payeLabel,
+            [&](FigureText write) {
+                return bonus && bonusToPaye ? SumText(write).plus(split.first.paye).plus(split.bonusTax).str()
+                                            : SumText(write).plus(taxes.taxExBonus).minus(split.first.site).str();
+            },
+            split.placed.paye, "paye");
+        workShown(
+            trace, total,
+            [&](FigureText write) {
+                return bonus ? SumText(write).plus(taxes.taxExBonus).plus(split.bonusTax).str() : "";
+            },
+            split.placed.total, "total");
         return;
     }
     trace.work(payeLabel, payeFirst, split.first.paye);
     const auto forDays = [&](double yearFigure, bool withBonus) {
-        const std::string prorated = yearFigure == 0  ? std::string()
-                                     : yearFigure < 0 ? "-" + period.prorateWork(-yearFigure)
-                                                      : period.prorateWork(yearFigure);
-        if (!withBonus || !bonus) {
-            return prorated.empty() ? "0" : prorated;
-        }
-        return prorated.empty() ? money(split.bonusTax) : prorated + " + " + money(split.bonusTax);
+        return [&period, &split, bonus, yearFigure, withBonus](FigureText write) {
+            const std::string prorated = yearFigure == 0  ? std::string()
+                                         : yearFigure < 0 ? "-" + period.prorateWork(-yearFigure, write)
+                                                          : period.prorateWork(yearFigure, write);
+            if (!withBonus || !bonus) {
+                return prorated.empty() ? std::string("0") : prorated;
+            }
+            return prorated.empty() ? write(split.bonusTax) : prorated + " + " + write(split.bonusTax);
+        };
     };
     const bool bonusToSite = taxes.taxExBonus + split.bonusTax <= siteCap;
     const std::string days = trace.say(" for the ", " vir die ") + fig(period.days) + trace.say(" days", " dae");

@@ -52,12 +52,12 @@ const TraceStep* Trace::workingFor(const std::string& field) const {
     return nullptr;
 }
 
+bool Trace::hasWorking() const {
+    return std::any_of(m_working.begin(), m_working.end(), [](const TraceStep& line) { return !line.field.empty(); });
+}
+
 std::vector<TraceStep> Trace::shown(TraceView view) const {
-    // A working ends at the figures on screen; lines that reach none (the tax table's, written for a
-    // calculation that has no working of its own) are no working, and every step is shown instead.
-    const bool complete =
-        std::any_of(m_working.begin(), m_working.end(), [](const TraceStep& line) { return !line.field.empty(); });
-    if (view == TraceView::Detail || !complete) {
+    if (view == TraceView::Detail || !hasWorking()) {
         return m_steps;
     }
     std::vector<TraceStep> lines = m_working;

@@ -90,7 +90,11 @@ public:
     const TraceStep* forField(const std::string& field) const;
     // The last working line that shows `field` as the window shows it.
     const TraceStep* workingFor(const std::string& field) const;
-    // What a view lists: the working ends with a note that its figures are shown to the cent.
+    // Whether the calculation recorded a working of its own: lines that reach a figure on screen.
+    // The tax table's lines, written for a calculation without a working, are none.
+    bool hasWorking() const;
+    // What a view lists: the working ends with a note that its figures are shown to the cent; a
+    // calculation without a working of its own lists every step in both views.
     std::vector<TraceStep> shown(TraceView view) const;
     // A view as lines of text, one a step, for copying and printing.
     std::string text(TraceView view = TraceView::Detail) const;

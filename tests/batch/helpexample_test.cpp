@@ -156,9 +156,13 @@ TEST_P(HelpExample, StepsAreTheExplainedTraceOfItsStatedInputs) {
     const Figures figures = runRow(*calculator, inputs, &trace);
     ASSERT_FALSE(figures.error) << name << ": " << figures.error->field << ": " << figures.error->message;
 
-    // The working first, every step below it.
+    // The working first, every step below it; without a working of its own, only the steps.
+    EXPECT_EQ(tableRows(html, "working").empty(), !trace.hasWorking()) << name;
     for (const auto& [view, tableClass] :
          {std::pair{TraceView::Working, "working"}, std::pair{TraceView::Detail, "every-step"}}) {
+        if (view == TraceView::Working && !trace.hasWorking()) {
+            continue;
+        }
         const std::vector<std::string> explained = lines(trace.text(view));
         const auto steps = tableRows(html, tableClass);
         ASSERT_EQ(steps.size(), explained.size()) << name << " " << tableClass << "\n" << trace.text(view);

@@ -150,6 +150,31 @@ TEST_P(AnnualTrace, SaysTheSameInAfrikaans) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, AnnualTrace, testing::ValuesIn(annualTraceCases), test::CaseName{});
 
+// A part year annualises and prorates figures written to the cent; the lines that end at SITE, PAYE
+// and the total still give them exactly when worked again as written.
+TEST(AnnualTrace, EveryScreenFigureIsWorkedAgainExactly) {
+    for (int endDate = mar31; endDate <= taxYearLastDay; endDate += 23) {
+        for (const double salary : {12345.0, 77777.0, 250001.0}) {
+            for (const double bonus : {0.0, 3333.0}) {
+                AnnualInput input;
+                input.age = 40;
+                input.salary = salary;
+                input.bonus = bonus;
+                input.commissions = salary > 100000 ? 7777 : 0;
+                input.pension = 1001;
+                input.endDate = endDate;
+                TaxState tax;
+                Trace trace;
+                const AnnualResult result = calculateAnnualTax(input, tax, &trace);
+                SCOPED_TRACE(testing::Message() << salary << " to day " << endDate << ", bonus " << bonus);
+                test::expectWorkingExplains(trace, {{"site", formatAmount(result.site)},
+                                                    {"paye", formatAmount(result.paye)},
+                                                    {"total", formatAmount(result.total)}});
+            }
+        }
+    }
+}
+
 TEST(AnnualTrace, NamesTheBracketAndItsFormula) {
     AnnualInput input;
     input.age = 40;
