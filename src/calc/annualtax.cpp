@@ -3,6 +3,7 @@
 #include "calc/inputlimits.h"
 #include "calc/periodtax.h"
 #include "calc/rounding.h"
+#include "calc/taxrecord.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -213,10 +214,6 @@ AnnualTaxes salaryPath(const AnnualInput& in, const Period& period, double rebat
                      taxes.taxExBonus);
     taxes.siteBaseTax = taxes.taxExBonus;
     return taxes;
-}
-
-std::string text(PrintLanguage language, const char* english, const char* afrikaans) {
-    return language == PrintLanguage::English ? english : afrikaans;
 }
 
 // The working of the first split into SITE and PAYE, before the bonus is placed.
@@ -472,39 +469,26 @@ AnnualResult calculateAnnualTax(AnnualInput& input, TaxState& tax, Trace* trace)
 PrintRecord annualPrintRecord(const AnnualInput& in, const AnnualResult& result, const std::string& employeeName,
                               PrintLanguage language) {
     const auto t = [language](const char* english, const char* afrikaans) {
-        return text(language, english, afrikaans);
+        return inLanguage(language, english, afrikaans);
     };
-    return {
-        {"TypeAM", t("Annual Check", "Jaarlikse Inkomste")},
-        {"Employee", t(" For : ", "Vir : ") + employeeName},
-        {"Age", t("Age : ", "Ouderdom : ")},
-        {"AgeNum", in.age},
-        {"Sal", t("Remuneration/salary", "Besoldiging")},
-        {"SalNum", in.salary},
-        {"DirFees", t("Commissions", "Kommissie")},
-        {"DirFeesNum", in.commissions},
-        {"Bonus", t("Bonus", "Bonus")},
-        {"BonusNum", in.bonus},
-        {"TravAll", t("Travel allowance received", "Reistoelae ontvang")},
-        {"RecBefNum", in.travelAllowance},
-        {"MedExp", t("Medical expenses", "Mediese onkoste")},
-        {"MedExpNum", in.medical},
-        {"PenCont", t("Allowable pension contributions", "Toelaatbare pension bydrae")},
-        {"PenContNum", in.pension},
-        {"RACont", t("Allowable R/A contributions", "Toelaatbare U/T bydrae")},
-        {"RAContNum", in.ra},
-        {"SDate", t("Start date", "Begin datum")},
-        {"SDateNum", formatDayNumber(in.startDate)},
-        {"EDate", t("End date", "Eind datum")},
-        {"EDateNum", formatDayNumber(in.endDate)},
-        {"SITE", t("SITE", "SIBW")},
-        {"SITENum", result.site},
-        {"PAYE", t("PAYE", "LBS")},
-        {"PAYENum", result.paye},
-        {"Total", t("Total", "Total")},
-        {"TotalNum", result.total},
-        {"EOE", t("(E.& O.E.)", "(B.& F.W.)")},
-    };
+    PrintRecord record = taxRecordHead("Annual Check", "Jaarlikse Inkomste", employeeName,
+                                       {in.age, in.salary, in.commissions}, language);
+    record.insert(record.end(), {
+                                    {"TravAll", t("Travel allowance received", "Reistoelae ontvang")},
+                                    {"RecBefNum", in.travelAllowance},
+                                });
+    appendTaxDeductions(record, {in.bonus, in.medical, in.pension, in.ra}, language);
+    appendTaxDates(record, in.startDate, in.endDate, language);
+    record.insert(record.end(), {
+                                    {"SITE", t("SITE", "SIBW")},
+                                    {"SITENum", result.site},
+                                    {"PAYE", t("PAYE", "LBS")},
+                                    {"PAYENum", result.paye},
+                                    {"Total", t("Total", "Total")},
+                                    {"TotalNum", result.total},
+                                    errorsAndOmissions(language),
+                                });
+    return record;
 }
 
 std::optional<CheckMessage> annualDateCheck(int startDate, int endDate) {

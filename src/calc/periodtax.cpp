@@ -2,6 +2,7 @@
 
 #include "calc/inputlimits.h"
 #include "calc/rounding.h"
+#include "calc/taxrecord.h"
 #include "calc/taxyear.h"
 
 #include <algorithm>
@@ -332,10 +333,6 @@ void workUifAndSdl(Trace& trace, PeriodKind kind, const PeriodTaxInput& in, cons
         "sdl");
 }
 
-std::string text(PrintLanguage language, const char* english, const char* afrikaans) {
-    return language == PrintLanguage::English ? english : afrikaans;
-}
-
 // A whole number as text with a blank where a minus sign would stand: " 7", "-1".
 std::string signedNumberText(int value) {
     return (value < 0 ? "" : " ") + std::to_string(value);
@@ -344,43 +341,19 @@ std::string signedNumberText(int value) {
 // The fields every period record starts with, up to the travel allowance caption.
 PrintRecord recordHead(const PeriodTaxInput& in, const std::string& employeeName, PrintLanguage language,
                        const char* englishTitle, const char* afrikaansTitle) {
-    const auto t = [language](const char* english, const char* afrikaans) {
-        return text(language, english, afrikaans);
-    };
-    return {
-        {"TypeAM", t(englishTitle, afrikaansTitle)},
-        {"Employee", t(" For : ", "Vir : ") + employeeName},
-        {"Age", t("Age : ", "Ouderdom : ")},
-        {"AgeNum", in.age},
-        {"Sal", t("Remuneration/salary", "Besoldiging")},
-        {"SalNum", in.salary},
-        {"DirFees", t("Commissions", "Kommissie")},
-        {"DirFeesNum", in.commissions},
-    };
+    return taxRecordHead(englishTitle, afrikaansTitle, employeeName, {in.age, in.salary, in.commissions}, language);
 }
 
 // The bonus and the three deductions, which follow the travel allowance in every period record.
 void appendDeductions(PrintRecord& record, const PeriodTaxInput& in, PrintLanguage language) {
-    const auto t = [language](const char* english, const char* afrikaans) {
-        return text(language, english, afrikaans);
-    };
-    record.insert(record.end(), {
-                                    {"Bonus", t("Bonus", "Bonus")},
-                                    {"BonusNum", in.bonus},
-                                    {"MedExp", t("Medical expenses", "Mediese onkoste")},
-                                    {"MedExpNum", in.medicalAid},
-                                    {"PenCont", t("Allowable pension contributions", "Toelaatbare pension bydrae")},
-                                    {"PenContNum", in.pensionContributions},
-                                    {"RACont", t("Allowable R/A contributions", "Toelaatbare U/T bydrae")},
-                                    {"RAContNum", in.raContributions},
-                                });
+    appendTaxDeductions(record, {in.bonus, in.medicalAid, in.pensionContributions, in.raContributions}, language);
 }
 
 // The tax and the contributions; the contributions as their two-decimal result fields show them.
 void appendResults(PrintRecord& record, const PeriodTaxResult& result, PrintLanguage language,
                    const char* englishTotal) {
     const auto t = [language](const char* english, const char* afrikaans) {
-        return text(language, english, afrikaans);
+        return inLanguage(language, english, afrikaans);
     };
     record.insert(record.end(), {
                                     {"Total", t(englishTotal, "Total")},
@@ -391,7 +364,7 @@ void appendResults(PrintRecord& record, const PeriodTaxResult& result, PrintLang
                                     {"UIFEMPRNum", shownAmount(result.uifEmployer)},
                                     {"SDL", t("S.D.L.", "S.D.L.")},
                                     {"SDLNum", shownAmount(result.sdl)},
-                                    {"EOE", t("(E.& O.E.)", "(B.& F.W.)")},
+                                    errorsAndOmissions(language),
                                 });
 }
 
@@ -724,7 +697,7 @@ PeriodReport periodReport(PeriodKind kind) {
 PrintRecord monthlyPrintRecord(const PeriodTaxInput& in, const PeriodTaxResult& result, int startDay, int endDay,
                                const std::string& employeeName, PrintLanguage language) {
     const auto t = [language](const char* english, const char* afrikaans) {
-        return text(language, english, afrikaans);
+        return inLanguage(language, english, afrikaans);
     };
     PrintRecord record = recordHead(in, employeeName, language, "Monthly Check", "Maandelikse Inkomste");
     record.insert(record.end(), {
@@ -733,12 +706,7 @@ PrintRecord monthlyPrintRecord(const PeriodTaxInput& in, const PeriodTaxResult& 
                                     {"TravTwo", result.taxableTravel},
                                 });
     appendDeductions(record, in, language);
-    record.insert(record.end(), {
-                                    {"SDate", t("Start date", "Begin datum")},
-                                    {"SDateNum", formatDayNumber(startDay)},
-                                    {"EDate", t("End date", "Eind datum")},
-                                    {"EDateNum", formatDayNumber(endDay)},
-                                });
+    appendTaxDates(record, startDay, endDay, language);
     appendResults(record, result, language, "Total");
     return record;
 }
@@ -746,7 +714,7 @@ PrintRecord monthlyPrintRecord(const PeriodTaxInput& in, const PeriodTaxResult& 
 PrintRecord weeklyPrintRecord(const PeriodTaxInput& in, const PeriodTaxResult& result, const PeriodParameters& params,
                               const std::string& employeeName, PrintLanguage language) {
     const auto t = [language](const char* english, const char* afrikaans) {
-        return text(language, english, afrikaans);
+        return inLanguage(language, english, afrikaans);
     };
     PrintRecord record = recordHead(in, employeeName, language, "Weekly Check", "Weeklikse Inkomste");
     record.insert(record.end(), {
@@ -771,7 +739,7 @@ PrintRecord weeklyPrintRecord(const PeriodTaxInput& in, const PeriodTaxResult& r
 PrintRecord dailyPrintRecord(const PeriodTaxInput& in, const PeriodTaxResult& result, const std::string& employeeName,
                              PrintLanguage language) {
     const auto t = [language](const char* english, const char* afrikaans) {
-        return text(language, english, afrikaans);
+        return inLanguage(language, english, afrikaans);
     };
     PrintRecord record = recordHead(in, employeeName, language, "Daily Check", "Daaglikse Inkomste");
     record.insert(record.end(), {
