@@ -7,6 +7,7 @@
 #include "calc/companycar.h"
 #include "calc/companyhouse.h"
 #include "calc/grossnet.h"
+#include "calc/inputlimits.h"
 #include "calc/netgross.h"
 #include "calc/package.h"
 #include "calc/packageprint.h"
@@ -118,14 +119,6 @@ void addCaptions(CalcSpec& calc) {
     }
 }
 
-// The largest values of the windows' fields, by their digit counts.
-constexpr double eightDigits = 99999999.0;
-constexpr double sevenDigits = 9999999.0;
-constexpr double sixDigits = 999999.0;
-constexpr double weeklyDecimalAmount = 9999999.99;
-constexpr double packageAmount = 99999999.99;
-constexpr double largestPercentage = 100.0;
-
 InputSpec whole(std::string name, double maximum, double defaultValue = 0.0, double minimum = 0.0) {
     return {std::move(name), InputKind::Number, 0, minimum, maximum, numberText(defaultValue), {}, defaultValue};
 }
@@ -158,7 +151,7 @@ InputSpec choice(std::string name, std::vector<std::string> choices, std::size_t
 }
 
 InputSpec age() {
-    return whole("age", 999);
+    return whole("age", largestAge);
 }
 
 std::int16_t ageOf(const InputValues& in) {
@@ -171,18 +164,18 @@ Figures failed(std::string field, std::string message) {
 
 // The four UIF and levy values a period window holds, or all eight of a package window.
 void addPeriodSetup(std::vector<InputSpec>& inputs, const PackageSetup& setup) {
-    inputs.push_back(decimal("employeeUIF", largestPercentage, 3, setup.employeeUIF));
-    inputs.push_back(decimal("employerUIF", largestPercentage, 3, setup.employerUIF));
-    inputs.push_back(decimal("skillLevy", largestPercentage, 3, setup.skillLevy));
-    inputs.push_back(whole("uifLimit", sixDigits, setup.uifLimit));
+    inputs.push_back(decimal("employeeUIF", largestSetupPercentage, 3, setup.employeeUIF));
+    inputs.push_back(decimal("employerUIF", largestSetupPercentage, 3, setup.employerUIF));
+    inputs.push_back(decimal("skillLevy", largestSetupPercentage, 3, setup.skillLevy));
+    inputs.push_back(whole("uifLimit", largestUifLimit, setup.uifLimit));
 }
 
 void addPackageSetup(std::vector<InputSpec>& inputs, const PackageSetup& setup) {
-    inputs.push_back(decimal("pensionCont", largestPercentage, 3, setup.pensionCont));
-    inputs.push_back(decimal("employerPenCont", largestPercentage, 3, setup.employerPenCont));
+    inputs.push_back(decimal("pensionCont", largestSetupPercentage, 3, setup.pensionCont));
+    inputs.push_back(decimal("employerPenCont", largestSetupPercentage, 3, setup.employerPenCont));
     addPeriodSetup(inputs, setup);
-    inputs.push_back(decimal("provCont", largestPercentage, 3, setup.provCont));
-    inputs.push_back(decimal("employerProvCont", largestPercentage, 3, setup.employerProvCont));
+    inputs.push_back(decimal("provCont", largestSetupPercentage, 3, setup.provCont));
+    inputs.push_back(decimal("employerProvCont", largestSetupPercentage, 3, setup.employerProvCont));
 }
 
 PeriodSetup periodSetupOf(const InputValues& in) {
@@ -225,13 +218,13 @@ AnnualRun runAnnual(const InputValues& in, Trace* trace = nullptr) {
 CalcSpec annualCalculator() {
     CalcSpec calc{"annual", "tax on a year's or part-year's remuneration, split into SITE and PAYE", {}, {}, {}};
     calc.inputs = {age(),
-                   whole("salary", eightDigits),
-                   whole("commissions", eightDigits),
-                   whole("bonus", eightDigits),
-                   whole("travelAllowance", eightDigits),
-                   whole("medicalAid", eightDigits),
-                   whole("pensionContributions", eightDigits),
-                   whole("raContributions", eightDigits),
+                   whole("salary", largestTaxAmount),
+                   whole("commissions", largestTaxAmount),
+                   whole("bonus", largestTaxAmount),
+                   whole("travelAllowance", largestTaxAmount),
+                   whole("medicalAid", largestTaxAmount),
+                   whole("pensionContributions", largestTaxAmount),
+                   whole("raContributions", largestTaxAmount),
                    date("startDate", taxYearFirstDay),
                    date("endDate", taxYearLastDay)};
     // The names the annual calculator once had for these, before one staff file served every one.
@@ -373,16 +366,17 @@ std::vector<std::string> periodOutputs(PeriodKind kind) {
 
 std::vector<InputSpec> periodAmounts(bool decimalPay) {
     const auto pay = [decimalPay](std::string name) {
-        return decimalPay ? decimal(std::move(name), weeklyDecimalAmount) : whole(std::move(name), eightDigits);
+        return decimalPay ? decimal(std::move(name), largestDecimalPayAmount)
+                          : whole(std::move(name), largestTaxAmount);
     };
     return {age(),
             pay("salary"),
             pay("commissions"),
             pay("bonus"),
             pay("travelAllowance"),
-            whole("medicalAid", decimalPay ? sixDigits : eightDigits),
-            whole("pensionContributions", eightDigits),
-            whole("raContributions", eightDigits)};
+            whole("medicalAid", decimalPay ? largestDecimalPayMedical : largestTaxAmount),
+            whole("pensionContributions", largestTaxAmount),
+            whole("raContributions", largestTaxAmount)};
 }
 
 CalcSpec monthlyCalculator(const PackageSetup& setup) {
@@ -513,20 +507,20 @@ CalcSpec packageCalculator(PackageFamily family, const PackageSetup& setup) {
                   {}};
     calc.inputs = {choice("period", {"annual", "monthly"}, 1),
                    age(),
-                   decimal(start, packageAmount),
-                   decimal("carValue", packageAmount),
-                   decimal("carCost", packageAmount),
-                   decimal("travelAllowance", packageAmount),
-                   decimal("medicalAidOwn", packageAmount),
+                   decimal(start, largestPackageAmount),
+                   decimal("carValue", largestPackageAmount),
+                   decimal("carCost", largestPackageAmount),
+                   decimal("travelAllowance", largestPackageAmount),
+                   decimal("medicalAidOwn", largestPackageAmount),
                    whole("principalMembers", 9),
                    whole("additionalBeneficiaries", 99),
-                   decimal("employerMedical", packageAmount),
-                   decimal("otherFringeBenefits", packageAmount),
-                   decimal("raRequested", packageAmount),
+                   decimal("employerMedical", largestPackageAmount),
+                   decimal("otherFringeBenefits", largestPackageAmount),
+                   decimal("raRequested", largestPackageAmount),
                    choice("raDirective", {"no", "yes"}, 0),
-                   decimal("medicalDeductions", packageAmount)};
+                   decimal("medicalDeductions", largestPackageAmount)};
     for (int row = 0; row < otherExpenseRows; ++row) {
-        calc.inputs.push_back(decimal("otherExpenses" + std::to_string(row), packageAmount));
+        calc.inputs.push_back(decimal("otherExpenses" + std::to_string(row), largestPackageAmount));
     }
     addPackageSetup(calc.inputs, setup);
     calc.outputs = {"pension",
@@ -599,17 +593,17 @@ std::vector<InputSpec> travelInputs() {
     return {whole("recKept", 1),
             whole("inclFuel", 1, 1),
             whole("inclMaint", 1, 1),
-            whole("origVal", sevenDigits),
-            whole("allRec", sevenDigits),
-            whole("closeKm", sevenDigits),
-            whole("openKm", sevenDigits),
-            whole("bussKm", sevenDigits),
-            whole("fuelOil", sevenDigits),
-            whole("repMain", sevenDigits),
-            whole("insLic", sevenDigits),
-            whole("otherExp", sevenDigits),
-            whole("wearTear", sevenDigits),
-            whole("leasePay", sevenDigits)};
+            whole("origVal", largestVehicleAmount),
+            whole("allRec", largestVehicleAmount),
+            whole("closeKm", largestVehicleAmount),
+            whole("openKm", largestVehicleAmount),
+            whole("bussKm", largestVehicleAmount),
+            whole("fuelOil", largestVehicleAmount),
+            whole("repMain", largestVehicleAmount),
+            whole("insLic", largestVehicleAmount),
+            whole("otherExp", largestVehicleAmount),
+            whole("wearTear", largestVehicleAmount),
+            whole("leasePay", largestVehicleAmount)};
 }
 
 // Fills the window's input set as its fields would, wear and tear typed before lease payments.
@@ -681,8 +675,8 @@ CalcSpec companyCarCalculator() {
                   {},
                   {},
                   {}};
-    calc.inputs = {whole("fbccCarValue", sevenDigits), whole("fbccFuelBy", 2, 1, 1), whole("fbccMaintBy", 2, 1, 1),
-                   whole("fbccMonths", 99)};
+    calc.inputs = {whole("fbccCarValue", largestVehicleAmount), whole("fbccFuelBy", 2, 1, 1),
+                   whole("fbccMaintBy", 2, 1, 1), whole("fbccMonths", 99)};
     calc.outputs = {"fbccAns1", "fbccAns2"};
     calc.compute = [](const InputValues& in, Trace* trace) {
         if (auto refused = periodOfUse(in, "fbccMonths")) {
@@ -703,7 +697,7 @@ CalcSpec companyCarCalculator() {
 CalcSpec carComparisonCalculator() {
     CalcSpec calc{
         "car-comparison", "annual tax with no vehicle benefit, a company car and a travel allowance", {}, {}, {}};
-    calc.inputs = {whole("cmpTaxInc", eightDigits), whole("cmpCarVal", eightDigits)};
+    calc.inputs = {whole("cmpTaxInc", largestComparisonAmount), whole("cmpCarVal", largestComparisonAmount)};
     for (InputSpec& input : travelInputs()) {
         calc.inputs.push_back(std::move(input));
     }
@@ -733,8 +727,12 @@ CalcSpec companyHouseCalculator() {
                   {},
                   {},
                   {}};
-    calc.inputs = {whole("raccSalary", sixDigits), whole("raccFurn", 2, 1, 1),   whole("raccPower", 2, 1, 1),
-                   whole("raccRooms", 99),         whole("raccRent", sixDigits), whole("raccPeriod", 99)};
+    calc.inputs = {whole("raccSalary", largestHouseAmount),
+                   whole("raccFurn", 2, 1, 1),
+                   whole("raccPower", 2, 1, 1),
+                   whole("raccRooms", 99),
+                   whole("raccRent", largestHouseAmount),
+                   whole("raccPeriod", 99)};
     calc.outputs = {"raccRate", "raccAmount", "raccAmountPrinted"};
     calc.compute = [](const InputValues& in, Trace* trace) {
         if (auto refused = periodOfUse(in, "raccPeriod")) {
@@ -755,8 +753,9 @@ CalcSpec companyHouseCalculator() {
 
 CalcSpec taxTableCalculator() {
     CalcSpec calc{"tax-table", "the table tax of an annual taxable income, and the rebate for an age", {}, {}, {}};
-    calc.inputs = {age(),
-                   InputSpec{"annualTaxable", InputKind::Number, 2, -packageAmount, packageAmount, "0", {}, 0.0}};
+    calc.inputs = {
+        age(),
+        InputSpec{"annualTaxable", InputKind::Number, 2, -largestPackageAmount, largestPackageAmount, "0", {}, 0.0}};
     calc.outputs = {"annualTax", "rebate"};
     calc.compute = [](const InputValues& in, Trace* trace) {
         TaxState tax;

@@ -13,6 +13,26 @@ namespace quorvel {
 // command line can reach changes, while products of a few bounded values stay far from overflow.
 inline constexpr double largestInput = 1e13;
 
+// The largest figure an input field holds, as wide as the window's field; the command line takes
+// its inputs within the same limits.
+inline constexpr double largestAge = 999.0;
+inline constexpr double largestTaxAmount = 99999999.0;        // the tax calculators' whole-rand fields
+inline constexpr double largestDecimalPayAmount = 9999999.99; // weekly and daily pay with cents
+inline constexpr double largestDecimalPayMedical = 999999.0;  // weekly and daily medical aid
+inline constexpr double largestPackageAmount = 99999999.99;
+inline constexpr double largestVehicleAmount = 9999999.0; // car allowance and company car
+inline constexpr double largestHouseAmount = 999999.0;
+inline constexpr double largestComparisonAmount = 99999999.0;
+
+// The digits a whole-number field needs for its largest figure, and so its length.
+constexpr int wholeDigits(double largest) {
+    int digits = 1;
+    for (double rest = largest; rest >= 10.0; rest /= 10.0) {
+        ++digits;
+    }
+    return digits;
+}
+
 inline double boundedInput(double value) {
     return std::isnan(value) ? 0.0 : std::clamp(value, -largestInput, largestInput);
 }

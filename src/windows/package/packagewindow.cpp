@@ -1,5 +1,6 @@
 #include "windows/package/packagewindow.h"
 
+#include "calc/inputlimits.h"
 #include "calc/rounding.h"
 
 #include "calc/costparts.h"
@@ -36,7 +37,6 @@
 namespace quorvel {
 namespace {
 
-constexpr double largestAmount = 99999999.99;
 constexpr int expenseDescriptionLength = 30;
 
 // Columns of the window's grid: the amounts, then the "Cost to company" frame with a margin
@@ -86,7 +86,7 @@ void PackageWindow::addCostToCompany(QWidget* field, int row) {
 DecimalField* PackageWindow::amountField(const QString& name, double* stored) {
     auto* field = new DecimalField(this, 2);
     field->setObjectName(name);
-    field->setRange(0, largestAmount);
+    field->setRange(0, largestPackageAmount);
     // The package windows open with empty fields; an empty field reads 0.
     field->clear();
     connect(field, &NumberField::valueChanged, this, [stored](double value) { *stored = value; });
@@ -141,7 +141,7 @@ void PackageWindow::buildFields() {
         // Shown beside the package only; it takes no part in any figure and is not printed.
         auto* mirror = new DecimalField(this, 2);
         mirror->setObjectName(QStringLiteral("numCCNetMonSalReq"));
-        mirror->setRange(0, largestAmount);
+        mirror->setRange(0, largestPackageAmount);
         mirror->clear();
         connect(start, &NumberField::valueChanged, mirror, &NumberField::setValue);
         addCostToCompany(mirror, m_row);

@@ -1,5 +1,6 @@
 #include "windows/periodtax/frmannual.h"
 
+#include "calc/inputlimits.h"
 #include "calc/rounding.h"
 
 #include "calc/periodtax.h"
@@ -26,7 +27,6 @@ namespace {
 const QString incorrectDate = QStringLiteral("Incorrect Date");
 const QString wholeYear = QStringLiteral("01/03/2007");
 const QString yearEnd = QStringLiteral("29/02/2008");
-constexpr double largestAmount = 99999999.0;
 
 } // namespace
 
@@ -42,8 +42,8 @@ frmAnnual::frmAnnual(AppContext& context, QWidget* parent)
 WholeNumberField* frmAnnual::amountField(const char* name, double* stored) {
     auto* field = new WholeNumberField(this);
     field->setObjectName(QString::fromLatin1(name));
-    field->setMaxLength(8);
-    field->setRange(0, largestAmount);
+    field->setMaxLength(wholeDigits(largestTaxAmount));
+    field->setRange(0, largestTaxAmount);
     field->setValue(0);
     connect(field, &NumberField::valueChanged, this, [stored](double value) { *stored = value; });
     return field;
@@ -65,8 +65,8 @@ void frmAnnual::buildFields() {
 
     auto* age = new WholeNumberField(this);
     age->setObjectName(QStringLiteral("silgEdit1"));
-    age->setMaxLength(3);
-    age->setRange(0, 999);
+    age->setMaxLength(wholeDigits(largestAge));
+    age->setRange(0, largestAge);
     age->setDigitGrouping(false);
     age->setValue(0);
     connect(age, &NumberField::valueChanged, this,

@@ -1,5 +1,6 @@
 #include "windows/periodtax/frmdaily.h"
 
+#include "calc/inputlimits.h"
 #include "widgets/decimalfield.h"
 #include "widgets/numberdisplay.h"
 #include "widgets/wholenumberfield.h"
@@ -16,9 +17,12 @@ frmDaily::frmDaily(AppContext& context, QWidget* parent)
     addRow("Comm&issions", decimalAmountField("sidbEdit3", &m_input.commissions), true);
     addRow("&Bonus", decimalAmountField("sidbEdit4", &m_input.bonus), true);
     addRow("Travel allo&wance received", decimalAmountField("sidbEdit6", &m_input.travelAllowance), true);
-    addRow("Medical aid contrib&utions", wholeAmountField("silgEdit24", 6, &m_input.medicalAid), true);
-    addRow("Allowable pe&nsion contributions", wholeAmountField("silgEdit25", 8, &m_input.pensionContributions), true);
-    addRow("Allowable R/A contributions", wholeAmountField("silgEdit26", 8, &m_input.raContributions), true);
+    addRow("Medical aid contrib&utions", wholeAmountField("silgEdit24", largestDecimalPayMedical, &m_input.medicalAid),
+           true);
+    addRow("Allowable pe&nsion contributions",
+           wholeAmountField("silgEdit25", largestTaxAmount, &m_input.pensionContributions), true);
+    addRow("Allowable R/A contributions", wholeAmountField("silgEdit26", largestTaxAmount, &m_input.raContributions),
+           true);
 
     finishOpening(resultDisplay("sidbEdit2"));
 }

@@ -1,5 +1,6 @@
 #include "windows/periodtax/frmmonthly.h"
 
+#include "calc/inputlimits.h"
 #include "calc/taxyear.h"
 #include "services/appcontext.h"
 #include "widgets/datefield.h"
@@ -22,15 +23,18 @@ frmMonthly::frmMonthly(AppContext& context, QWidget* parent)
     setWindowTitle(QStringLiteral("Monthly"));
 
     addRow("A&ge", ageField("silgEdit9"), false);
-    addRow("Remuneration/sa&lary", wholeAmountField("silgEdit10", 8, &m_input.salary), true);
-    addRow("Comm&issions", wholeAmountField("silgEdit11", 8, &m_input.commissions), true);
-    addRow("&Bonus", wholeAmountField("silgEdit12", 8, &m_input.bonus), true);
+    addRow("Remuneration/sa&lary", wholeAmountField("silgEdit10", largestTaxAmount, &m_input.salary), true);
+    addRow("Comm&issions", wholeAmountField("silgEdit11", largestTaxAmount, &m_input.commissions), true);
+    addRow("&Bonus", wholeAmountField("silgEdit12", largestTaxAmount, &m_input.bonus), true);
     m_taxableTravel = resultDisplay("numMTAAns");
     m_taxableTravel->setDecimals(0);
-    addRow("Travel Allo&wance R", wholeAmountField("silgEdit13", 8, &m_input.travelAllowance), false, m_taxableTravel);
-    addRow("Medical aid contrib&utions", wholeAmountField("silgEdit15", 8, &m_input.medicalAid), true);
-    addRow("Allowable pe&nsion contributions", wholeAmountField("silgEdit16", 8, &m_input.pensionContributions), true);
-    addRow("Allowable R/A contributions", wholeAmountField("silgEdit17", 8, &m_input.raContributions), true);
+    addRow("Travel Allo&wance R", wholeAmountField("silgEdit13", largestTaxAmount, &m_input.travelAllowance), false,
+           m_taxableTravel);
+    addRow("Medical aid contrib&utions", wholeAmountField("silgEdit15", largestTaxAmount, &m_input.medicalAid), true);
+    addRow("Allowable pe&nsion contributions",
+           wholeAmountField("silgEdit16", largestTaxAmount, &m_input.pensionContributions), true);
+    addRow("Allowable R/A contributions", wholeAmountField("silgEdit17", largestTaxAmount, &m_input.raContributions),
+           true);
     m_startDate = dateField("dtMStartDate", m_startDay, &m_startDay);
     DateField* endDate = dateField("dtMEndDate", m_endDay, &m_endDay);
     connect(m_startDate, &DateField::entryRejected, this,

@@ -1,5 +1,6 @@
 #include "windows/periodtax/frmweekly.h"
 
+#include "calc/inputlimits.h"
 #include "calc/rounding.h"
 
 #include "widgets/decimalfield.h"
@@ -18,9 +19,12 @@ frmWeekly::frmWeekly(AppContext& context, QWidget* parent)
     addRow("Comm&issions", decimalAmountField("sidbEdit3", &m_input.commissions), true);
     addRow("&Bonus", decimalAmountField("sidbEdit4", &m_input.bonus), true);
     addRow("Travel allo&wance received", decimalAmountField("sidbEdit6", &m_input.travelAllowance), true);
-    addRow("Medical aid contrib&utions", wholeAmountField("silgEdit18", 6, &m_input.medicalAid), true);
-    addRow("Allowable pe&nsion contributions", wholeAmountField("silgEdit19", 8, &m_input.pensionContributions), true);
-    addRow("Allowable R/A contributions", wholeAmountField("silgEdit20", 8, &m_input.raContributions), true);
+    addRow("Medical aid contrib&utions", wholeAmountField("silgEdit18", largestDecimalPayMedical, &m_input.medicalAid),
+           true);
+    addRow("Allowable pe&nsion contributions",
+           wholeAmountField("silgEdit19", largestTaxAmount, &m_input.pensionContributions), true);
+    addRow("Allowable R/A contributions", wholeAmountField("silgEdit20", largestTaxAmount, &m_input.raContributions),
+           true);
     addRow("Normal work week", dayCountField("silgEdit21", &m_days.normalWeekDays), false);
     addRow("This work week", dayCountField("silgEdit22", &m_days.thisWeekDays), false);
 

@@ -1,5 +1,6 @@
 #include "windows/periodtax/periodwindow.h"
 
+#include "calc/inputlimits.h"
 #include "calc/rounding.h"
 
 #include "services/taxratechart.h"
@@ -28,9 +29,6 @@
 
 namespace quorvel {
 namespace {
-
-constexpr double largestWholeAmount = 99999999.0;
-constexpr double largestDecimalAmount = 9999999.99;
 
 QString latin1(const char* text) {
     return QString::fromLatin1(text);
@@ -62,8 +60,8 @@ void PeriodWindow::addRow(const char* caption, QWidget* field, bool rand, QWidge
 WholeNumberField* PeriodWindow::ageField(const char* name) {
     auto* field = new WholeNumberField(this);
     field->setObjectName(latin1(name));
-    field->setRange(0, 999);
-    field->setMaxLength(3);
+    field->setRange(0, largestAge);
+    field->setMaxLength(wholeDigits(largestAge));
     field->setDigitGrouping(false);
     field->setValue(0);
     connect(field, &NumberField::valueChanged, this,
@@ -71,15 +69,11 @@ WholeNumberField* PeriodWindow::ageField(const char* name) {
     return field;
 }
 
-WholeNumberField* PeriodWindow::wholeAmountField(const char* name, int digits, double* stored) {
+WholeNumberField* PeriodWindow::wholeAmountField(const char* name, double largest, double* stored) {
     auto* field = new WholeNumberField(this);
     field->setObjectName(latin1(name));
-    double largest = 9.0;
-    for (int digit = 1; digit < digits; ++digit) {
-        largest = largest * 10 + 9;
-    }
-    field->setRange(0, std::min(largest, largestWholeAmount));
-    field->setMaxLength(digits);
+    field->setRange(0, largest);
+    field->setMaxLength(wholeDigits(largest));
     field->setValue(0);
     connect(field, &NumberField::valueChanged, this, [stored](double value) { *stored = value; });
     return field;
@@ -88,7 +82,7 @@ WholeNumberField* PeriodWindow::wholeAmountField(const char* name, int digits, d
 DecimalField* PeriodWindow::decimalAmountField(const char* name, double* stored) {
     auto* field = new DecimalField(this, 2);
     field->setObjectName(latin1(name));
-    field->setRange(0, largestDecimalAmount);
+    field->setRange(0, largestDecimalPayAmount);
     field->setValue(0);
     connect(field, &NumberField::valueChanged, this, [stored](double value) { *stored = value; });
     connect(field, &NumberField::focusLeft, field, &NumberField::normaliseDecimalField);

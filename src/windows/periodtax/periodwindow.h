@@ -42,7 +42,7 @@ protected:
 
     void addRow(const char* caption, QWidget* field, bool rand, QWidget* besideField = nullptr);
     WholeNumberField* ageField(const char* name);
-    WholeNumberField* wholeAmountField(const char* name, int digits, double* stored);
+    WholeNumberField* wholeAmountField(const char* name, double largest, double* stored);
     DecimalField* decimalAmountField(const char* name, double* stored);
     NumberDisplay* resultDisplay(const char* name);
     // Adds the results below the window's own fields, the commands and the frames, reads the

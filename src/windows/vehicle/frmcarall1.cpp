@@ -1,5 +1,6 @@
 #include "windows/vehicle/frmcarall1.h"
 
+#include "calc/inputlimits.h"
 #include "calc/sharedstate.h"
 #include "services/appcontext.h"
 #include "widgets/datefield.h"
@@ -30,7 +31,6 @@
 namespace quorvel {
 namespace {
 
-constexpr double largestAmount = 9999999.0;
 constexpr double longestPeriod = taxYearDays; // the count of a whole year shows without a message
 constexpr int carNameLength = 25;
 
@@ -145,7 +145,7 @@ frmCarAll1::~frmCarAll1() {
 WholeNumberField* frmCarAll1::costField(const char* name, double TravelInputs::*stored) {
     auto* field = new WholeNumberField(this);
     field->setObjectName(QString::fromLatin1(name));
-    field->setRange(0, largestAmount);
+    field->setRange(0, largestVehicleAmount);
     field->setValue(m_in.*stored);
     addRestorable(
         field, [field] { return QString::number(field->value(), 'f', 0); },

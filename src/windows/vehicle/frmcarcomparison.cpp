@@ -1,5 +1,6 @@
 #include "windows/vehicle/frmcarcomparison.h"
 
+#include "calc/inputlimits.h"
 #include "calc/sharedstate.h"
 #include "services/appcontext.h"
 #include "services/carchart.h"
@@ -23,7 +24,6 @@
 namespace quorvel {
 namespace {
 
-constexpr double largestAmount = 99999999.0;
 // The comparison runs only on a taxable income; a printout without one would show figures of none.
 const QString nothingComparedMessage = QStringLiteral("Enter the present taxable income and compare before printing.");
 
@@ -78,7 +78,7 @@ VehicleState& frmCarComparison::vehicle() const {
 WholeNumberField* frmCarComparison::newField(const char* name) {
     auto* field = new WholeNumberField(this);
     field->setObjectName(QString::fromLatin1(name));
-    field->setRange(0, largestAmount);
+    field->setRange(0, largestComparisonAmount);
     return field;
 }
 

@@ -1,5 +1,6 @@
 #include "windows/vehicle/frmcompcar.h"
 
+#include "calc/inputlimits.h"
 #include "windows/vehicle/choiceboxes.h"
 
 #include "calc/companycar.h"
@@ -23,7 +24,6 @@
 namespace quorvel {
 namespace {
 
-constexpr double largestCarValue = 9999999.0;
 constexpr double largestPeriod = 12.0;
 
 } // namespace
@@ -61,7 +61,7 @@ void frmCompCar::buildFields() {
 
     m_carValue = new WholeNumberField(this);
     m_carValue->setObjectName(QStringLiteral("numCarValue"));
-    m_carValue->setRange(0, largestCarValue);
+    m_carValue->setRange(0, largestVehicleAmount);
     m_carValue->setValue(state.fbccCarValue);
     connect(m_carValue, &NumberField::valueChanged, this, [this](double value) { car().fbccCarValue = value; });
     rand();

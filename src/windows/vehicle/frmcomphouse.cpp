@@ -1,5 +1,6 @@
 #include "windows/vehicle/frmcomphouse.h"
 
+#include "calc/inputlimits.h"
 #include "windows/vehicle/choiceboxes.h"
 
 #include "calc/companyhouse.h"
@@ -22,7 +23,6 @@
 namespace quorvel {
 namespace {
 
-constexpr double largestAmount = 999999.0; // six digits
 constexpr double largestRooms = 99.0;
 constexpr double largestPeriod = 12.0;
 
@@ -71,7 +71,7 @@ void frmCompHouse::buildFields() {
     };
     const auto note = [this](const char* text) { return new QLabel(QString::fromLatin1(text), this); };
 
-    m_salary = inputField("numSalary", largestAmount, &state.raccSalary);
+    m_salary = inputField("numSalary", largestHouseAmount, &state.raccSalary);
     addRow(QStringLiteral("S&alary"), true, m_salary, note("p.a."));
 
     auto* unfurnished = namedCheckBox(QStringLiteral("&Unfurnished"), "chkUnfurnished", this);
@@ -84,7 +84,7 @@ void frmCompHouse::buildFields() {
     addRow(QStringLiteral("Fuel/Power paid for by ..."), false, self, employer);
 
     addRow(QStringLiteral("&Number of rooms"), false, inputField("numRooms", largestRooms, &state.raccRooms), nullptr);
-    addRow(QStringLiteral("Rent pa&id (if any)"), true, inputField("numRent", largestAmount, &state.raccRent),
+    addRow(QStringLiteral("Rent pa&id (if any)"), true, inputField("numRent", largestHouseAmount, &state.raccRent),
            note("p.a."));
     m_period = inputField("numPeriod", largestPeriod, &state.raccPeriod);
     connect(m_period, &NumberField::entryRejected, this, &frmCompHouse::periodRejected);
