@@ -28,7 +28,7 @@ void workTaxableValue(Trace& trace, const CompanyHouseState& house, const char* 
         if (!wholeYear) {
             text += " × " + fig(house.raccPeriod) + " ÷ " + fig(monthsInYear);
         }
-        return SumText(write).plusText(1.0, text).minus(house.raccRent).str();
+        return house.raccRent == 0.0 ? text : text + " − " + write(house.raccRent);
     };
     const std::string label =
         "Taxable value: " + rate + " of the salary less " + fig(salaryExemption) +
