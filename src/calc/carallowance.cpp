@@ -77,15 +77,25 @@ CarAllowanceView calculateCarAllowance(VehicleState& vehicle, const CarAllowance
     view.days = in.days;
     if (trace) {
         traceCold([=] {
-            trace->add("Days from " + formatDayNumber(dates.carAlStart) + " to " + formatDayNumber(dates.carAlEnd), {},
-                       in.days, "days", 0);
+            const std::string label =
+                "Days from " + formatDayNumber(dates.carAlStart) + " to " + formatDayNumber(dates.carAlEnd);
+            trace->add(label, {}, in.days, "days", 0);
+            trace->work(label, {}, in.days, "days", 0);
         });
     }
     if (in.origVal == 0.0 || in.days == 0.0) {
         clearDeemedResults(vehicle.travelResults);
         view.deemed = DeemedLayout{};
         if (trace) {
-            traceCold([=] { trace->note("No vehicle value or no days: the deemed-cost figures are 0"); });
+            traceCold([=] {
+                trace->note("No vehicle value or no days: the deemed-cost figures are 0");
+                // With a record kept the window shows the actual-cost figures instead.
+                if (!recordKept(in)) {
+                    trace->workNote(std::string(in.origVal == 0.0 ? "No vehicle value" : "No days in the period") +
+                                    ": every deemed-cost figure is 0");
+                    trace->work("Deduction claim", {}, 0.0, "dedClaim", 0);
+                }
+            });
         }
     } else if (!recordKept(in)) {
         vehicle.travelMode = travelModeCarAllowance;

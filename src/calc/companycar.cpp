@@ -16,6 +16,18 @@ bool employeePays(double payer) {
     return payer == choiceSecond;
 }
 
+// "2.5 % of the value a month, less 0.22 % as the employee pays the fuel".
+std::string monthlyRateWords(const CompanyCarState& car, double rate) {
+    std::string words = percent(rate * 100) + " of the value a month";
+    if (employeePays(car.fbccFuelBy)) {
+        words += ", less " + percent(employeeFuelReduction * 100) + " as the employee pays the fuel";
+    }
+    if (employeePays(car.fbccMaintBy)) {
+        words += ", less " + percent(employeeMaintReduction * 100) + " as the employee pays the maintenance";
+    }
+    return words;
+}
+
 double monthlyValue(const CompanyCarState& car, double rate, Trace* trace, const char* which) {
     const double v = car.fbccCarValue;
     double monthly = v * rate;
@@ -27,20 +39,42 @@ double monthlyValue(const CompanyCarState& car, double rate, Trace* trace, const
     }
     if (trace) {
         traceCold([=] {
-            std::string label = std::string(which) + ": " + percent(rate * 100) + " of the value a month";
             std::string formula = fig(v) + " × " + fig(rate);
             if (employeePays(car.fbccFuelBy)) {
-                label += ", less 0.22 % as the employee pays the fuel";
                 formula += " − " + fig(v) + " × " + fig(employeeFuelReduction);
             }
             if (employeePays(car.fbccMaintBy)) {
-                label += ", less 0.18 % as the employee pays the maintenance";
                 formula += " − " + fig(v) + " × " + fig(employeeMaintReduction);
             }
-            trace->add(label, formula, monthly);
+            trace->add(std::string(which) + ": " + monthlyRateWords(car, rate), formula, monthly);
         });
     }
     return monthly;
+}
+
+// The taxable value of a car for the months of use, in one line from the inputs, then as the window
+// shows it.
+void workTaxableValue(Trace& trace, const CompanyCarState& car, double rate, double value, const char* field,
+                      const std::string& what) {
+    const auto formula = [&](FigureText write) {
+        const std::string carValue = write(car.fbccCarValue);
+        std::string monthly = carValue + " × " + percent(rate * 100);
+        const bool reduced = employeePays(car.fbccFuelBy) || employeePays(car.fbccMaintBy);
+        if (employeePays(car.fbccFuelBy)) {
+            monthly += " − " + carValue + " × " + percent(employeeFuelReduction * 100);
+        }
+        if (employeePays(car.fbccMaintBy)) {
+            monthly += " − " + carValue + " × " + percent(employeeMaintReduction * 100);
+        }
+        return (reduced ? "(" + monthly + ")" : monthly) + " × " + fig(car.fbccMonths);
+    };
+    const std::string label =
+        what + ", " + monthlyRateWords(car, rate) + ", for " + counted(car.fbccMonths, "month", "months");
+    if (car.fbccCarValue == 0.0 || car.fbccMonths == 0.0) {
+        trace.work(label, {}, value, field, 0);
+        return;
+    }
+    workShown(trace, label, formula, value, field, shownWholeRand(value), 0, what + ", in whole rand");
 }
 
 std::string payerText(double payer) {
@@ -61,6 +95,8 @@ void FBCCCALC(CompanyCarState& car, Trace* trace) {
                        fig(a) + " × " + fig(car.fbccMonths), car.fbccAns1, "fbccAns1");
             trace->add("Taxable value of a second car for " + fig(car.fbccMonths) + " months",
                        fig(car.fbccMonths) + " × " + fig(b), car.fbccAns2, "fbccAns2");
+            workTaxableValue(*trace, car, firstCarRate, car.fbccAns1, "fbccAns1", "Taxable value of the car");
+            workTaxableValue(*trace, car, secondCarRate, car.fbccAns2, "fbccAns2", "Taxable value of a second car");
         });
     }
 }

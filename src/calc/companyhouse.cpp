@@ -18,6 +18,31 @@ bool second(double choice) {
     return choice == choiceSecond;
 }
 
+// The rate and the taxable value as a clerk works them, ending at the amount the window shows.
+void workTaxableValue(Trace& trace, const CompanyHouseState& house, const char* why) {
+    const std::string rate = percent(house.raccRate * 100.0);
+    trace.workNote("Rate " + rate + ": " + why);
+    const bool wholeYear = house.raccPeriod == monthsInYear;
+    const auto formula = [&](FigureText write) {
+        std::string text = "(" + write(house.raccSalary) + " − " + fig(salaryExemption) + ") × " + rate;
+        if (!wholeYear) {
+            text += " × " + fig(house.raccPeriod) + " ÷ " + fig(monthsInYear);
+        }
+        return house.raccRent == 0.0 ? text : text + " − " + write(house.raccRent);
+    };
+    const std::string label =
+        "Taxable value: " + rate + " of the salary less " + fig(salaryExemption) +
+        (wholeYear ? std::string() : ", for " + counted(house.raccPeriod, "month", "months") + " of 12") +
+        (house.raccRent == 0.0 ? "" : ", less the rent paid");
+    if (house.raccAmount < 0.0) {
+        trace.workExactly(label, formula, house.raccAmount);
+        trace.work("Below 0, shown as 0", {}, companyHouseShown(house.raccAmount), "raccAmount", 0);
+        return;
+    }
+    workShown(trace, label, formula, house.raccAmount, "raccAmount", companyHouseShown(house.raccAmount), 0,
+              "The taxable amount, in whole rand");
+}
+
 } // namespace
 
 void RACCCALC(CompanyHouseState& house, Trace* trace) {
@@ -42,6 +67,7 @@ void RACCCALC(CompanyHouseState& house, Trace* trace) {
                        "(" + fig(house.raccSalary) + " − " + fig(salaryExemption) + ") × " + fig(house.raccRate) +
                            " × (" + fig(house.raccPeriod) + " ÷ 12) − " + fig(house.raccRent),
                        house.raccAmount, "raccAmount");
+            workTaxableValue(*trace, house, why);
         });
     }
 }

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <string>
+#include <utility>
 
 namespace quorvel {
 namespace {
@@ -50,6 +53,84 @@ constexpr double monthsInYear = 12.0;
 // Products with the days are the constant times the days, then divided by the year.
 double prorated(double constant, double days) {
     return constant * days / yearDays;
+}
+
+// A rate in cents a km as the window writes it: one decimal, or two where the rate has them.
+std::string cents(double value) {
+    std::string text = formatAmount(value, 2);
+    if (text.back() == '0') {
+        text.pop_back();
+    }
+    return text;
+}
+
+// The share of the year a figure is taken for, in words and as arithmetic; nothing for the whole year.
+struct PartYear {
+    std::string words;
+    std::string factor;
+};
+
+PartYear partYear(double days) {
+    if (days >= yearDays) {
+        return {};
+    }
+    return {", for " + fig(days) + " of " + fig(yearDays) + " days", " × " + fig(days) + " ÷ " + fig(yearDays)};
+}
+
+// The field a working line ends at: the car allowance window's; the comparison shows none.
+std::string fieldFor(TravelWorking working, const char* field) {
+    return working == TravelWorking::Window ? field : "";
+}
+
+TravelWorking workingFor(const VehicleState& vehicle) {
+    return vehicle.travelMode == travelModeCarAllowance ? TravelWorking::Window : TravelWorking::Claim;
+}
+
+// A result as the window shows it, in whole rand, under the window's caption.
+void workCaption(Trace& trace, const std::string& caption, double value, const std::string& field) {
+    const double shown = shownWholeRand(value);
+    trace.work(formatAmount(value) == formatAmount(shown) ? caption : caption + ", in whole rand", {}, shown, field, 0);
+}
+
+// A distance as the working writes it, ending at the window's whole km.
+template <class Formula>
+void workKm(Trace& trace, TravelWorking working, std::string label, const Formula& formula, double km,
+            const char* field, const char* caption) {
+    const bool whole = formatAmount(km) == formatAmount(shownWholeRand(km));
+    if (working != TravelWorking::Window) {
+        // Kilometres the comparison does not show read as whole km where they are.
+        trace.workExactly(std::move(label), formula, km, {}, whole ? 0 : 2);
+        return;
+    }
+    workShown(trace, std::move(label), formula, km, field, shownWholeRand(km), 0,
+              std::string(caption) + ", shown in whole km");
+}
+
+// The cap on a claim, where it takes over; the line ends at the claim as the window shows it.
+void workCap(Trace& trace, double capped, double allRec, const std::string& field, const std::string& caption) {
+    workShown(trace,
+              allRec == 0.0 ? "No allowance received: the claim stops at the largest claim"
+                            : "More than the allowance received: the claim is the allowance",
+              noArithmetic, capped, field, shownWholeRand(capped), 0, caption + ", in whole rand");
+}
+
+// The band whose upper bound is not below the value; above the last bound the last band.
+const DeemedBand& deemedBandFor(double vehicleValue) {
+    for (const DeemedBand& band : deemedBands) {
+        if (vehicleValue <= band.upperBound) {
+            return band;
+        }
+    }
+    return deemedBands.back();
+}
+
+// The values a band covers, each upper bound its own: "above R 140 000 up to R 160 000".
+std::string bandWords(const DeemedBand& band) {
+    if (&band == &deemedBands.front()) {
+        return "up to R " + fig(band.upperBound);
+    }
+    const std::string above = "above R " + fig((&band - 1)->upperBound);
+    return &band == &deemedBands.back() ? above : above + " up to R " + fig(band.upperBound);
 }
 
 double cappedClaim(double claim, double allRec, Trace* trace) {
@@ -103,6 +184,75 @@ void traceSplit(Trace& trace, SplitRule rule, double t, double d, double l, cons
     }
 }
 
+// The actual-cost claim, capped where the cap takes over, as the window's travel expenses.
+void workTravelExpenses(Trace& trace, double claim, double capped, double allRec, TravelWorking working) {
+    if (capped != claim) {
+        workCap(trace, capped, allRec, fieldFor(working, "travelExpenses"), "Travel expenses");
+    } else if (working == TravelWorking::Window) {
+        workCaption(trace, "Travel expenses", capped, "travelExpenses");
+    }
+}
+
+// The split as a clerk works it. The comparison's claim needs the business km alone.
+void workSplit(Trace& trace, SplitRule rule, double t, double d, double l, const DistanceSplit& s,
+               TravelWorking working) {
+    if (working == TravelWorking::None) {
+        return;
+    }
+    const bool window = working == TravelWorking::Window;
+    const PartYear part = partYear(d);
+    // A part year's share of a distance is cut to two decimals.
+    const std::string cut = part.factor.empty() ? "" : ", cut to two decimals";
+    const auto rest = [&](double less) {
+        return [=](FigureText write) { return SumText(write).plus(t).minus(less).str(); };
+    };
+    const auto business = [&](std::string label, const auto& formula) {
+        workKm(trace, working, std::move(label), formula, s.bussDist, "bussDist", "Business km");
+    };
+    const auto privateKm = [&](std::string label, const auto& formula) {
+        workKm(trace, working, std::move(label), formula, s.privDist, "privDist", "Private km");
+    };
+    switch (rule) {
+    case SplitRule::OverThreshold:
+        business("Business km, more than " + fig(splitThresholdKm) + " km travelled" + part.words,
+                 [&](FigureText) { return fig(allowedBusinessKm) + part.factor; });
+        if (window) {
+            privateKm("Private km: the rest" + cut, rest(s.bussDist));
+        }
+        return;
+    case SplitRule::DeemedPrivate:
+        privateKm("Private km, deemed" + part.words + cut,
+                  [&](FigureText) { return fig(deemedPrivateKm) + part.factor; });
+        business("Business km: the rest", rest(s.privDist));
+        return;
+    case SplitRule::AllPrivate:
+        business("Business km: none, fewer km than the " + fig(deemedPrivateKm) + " deemed private" + part.words,
+                 noArithmetic);
+        if (window) {
+            privateKm("Private km: all of them", noArithmetic);
+        }
+        return;
+    case SplitRule::LogBook:
+        business("Business km from the log book", noArithmetic);
+        if (window) {
+            privateKm("Private km: the rest", rest(l));
+        }
+        return;
+    case SplitRule::PartYearOver:
+        business("Business km, more than " + fig(splitThresholdKm) + " km" + part.words + ", less the " +
+                     fig(deemedPrivateKm) + " deemed private" + cut,
+                 [&](FigureText) {
+                     return fig(splitThresholdKm) + part.factor + " − " + fig(deemedPrivateKm) + part.factor;
+                 });
+        if (window) {
+            privateKm("Private km: the rest", rest(s.bussDist));
+        }
+        return;
+    case SplitRule::None:
+        break;
+    }
+}
+
 // Copies the set named by travelMode into the working set; the comparison always covers a year.
 const TravelInputs& selectInputs(VehicleState& vehicle) {
     if (vehicle.travelMode == travelModeCarComparison) {
@@ -115,20 +265,27 @@ const TravelInputs& selectInputs(VehicleState& vehicle) {
     return vehicle.working;
 }
 
-void writeSplit(const TravelInputs& in, TravelResults& out, Trace* trace) {
+void writeSplit(const TravelInputs& in, TravelResults& out, Trace* trace, TravelWorking working) {
     out.totDist = in.closeKm - in.openKm;
     if (trace) {
         traceCold([=] {
             trace->add("Total km: closing less opening odometer", fig(in.closeKm) + " − " + fig(in.openKm), out.totDist,
                        "totDist", 2);
+            if (working == TravelWorking::None) {
+                return;
+            }
+            workKm(
+                *trace, working, "Total km: closing less opening reading",
+                [&](FigureText write) { return SumText(write).plus(in.closeKm).minus(in.openKm).str(); }, out.totDist,
+                "totDist", "Total km");
         });
     }
-    const DistanceSplit split = splitDistance(out.totDist, in.days, in.bussKm, trace);
+    const DistanceSplit split = splitDistance(out.totDist, in.days, in.bussKm, trace, working);
     out.bussDist = split.bussDist;
     out.privDist = split.privDist;
 }
 
-void distanceBasedClaim(const TravelInputs& in, TravelResults& out, Trace* trace) {
+void distanceBasedClaim(const TravelInputs& in, TravelResults& out, Trace* trace, TravelWorking working) {
     const bool travelled = in.closeKm - in.openKm > 1.0;
     out.dedClaim = travelled ? out.totCost * out.bussDist / out.totDist : 0.0;
     out.privUse = out.totCost - out.dedClaim;
@@ -142,10 +299,33 @@ void distanceBasedClaim(const TravelInputs& in, TravelResults& out, Trace* trace
                        "privUse");
         });
     }
+    const double share = out.dedClaim;
     out.dedClaim = cappedClaim(out.dedClaim, in.allRec, trace);
+    if (trace) {
+        traceCold([=] {
+            if (travelled) {
+                trace->workExactly(
+                    "Business share of the costs: total costs × business km ÷ total km",
+                    [&](FigureText write) {
+                        return write(out.totCost) + " × " + write(out.bussDist) + " ÷ " + write(out.totDist);
+                    },
+                    share);
+            } else {
+                trace->work("No distance travelled: no business share", {}, share);
+            }
+            if (working == TravelWorking::Window) {
+                workShown(
+                    *trace, "Private use: the rest of the costs",
+                    [&](FigureText write) { return SumText(write).plus(out.totCost).minus(share).str(); }, out.privUse,
+                    "privUse", shownWholeRand(out.privUse), 0, "Less private use, in whole rand");
+            }
+            workTravelExpenses(*trace, share, out.dedClaim, in.allRec, working);
+        });
+    }
 }
 
-void valueBasedClaim(const TravelInputs& in, const VehicleState& vehicle, TravelResults& out, Trace* trace) {
+void valueBasedClaim(const TravelInputs& in, const VehicleState& vehicle, TravelResults& out, Trace* trace,
+                     TravelWorking working) {
     double privateUse = in.origVal * monthlyValueRate * monthsInYear * in.days / yearDays;
     if (trace) {
         traceCold([=] {
@@ -153,10 +333,13 @@ void valueBasedClaim(const TravelInputs& in, const VehicleState& vehicle, Travel
                        fig(in.origVal) + " × 0.025 × 12 × " + fig(in.days) + " ÷ " + fig(yearDays), privateUse);
         });
     }
+    bool lessFuel = false;
+    bool lessMaint = false;
     if (in.origVal > 0.0 && vehicle.travelMode == travelModeCarAllowance) {
         if (vehicle.inclFuel == 1) {
             const double before = privateUse;
             privateUse = privateUse - (monthlyFuelRate * in.origVal * in.days / yearDays) * monthsInYear;
+            lessFuel = true;
             if (trace) {
                 traceCold([=] {
                     trace->add("Less 0.22 % a month for fuel included",
@@ -169,6 +352,7 @@ void valueBasedClaim(const TravelInputs& in, const VehicleState& vehicle, Travel
         if (vehicle.inclMaint == 1) {
             const double before = privateUse;
             privateUse = privateUse - (monthlyMaintRate * in.origVal * in.days / yearDays) * monthsInYear;
+            lessMaint = true;
             if (trace) {
                 traceCold([=] {
                     trace->add("Less 0.18 % a month for maintenance included",
@@ -179,6 +363,37 @@ void valueBasedClaim(const TravelInputs& in, const VehicleState& vehicle, Travel
             }
         }
     }
+    if (trace) {
+        // One line: the monthly rate less what is included, of the value, for the year's share.
+        traceCold([=] {
+            // The window shows private use unless it is more than the costs.
+            const bool shown = working == TravelWorking::Window && privateUse <= out.totCost;
+            const std::string field = shown ? "privUse" : "";
+            if (in.origVal == 0.0) {
+                trace->work("No distances and no vehicle value: no private use", {}, privateUse, field, 0);
+                return;
+            }
+            const PartYear part = partYear(in.days);
+            std::string label =
+                "No distances: private use, " + percent(monthlyValueRate * 100.0) + " of the value a month";
+            std::string rate = percent(monthlyValueRate * 100.0);
+            if (lessFuel) {
+                label += ", less " + percent(monthlyFuelRate * 100.0) + " for the fuel included";
+                rate += " − " + percent(monthlyFuelRate * 100.0);
+            }
+            if (lessMaint) {
+                label += ", less " + percent(monthlyMaintRate * 100.0) + " for the maintenance included";
+                rate += " − " + percent(monthlyMaintRate * 100.0);
+            }
+            if (lessFuel || lessMaint) {
+                rate = "(" + rate + ")";
+            }
+            workShown(
+                *trace, label + ", for 12 months" + part.words,
+                [&](FigureText write) { return write(in.origVal) + " × " + rate + " × 12" + part.factor; }, privateUse,
+                field, shownWholeRand(privateUse), 0, "Less private use, in whole rand");
+        });
+    }
     out.privUse = privateUse > out.totCost ? 0.0 : privateUse;
     out.dedClaim = std::max(out.totCost - privateUse, 0.0);
     if (trace) {
@@ -188,8 +403,20 @@ void valueBasedClaim(const TravelInputs& in, const VehicleState& vehicle, Travel
                        privateUse > out.totCost ? "0" : fig(privateUse), out.privUse, "privUse");
             trace->add("Claim: the costs less private use, never below 0",
                        "max(" + fig(out.totCost) + " − " + fig(privateUse) + ", 0)", out.dedClaim, "dedClaim");
+            if (working == TravelWorking::Window && privateUse > out.totCost) {
+                trace->work("Private use is more than the total costs: less private use shows 0", {}, out.privUse,
+                            "privUse", 0);
+            }
+            const double less = out.totCost - privateUse;
+            trace->workExactly(
+                "Claim: the total costs less private use",
+                [&](FigureText write) { return SumText(write).plus(out.totCost).minus(privateUse).str(); }, less);
+            if (less < 0.0) {
+                trace->work("Below 0, taken as 0", {}, out.dedClaim);
+            }
         });
     }
+    const double uncapped = out.dedClaim;
     if (in.allRec != 0.0 && in.allRec < out.dedClaim) {
         out.dedClaim = in.allRec;
         if (trace) {
@@ -197,6 +424,9 @@ void valueBasedClaim(const TravelInputs& in, const VehicleState& vehicle, Travel
                 trace->add("Claim capped at the allowance received", fig(in.allRec), out.dedClaim, "dedClaim");
             });
         }
+    }
+    if (trace) {
+        traceCold([=] { workTravelExpenses(*trace, uncapped, out.dedClaim, in.allRec, working); });
     }
 }
 
@@ -215,6 +445,59 @@ void convertRatesToCents(TravelResults& out) {
     out.maintRate = out.maintRate * 100.0;
 }
 
+// The fewest decimals, two at least, at which the fixed cost a km in cents, cut to a tenth, gives the
+// calculation's cut: 118.49996 is written 118.49996, not 118.50.
+int decimalsCutTo(double exact, double cut) {
+    for (int decimals = 2; decimals <= 6; ++decimals) {
+        if (std::fabs(floorWhole(roundHalfAwayFromZero(exact, decimals) * 10.0 + 1e-7) / 10.0 - cut) < 1e-7) {
+            return decimals;
+        }
+    }
+    return 2;
+}
+
+void workFixedRate(Trace& trace, const TravelInputs& in, const TravelResults& rands, double fixedRandPerKm,
+                   double fixedRate, TravelWorking working) {
+    const std::string field = fieldFor(working, "fixedRate");
+    if (rands.totDist < 1.0) {
+        trace.work("Fixed cost a km: none, less than 1 km travelled", {}, fixedRate, field, 1);
+        return;
+    }
+    // The window writes the days of the period over the year's even for the whole year.
+    const std::string days =
+        working == TravelWorking::Window ? " × " + fig(in.days) + " ÷ " + fig(yearDays) : partYear(in.days).factor;
+    const std::string formula = money(rands.fixedCost) + " ÷ " + money(rands.totDist) + days + " × 100";
+    const double exact = fixedRandPerKm * 100.0;
+    if (std::fabs(exact - fixedRate) < 1e-9) {
+        trace.work("Fixed cost a km in cents", formula, fixedRate, field, 1);
+        return;
+    }
+    trace.work("Fixed cost a km in cents", formula, exact, {}, decimalsCutTo(exact, fixedRate));
+    trace.work("Cut to a tenth of a cent", {}, fixedRate, field, 1);
+}
+
+void workTotalRate(Trace& trace, const TravelResults& out, double rateSum, const std::string& field) {
+    std::string names;
+    SumText sum(&cents);
+    for (const auto& [rate, name] : {std::pair{out.fixedRate, "fixed"}, std::pair{out.fuelRate, "fuel"},
+                                     std::pair{out.maintRate, "maintenance"}}) {
+        if (rate != 0.0) {
+            names += (names.empty() ? ": " : " + ") + std::string(name);
+            sum.plus(rate);
+        }
+    }
+    const std::string label = "Total cost a km in cents" + (sum.terms() > 1 ? names : std::string());
+    if (formatAmount(rateSum) == formatAmount(out.totRate)) {
+        trace.work(label, sum.str(), out.totRate, field, 1);
+        return;
+    }
+    trace.work(label, sum.str(), rateSum);
+    trace.work("To one decimal, a half to even", {}, out.totRate, field, 1);
+}
+
+// The comparison's tax takes the primary rebate at any age; an age below 65 names it alone.
+constexpr int primaryRebateAge = secondaryRebateAge - 1;
+
 } // namespace
 
 void boundTravelInputs(TravelInputs& in) {
@@ -224,13 +507,7 @@ void boundTravelInputs(TravelInputs& in) {
 
 DeemedCost DeemedCostLookup(double vehicleValue, Trace* trace) {
     vehicleValue = boundedInput(vehicleValue);
-    const DeemedBand* found = &deemedBands.back();
-    for (const DeemedBand& band : deemedBands) {
-        if (vehicleValue <= band.upperBound) {
-            found = &band;
-            break;
-        }
-    }
+    const DeemedBand* found = &deemedBandFor(vehicleValue);
     if (trace) {
         traceCold([=] {
             const bool last = found == &deemedBands.back();
@@ -245,7 +522,7 @@ DeemedCost DeemedCostLookup(double vehicleValue, Trace* trace) {
     return found->cost;
 }
 
-DistanceSplit splitDistance(double totDist, double days, double logBookKm, Trace* trace) {
+DistanceSplit splitDistance(double totDist, double days, double logBookKm, Trace* trace, TravelWorking working) {
     boundInputs(totDist, days, logBookKm);
     const double t = totDist;
     const double d = days;
@@ -300,35 +577,59 @@ DistanceSplit splitDistance(double totDist, double days, double logBookKm, Trace
     }
     logBookWins();
     if (trace) {
-        traceCold([=] { traceSplit(*trace, rule, t, d, l, s); });
+        traceCold([=] {
+            traceSplit(*trace, rule, t, d, l, s);
+            workSplit(*trace, rule, t, d, l, s, working);
+        });
     }
     return s;
 }
 
 void TravelActualCalc(VehicleState& vehicle, Trace* trace) {
     const TravelInputs& in = selectInputs(vehicle);
+    const TravelWorking working = workingFor(vehicle);
     TravelResults& out = vehicle.travelResults;
     out.totCost = in.fuelOil + in.repMain + in.insLic + in.otherExp + in.wearTear + in.leasePay;
     if (trace) {
-        traceCold([=] {
+        traceCold([&] {
             trace->add("Total cost: fuel and oil, repairs, insurance and licence, other, wear and tear, lease",
                        fig(in.fuelOil) + " + " + fig(in.repMain) + " + " + fig(in.insLic) + " + " + fig(in.otherExp) +
                            " + " + fig(in.wearTear) + " + " + fig(in.leasePay),
                        out.totCost, "totCost");
+            std::string names;
+            SumText sum;
+            for (const auto& [cost, name] :
+                 {std::pair{in.fuelOil, "fuel and oil"}, std::pair{in.repMain, "repairs"},
+                  std::pair{in.insLic, "insurance and licence"}, std::pair{in.otherExp, "other expenses"},
+                  std::pair{in.wearTear, "wear and tear"}, std::pair{in.leasePay, "lease payments"}}) {
+                if (cost != 0.0) {
+                    names += (names.empty() ? ": " : " + ") + std::string(name);
+                    sum.plus(cost);
+                }
+            }
+            workShown(
+                *trace, "Total costs" + names, [&](FigureText) { return sum.str(); }, out.totCost,
+                fieldFor(working, "totCost"), shownWholeRand(out.totCost), 0, "Total costs, in whole rand");
         });
     }
-    writeSplit(in, out, trace);
-    if (in.closeKm != 0.0 || in.openKm != 0.0 || in.bussKm != 0.0) {
-        distanceBasedClaim(in, out, trace);
+    const bool byDistance = in.closeKm != 0.0 || in.openKm != 0.0 || in.bussKm != 0.0;
+    // A claim by value needs no km: the comparison, which shows none, leaves them out of its working.
+    writeSplit(in, out, trace, byDistance || working == TravelWorking::Window ? working : TravelWorking::None);
+    if (byDistance) {
+        distanceBasedClaim(in, out, trace, working);
     } else {
-        valueBasedClaim(in, vehicle, out, trace);
+        valueBasedClaim(in, vehicle, out, trace, working);
+    }
+    if (trace && working == TravelWorking::Window) {
+        traceCold([&] { workCaption(*trace, "Deduction claim", out.dedClaim, "dedClaim"); });
     }
 }
 
 void TravelDeemedCalc(VehicleState& vehicle, Trace* trace) {
     const TravelInputs& in = selectInputs(vehicle);
     TravelResults& out = vehicle.travelResults;
-    writeSplit(in, out, trace);
+    const TravelWorking working = workingFor(vehicle);
+    writeSplit(in, out, trace, working);
     const DeemedCost cost = DeemedCostLookup(in.origVal, trace);
     out.fixedCost = cost.fixedCost;
     out.fuelRate = vehicle.inclFuel == 0 ? 0.0 : cost.fuelCost;
@@ -340,7 +641,8 @@ void TravelDeemedCalc(VehicleState& vehicle, Trace* trace) {
     }
     const double fixedRandPerKm = out.fixedRate;
     convertRatesToCents(out);
-    out.totRate = roundHalfEven1(out.fixedRate + out.fuelRate + out.maintRate);
+    const double rateSum = out.fixedRate + out.fuelRate + out.maintRate;
+    out.totRate = roundHalfEven1(rateSum);
     const double claim = out.bussDist * out.totRate / 100.0;
     if (trace) {
         traceCold([=] {
@@ -371,18 +673,59 @@ void TravelDeemedCalc(VehicleState& vehicle, Trace* trace) {
         });
     }
     out.dedClaim = cappedClaim(claim, in.allRec, trace);
+    if (trace) {
+        traceCold([&] {
+            const bool window = working == TravelWorking::Window;
+            const DeemedBand& band = deemedBandFor(in.origVal);
+            trace->work("Fixed cost a year for a vehicle value of R " + money(in.origVal) + ", " + bandWords(band) +
+                            " (fuel " + cents(band.cost.fuelCost * 100.0) + " and maintenance " +
+                            cents(band.cost.maintCost * 100.0) + " cents a km)",
+                        {}, rands.fixedCost, fieldFor(working, "fixedCost"), 0);
+            if (window) {
+                // The window writes the fixed cost a km as a fraction of these.
+                trace->work("Fixed cost shared over the total km", {}, shownWholeRand(rands.totDist), "fractionKm", 0);
+                trace->work("Fixed cost for the days of the period", {}, shownWholeRand(in.days), "fractionDays", 0);
+                trace->work("Fixed cost out of the days of the tax year", {}, yearDays, "yearDays", 0);
+            }
+            workFixedRate(*trace, in, rands, fixedRandPerKm, out.fixedRate, working);
+            if (window) {
+                trace->work(vehicle.inclFuel == 0 ? "Fuel cost a km: fuel not included"
+                                                  : "Fuel cost a km in cents, the band's",
+                            {}, out.fuelRate, "fuelRate", 1);
+                trace->work(vehicle.inclMaint == 0 ? "Maintenance cost a km: maintenance not included"
+                                                   : "Maintenance cost a km in cents, the band's",
+                            {}, out.maintRate, "maintRate", 1);
+            }
+            workTotalRate(*trace, out, rateSum, fieldFor(working, "totRate"));
+            const std::string field = fieldFor(working, "dedClaim");
+            const std::string label = "Deduction claim: business km at the total rate";
+            const auto formula = [&](FigureText write) {
+                return write(out.bussDist) + " × " + cents(out.totRate) + " ÷ 100";
+            };
+            if (out.dedClaim != claim) {
+                trace->workExactly(label, formula, claim);
+                workCap(*trace, out.dedClaim, in.allRec, field, "Deduction claim");
+            } else if (out.bussDist == 0.0) {
+                trace->work("Deduction claim: no business km", {}, claim, field, 0);
+            } else {
+                workShown(*trace, label, formula, claim, field, shownWholeRand(claim), 0,
+                          "Deduction claim, in whole rand");
+            }
+        });
+    }
 }
 
-double TaxAfterRebate(TaxState& tax, double annualTaxable, Trace* trace) {
+double TaxAfterRebate(TaxState& tax, double annualTaxable, Trace* trace, const std::string& what) {
     annualTaxable = boundedInput(annualTaxable);
     tax.annualTaxable = annualTaxable;
     CalcAnnualTax(tax, trace);
     const double afterRebate = tax.annualTaxCopy - primaryRebate;
     const double result = afterRebate < 0.0 ? 0.0 : afterRebate;
     if (trace) {
-        traceCold([=] {
+        traceCold([&] {
             trace->add("Less the primary rebate only, never below 0",
                        "max(" + fig(tax.annualTaxCopy) + " − " + fig(primaryRebate) + ", 0)", result);
+            workLessRebate(*trace, what, tax.annualTaxCopy, primaryRebate, primaryRebateAge, RebateFloor::AtZero);
         });
     }
     return result;

@@ -82,13 +82,13 @@ private Q_SLOTS:
         QTest::newRow("car allowance") << Opener(&ExplainTest::openWindow<frmCarAll1>) << nothingYet
                                        << "Days from 01/03/2007 to 29/02/2008: 366";
         QTest::newRow("company car") << Opener(&ExplainTest::openWindow<frmCompCar>) << nothingYet
-                                     << "The car: 2.5 % of the value a month: 0 × 0.025 = 0.00";
+                                     << "Taxable value of the car, 2.5 % of the value a month, for 0 months: 0";
         // The car comparison works out its comparison each time it comes forward, and says what it lacks.
         QTest::newRow("car comparison") << Opener(&ExplainTest::openWindow<frmCarComparison>)
                                         << "Nothing to compare: the present taxable income is 0"
                                         << "Nothing to compare: the present taxable income is 0";
         QTest::newRow("company house") << Opener(&ExplainTest::openWindow<frmCompHouse>) << nothingYet
-                                       << "Rate: the base rate: 0.15";
+                                       << "Rate 15 %: the base rate";
     }
 
     void everyCalculatorExplainsWhatItShows() {
