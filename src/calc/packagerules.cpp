@@ -169,7 +169,7 @@ double uifCeilingFor(const PackageSetup& givenSetup, int p, Trace* trace) {
     const double ceiling = setup.uifLimit * 12 / p;
     if (trace) {
         traceCold([=] {
-            trace->add("UIF ceiling for the " + periodName(p) + ": the monthly limit × 12 ÷ " + fig(p),
+            trace->add("UIF ceiling for the " + periodName(p) + ", from the monthly limit",
                        fig(setup.uifLimit) + " × 12 ÷ " + fig(p), ceiling);
         });
     }
