@@ -8,7 +8,7 @@ namespace {
 
 // A contribution of the salary base at a percentage of the setup; `baseName` is what the working calls the base.
 double contribution(Trace* trace, const char* label, const char* field, double salaryBase, double percentage,
-                    const std::string& baseName) {
+                    const char* baseName) {
     const double amount = salaryBase * percentage / 100;
     if (trace) {
         traceCold([=] {
@@ -49,15 +49,8 @@ PackageResult calculateGrossToNet(PackageInput& in, const PackageSetup& givenSet
     r.medicalBenefit = medical.benefit;
     r.taxFreeMedical = medical.taxFree;
     const double salaryBase = in.packageAmount - in.travelAllowance - in.otherFringeBenefits - in.employerMedical;
-    NamedTerms salaryTerms;
-    salaryTerms.add(in.packageAmount, "the package")
-        .less(in.travelAllowance, "travel allowance")
-        .less(in.otherFringeBenefits, "other fringe benefits")
-        .less(in.employerMedical, "the employer's medical aid");
     // The working names the base only where a fund takes a share of it and it is not the package itself.
-    const bool salaryBaseWorked = salaryTerms.terms() > 1 && (setup.pensionCont != 0 || setup.employerPenCont != 0 ||
-                                                              setup.provCont != 0 || setup.employerProvCont != 0);
-    const std::string baseName = salaryBaseWorked ? "the salary base" : "the package";
+    const char* baseName = "the package";
     if (trace) {
         traceCold([&] {
             trace->add(
@@ -65,8 +58,15 @@ PackageResult calculateGrossToNet(PackageInput& in, const PackageSetup& givenSet
                 fig(in.packageAmount) + " − " + fig(in.travelAllowance) + " − " + fig(in.otherFringeBenefits) + " − " +
                     fig(in.employerMedical),
                 salaryBase);
-            if (salaryBaseWorked) {
+            NamedTerms salaryTerms;
+            salaryTerms.add(in.packageAmount, "the package")
+                .less(in.travelAllowance, "travel allowance")
+                .less(in.otherFringeBenefits, "other fringe benefits")
+                .less(in.employerMedical, "the employer's medical aid");
+            if (salaryTerms.terms() > 1 && (setup.pensionCont != 0 || setup.employerPenCont != 0 ||
+                                            setup.provCont != 0 || setup.employerProvCont != 0)) {
                 trace->work("Salary base for the funds: " + salaryTerms.names(), salaryTerms.formula(), salaryBase);
+                baseName = "the salary base";
             }
         });
     }
