@@ -293,7 +293,7 @@ void workRaAllowed(RuleTrace trace, double raRequest, RaDirective directive, con
             [&](FigureText write) {
                 SumText year(write);
                 year.plus(3500).plusText(-limits.pension * p,
-                                         write(limits.pension) + (p == 1 ? std::string() : " × " + fig(p)));
+                                         write(std::fabs(limits.pension)) + (p == 1 ? std::string() : " × " + fig(p)));
                 if (p == 1) {
                     return year.str();
                 }

@@ -252,6 +252,42 @@ TEST(PackageTrace, NetToGrossStatesTheNetOneRandLower) {
     EXPECT_GT(net->value, input.netRequired);
 }
 
+// Across amounts with cents, both periods, both sides of 65, funds at odd rates and each R/A path, every
+// figure on screen is still worked again exactly from its line (written in full where the cents would
+// not give it).
+TEST(PackageTrace, EveryScreenFigureIsWorkedAgainExactly) {
+    int worked = 0;
+    for (const PackagePeriod period : {monthly, annual}) {
+        for (const double amount : {1234.56, 7777.0, 15000.0, 33333.33, 98765.43, 412345.67}) {
+            for (const int age : {40, 70}) {
+                for (const double pension : {0.0, 7.55}) {
+                    for (const RaDirective directive : {no, yes}) {
+                        PackageTraceCase c{"Sweep", period, age,    amount,  123456.78, 0,      1234.56,
+                                           321.09,  1,      1,      1500.55, 77.77,     999.99, directive,
+                                           345.67,  456.78, 210.01, pension, 9.75,      2.5,    3.25};
+                        for (const PackageFamily family : {PackageFamily::NetToGross, PackageFamily::GrossToNet}) {
+                            SCOPED_TRACE(
+                                testing::Message()
+                                << amount << (period == annual ? " a year" : " a month") << ", age " << age
+                                << ", pension " << pension << ", directive " << (directive == yes ? "yes" : "no")
+                                << (family == PackageFamily::NetToGross ? ", net to gross" : ", gross to net"));
+                            PackageInput input = packageInput(c, family);
+                            TaxState tax;
+                            Trace trace;
+                            const PackageResult r = calculate(family, input, packageSetup(c), period, tax, &trace);
+                            if (!r.refused) {
+                                test::expectWorkingExplains(trace, shownOf(family, c, r));
+                                ++worked;
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(worked, 150) << "too few of the packages are worked for the sweep to mean much";
+}
+
 // The working a clerk checks with a pocket calculator: the answer first, then the cash salary's net pay
 // and the net pay one rand less, each with its arithmetic; the other expenses added up once.
 TEST(PackageTrace, NetToGrossWorkingAsAClerkReadsIt) {
