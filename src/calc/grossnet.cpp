@@ -6,13 +6,15 @@ namespace quorvel {
 
 namespace {
 
-// A contribution of the salary base at a percentage of the setup.
-double contribution(Trace* trace, const char* label, const char* field, double salaryBase, double percentage) {
+// A contribution of the salary base at a percentage of the setup; `baseName` is what the working calls the base.
+double contribution(Trace* trace, const char* label, const char* field, double salaryBase, double percentage,
+                    const char* baseName) {
     const double amount = salaryBase * percentage / 100;
     if (trace) {
         traceCold([=] {
             trace->add(std::string(label) + ": " + percent(percentage) + " of the salary base",
                        fig(salaryBase) + " × " + fig(percentage) + " ÷ 100", amount, field);
+            workContribution(trace, label, field, baseName, salaryBase, percentage, amount);
         });
     }
     return amount;
@@ -34,28 +36,46 @@ PackageResult calculateGrossToNet(PackageInput& in, const PackageSetup& givenSet
     const int p = periodsPerYear(period);
     const double carBenefit = carBenefitFor(in.carValue, p, trace);
     const double rebate = rebateForAge(in.age, trace);
-    clearMedicalDeductionsBelow65(in);
-    const MedicalShare medical = medicalShareFor(
-        in.employerMedical, medicalCapFor(in.principalMembers, in.additionalBeneficiaries, p, trace), trace);
+    if (clearMedicalDeductionsBelow65(in) && trace) {
+        workMedicalDeductionsCleared(trace);
+    }
+    // The cap is worked only where the employer pays medical aid.
+    const MedicalShare medical = medicalShareFor(in.employerMedical,
+                                                 medicalCapFor(in.principalMembers, in.additionalBeneficiaries, p,
+                                                               RuleTrace(trace).workingIf(in.employerMedical != 0)),
+                                                 trace);
 
     PackageResult r;
     r.medicalBenefit = medical.benefit;
     r.taxFreeMedical = medical.taxFree;
     const double salaryBase = in.packageAmount - in.travelAllowance - in.otherFringeBenefits - in.employerMedical;
+    // The working names the base only where a fund takes a share of it and it is not the package itself.
+    const char* baseName = "the package";
     if (trace) {
-        traceCold([=] {
+        traceCold([&] {
             trace->add(
                 "Salary base: the package less travel allowance, other fringe benefits and employer's medical aid",
                 fig(in.packageAmount) + " − " + fig(in.travelAllowance) + " − " + fig(in.otherFringeBenefits) + " − " +
                     fig(in.employerMedical),
                 salaryBase);
+            NamedTerms salaryTerms;
+            salaryTerms.add(in.packageAmount, "the package")
+                .less(in.travelAllowance, "travel allowance")
+                .less(in.otherFringeBenefits, "other fringe benefits")
+                .less(in.employerMedical, "the employer's medical aid");
+            if (salaryTerms.terms() > 1 && (setup.pensionCont != 0 || setup.employerPenCont != 0 ||
+                                            setup.provCont != 0 || setup.employerProvCont != 0)) {
+                trace->work("Salary base for the funds: " + salaryTerms.names(), salaryTerms.formula(), salaryBase);
+                baseName = "the salary base";
+            }
         });
     }
-    r.pension = contribution(trace, "Pension", "pension", salaryBase, setup.pensionCont);
-    r.employerPension = contribution(trace, "Employer's pension", "employerPension", salaryBase, setup.employerPenCont);
-    r.provident = contribution(trace, "Provident fund", "provident", salaryBase, setup.provCont);
-    r.employerProvident =
-        contribution(trace, "Employer's provident fund", "employerProvident", salaryBase, setup.employerProvCont);
+    r.pension = contribution(trace, "Pension", "pension", salaryBase, setup.pensionCont, baseName);
+    r.employerPension =
+        contribution(trace, "Employer's pension", "employerPension", salaryBase, setup.employerPenCont, baseName);
+    r.provident = contribution(trace, "Provident fund", "provident", salaryBase, setup.provCont, baseName);
+    r.employerProvident = contribution(trace, "Employer's provident fund", "employerProvident", salaryBase,
+                                       setup.employerProvCont, baseName);
 
     const bool funded = retirementFunded(setup);
     const double baseC =
@@ -79,6 +99,20 @@ PackageResult calculateGrossToNet(PackageInput& in, const PackageSetup& givenSet
     r.raBaseC = limits.baseC;
     r.raLimitC = limits.limitC;
     r.raAllowed = raAllowedFor(in.raRequested, in.raDirective, limits.max, trace);
+    if (trace) {
+        traceCold([&] {
+            NamedTerms baseTerms;
+            if (funded) {
+                baseTerms.add(carBenefit, "car benefit")
+                    .add(in.travelAllowance, "travel allowance")
+                    .add(in.otherFringeBenefits, "other fringe benefits")
+                    .add(r.medicalBenefit, "medical benefit");
+            } else {
+                baseTerms.add(in.packageAmount, "the package");
+            }
+            workRaAllowed(trace, in.raRequested, in.raDirective, limits, baseTerms, r.raAllowed);
+        });
+    }
 
     const bool medicalCountsForAge = medicalCounts(in.age);
     const double taxableTravel = taxableTravelFor(in.travelAllowance, trace);
@@ -96,18 +130,41 @@ PackageResult calculateGrossToNet(PackageInput& in, const PackageSetup& givenSet
     }
     const double beforeMedical = taxableIncome;
     taxableIncome = medicalCountsForAge ? taxableIncome - in.medicalDeductions : taxableIncome + r.medicalBenefit;
+    // What the package pays before deductions, the base of UIF; worked here so the taxable income can
+    // be written as it less the deductions. Its detail stays with UIF.
+    const double uifBaseWithoutBenefit =
+        in.packageAmount - in.travelAllowance - in.employerMedical + taxableTravel + carBenefit;
+    const double uifBase = medicalCountsForAge ? uifBaseWithoutBenefit : uifBaseWithoutBenefit + r.medicalBenefit;
+    NamedTerms pay;
     if (trace) {
-        traceCold([=] {
+        traceCold([&] {
             trace->add(medicalCountsForAge ? "Taxable income less the medical deductions (from age 65)"
                                            : "Taxable income plus the medical benefit (below age 65)",
                        fig(beforeMedical) +
                            (medicalCountsForAge ? " − " + fig(in.medicalDeductions) : " + " + fig(r.medicalBenefit)),
                        taxableIncome);
+            NamedTerms parts;
+            parts.add(in.packageAmount, "the package")
+                .less(in.travelAllowance, "travel allowance")
+                .add(taxableTravel, "taxable travel")
+                .add(carBenefit, "car benefit")
+                .less(in.employerMedical, "the employer's medical aid");
+            if (!medicalCountsForAge) {
+                parts.add(r.medicalBenefit, "medical benefit");
+            }
+            pay = workRemuneration(trace, parts, uifBase, p);
+            NamedTerms taxable = pay;
+            taxable.less(r.pension, "pension")
+                .less(r.raAllowed, "R/A")
+                .less(in.medicalDeductions, "medical deductions");
+            if (taxable.terms() > 1) {
+                trace->work("Taxable income for the " + periodName(p) + ": " + taxable.names(), taxable.formula(),
+                            taxableIncome);
+            }
         });
     }
-    r.tax = periodTaxFor(tax, taxableIncome, rebate, p, trace);
+    r.tax = periodTaxFor(tax, taxableIncome, rebate, in.age, p, trace);
 
-    double uifBase = in.packageAmount - in.travelAllowance - in.employerMedical + taxableTravel + carBenefit;
     if (trace) {
         traceCold([=] {
             trace->add(
@@ -115,23 +172,26 @@ PackageResult calculateGrossToNet(PackageInput& in, const PackageSetup& givenSet
                 "car benefit",
                 fig(in.packageAmount) + " − " + fig(in.travelAllowance) + " − " + fig(in.employerMedical) + " + " +
                     fig(taxableTravel) + " + " + fig(carBenefit),
-                uifBase);
+                uifBaseWithoutBenefit);
+            if (!medicalCountsForAge) {
+                trace->add("UIF base plus the medical benefit (below age 65)",
+                           fig(uifBaseWithoutBenefit) + " + " + fig(r.medicalBenefit), uifBase);
+            }
         });
     }
-    if (!medicalCountsForAge) {
-        const double withoutBenefit = uifBase;
-        uifBase = uifBase + r.medicalBenefit;
-        if (trace) {
-            traceCold([=] {
-                trace->add("UIF base plus the medical benefit (below age 65)",
-                           fig(withoutBenefit) + " + " + fig(r.medicalBenefit), uifBase);
-            });
-        }
-    }
-    const UifShares uif = uifSharesFor(uifBase, uifCeilingFor(setup, p, trace), setup, trace);
+    const double uifCeiling = uifCeilingFor(setup, p, trace);
+    const UifShares uif = uifSharesFor(uifBase, uifCeiling, setup, trace);
     r.uifEmployee = uif.employee;
     r.uifEmployer = uif.employer;
     r.skillsLevy = skillsLevyFor(uifBase, r.pension, r.raAllowed, setup, trace);
+    if (trace) {
+        traceCold([&] {
+            workUif(trace, pay, uifBase, uifCeiling, p, setup, uif);
+            NamedTerms levyBase = pay;
+            levyBase.less(r.pension, "pension").less(r.raAllowed, "R/A");
+            workSkillsLevy(trace, levyBase, setup, r.skillsLevy);
+        });
+    }
 
     completeFromShown(PackageFamily::GrossToNet, in, r, trace);
     return r;

@@ -195,8 +195,9 @@ std::optional<StretchProof::Figure> netOverStretch(const NetToGrossModel& m, dou
     // Below 0 throughout, the annual taxable income is 0 at every rand.
     TaxState scratch;
     const bool noneTaxable = taxable.hi * m.p < 0;
-    const Figure tax =
-        taxable.lo == taxable.hi || noneTaxable ? c(periodTaxFor(scratch, taxable.hi, m.rebate, m.p)) : proof.unknown();
+    const Figure tax = taxable.lo == taxable.hi || noneTaxable
+                           ? c(periodTaxFor(scratch, taxable.hi, m.rebate, m.age, m.p))
+                           : proof.unknown();
 
     // Below the ceiling throughout, UIF is its rate of the base.
     const bool belowCeiling = uifBase.hi <= m.uifCeiling && uifBase.lo >= -largestInput;
@@ -560,6 +561,7 @@ NetToGrossModel netToGrossModel(const PackageInput& givenInput, const PackageSet
     m.setup = setup;
     m.funded = retirementFunded(setup);
     m.medicalCounts = medicalCounts(in.age);
+    m.age = in.age;
     m.raDirective = in.raDirective;
     m.netRequired = in.netRequired;
     m.raRequest = in.raRequested;
@@ -568,8 +570,23 @@ NetToGrossModel netToGrossModel(const PackageInput& givenInput, const PackageSet
     m.carBenefit = carBenefitFor(in.carValue, m.p, trace);
     m.otherFringeBenefits = in.otherFringeBenefits;
     m.otherExpensesTotal = in.otherExpensesTotal();
-    const MedicalShare medical = medicalShareFor(
-        in.employerMedical, medicalCapFor(in.principalMembers, in.additionalBeneficiaries, m.p, trace), trace);
+    if (trace) {
+        traceCold([&] {
+            // Added up once here, so that every later line takes the total.
+            SumText rows;
+            for (const OtherExpense& row : in.otherExpenses) {
+                rows.plus(row.amount);
+            }
+            if (rows.terms() > 1) {
+                trace->work("Other expenses", rows.str(), m.otherExpensesTotal);
+            }
+        });
+    }
+    // The cap is worked only where the employer pays medical aid.
+    const MedicalShare medical = medicalShareFor(in.employerMedical,
+                                                 medicalCapFor(in.principalMembers, in.additionalBeneficiaries, m.p,
+                                                               RuleTrace(trace).workingIf(in.employerMedical != 0)),
+                                                 trace);
     m.medicalBenefit = medical.benefit;
     m.taxFreeMedical = medical.taxFree;
     m.medicalAidOwn = in.medicalAidOwn;
@@ -602,15 +619,103 @@ void traceTaxable(Trace& trace, const NetToGrossModel& m, double cash, const Net
               uifBase);
 }
 
+// The pay of the cash salary that UIF is levied on, as the step adds it up; the taxable income is that
+// less the deductions.
+NamedTerms payFor(const NetToGrossModel& m, double cash) {
+    NamedTerms pay;
+    pay.add(cash, "cash salary")
+        .add(m.carBenefit, "car benefit")
+        .add(m.taxableTravel, "taxable travel")
+        .add(m.otherFringeBenefits, "other fringe benefits")
+        .add(m.otherExpensesTotal, "other expenses");
+    if (!m.medicalCounts) {
+        pay.add(m.medicalBenefit, "medical benefit").add(m.medicalAidOwn, "own medical aid");
+    }
+    return pay;
+}
+
+// The working of the contributions on one cash salary and of the R/A they leave allowed. On a check
+// the employer's shares, no part of the net pay, are left out.
+void workContributionsAndRa(RuleTrace trace, const NetToGrossModel& m, double cash, const NetToGrossStep& st,
+                            const RaLimits& limits) {
+    const PackageSetup& s = m.setup;
+    const bool check = trace.isCheck();
+    workContribution(trace, "Pension", "pension", "the cash salary", cash, s.pensionCont, st.pension);
+    if (!check) {
+        workContribution(trace, "Employer's pension", "employerPension", "the cash salary", cash, s.employerPenCont,
+                         st.employerPension);
+    }
+    workContribution(trace, "Provident fund", "provident", "the cash salary", cash, s.provCont, st.provident);
+    if (!check) {
+        workContribution(trace, "Employer's provident fund", "employerProvident", "the cash salary", cash,
+                         s.employerProvCont, st.employerProvident);
+    }
+    NamedTerms baseC;
+    baseC.add(m.carBenefit, "car benefit")
+        .add(m.travelAllowance, "travel allowance")
+        .add(m.otherFringeBenefits, "other fringe benefits")
+        .add(m.medicalBenefit, "medical benefit")
+        .add(m.otherExpensesTotal, "other expenses");
+    if (!m.funded) {
+        baseC.add(cash, "cash salary");
+    }
+    workRaAllowed(trace, m.raRequest, m.raDirective, limits, baseC, st.raAllowed);
+}
+
+// The taxable income as the remuneration less the deductions; returns the remuneration as later lines name it.
+NamedTerms workTaxable(RuleTrace trace, const NetToGrossModel& m, double cash, const NetToGrossStep& st,
+                       double remuneration) {
+    const NamedTerms pay = workRemuneration(trace, payFor(m, cash), remuneration, m.p);
+    NamedTerms taxable = pay;
+    taxable.less(st.pension, "pension").less(st.raAllowed, "R/A").less(m.medicalDeductions, "medical deductions");
+    if (taxable.terms() > 1) {
+        trace.work("Taxable income for the " + periodName(m.p) + ": " + taxable.names(), taxable.formula(),
+                   st.taxableIncome);
+    }
+    return pay;
+}
+
+void workLevies(RuleTrace trace, const NetToGrossModel& m, const NamedTerms& pay, const NetToGrossStep& st) {
+    workUif(trace, pay, st.uifBase, m.uifCeiling, m.p, m.setup, {st.uifEmployee, st.uifEmployer});
+    NamedTerms levyBase = pay;
+    levyBase.less(st.pension, "pension").less(st.raAllowed, "R/A");
+    workSkillsLevy(trace, levyBase, m.setup, st.skillsLevy);
+}
+
+void workNetPay(RuleTrace trace, const NetToGrossModel& m, double cash, const NetToGrossStep& st) {
+    NamedTerms net;
+    net.add(cash, "cash salary")
+        .add(m.travelAllowance, "travel allowance")
+        .less(st.pension, "pension")
+        .less(m.medicalDeductions, "medical deductions")
+        .less(st.tax, "tax")
+        .less(st.uifEmployee, "UIF")
+        .less(st.provident, "provident fund");
+    const bool above = st.netPay > m.netRequired;
+    // Within a cent of the requirement the figures are written in full where the cents would not tell
+    // which side of it the net pay lies; a net pay above it by less than a cent says so.
+    const bool withinACent = formatAmount(st.netPay) == formatAmount(m.netRequired);
+    const std::string label = "Net pay on R " + fig(cash) + (above ? ", above" : ", not above") +
+                              (above && withinACent ? ", by less than a cent," : "") + " the R " +
+                              money(m.netRequired) + " required: " + net.names();
+    if (withinACent) {
+        trace.workExactly(
+            label, [&](FigureText write) { return net.formula(write); }, st.netPay);
+    } else {
+        trace.work(label, net.formula(), st.netPay);
+    }
+}
+
 // One instantiation per case: the untraced ones, which the search runs millions of times, hold no
 // trace code at all and hand the rules no trace; a traced step works out every figure.
 template <Figures figures, bool Traced>
-NetToGrossStep netToGrossStepOn(const NetToGrossModel& m, double cash, TaxState& tax, Trace* trace) {
+NetToGrossStep netToGrossStepOn(const NetToGrossModel& m, double cash, TaxState& tax, RuleTrace trace) {
     static_assert(!Traced || figures == Figures::All, "a traced step shows every figure");
     constexpr bool allFigures = figures == Figures::All;
     if constexpr (!Traced) {
-        trace = nullptr;
+        trace = {};
     }
+    Trace* const detail = trace.detail();
     const PackageSetup& s = m.setup;
     NetToGrossStep st;
     st.pension = s.pensionCont > 0 ? cash * s.pensionCont / 100 : 0.0;
@@ -621,13 +726,13 @@ NetToGrossStep netToGrossStepOn(const NetToGrossModel& m, double cash, TaxState&
     if constexpr (allFigures) {
         st.employerProvident = s.employerProvCont / 100 * cash;
     }
-    if (Traced) {
+    if (Traced && detail) {
         traceCold([=] {
-            traceContribution(*trace, "Pension", "pension", cash, s.pensionCont, st.pension, true);
-            traceContribution(*trace, "Employer's pension", "employerPension", cash, s.employerPenCont,
+            traceContribution(*detail, "Pension", "pension", cash, s.pensionCont, st.pension, true);
+            traceContribution(*detail, "Employer's pension", "employerPension", cash, s.employerPenCont,
                               st.employerPension, false);
-            traceContribution(*trace, "Provident fund", "provident", cash, s.provCont, st.provident, true);
-            traceContribution(*trace, "Employer's provident fund", "employerProvident", cash, s.employerProvCont,
+            traceContribution(*detail, "Provident fund", "provident", cash, s.provCont, st.provident, true);
+            traceContribution(*detail, "Employer's provident fund", "employerProvident", cash, s.employerProvCont,
                               st.employerProvident, false);
         });
     }
@@ -637,69 +742,82 @@ NetToGrossStep netToGrossStepOn(const NetToGrossModel& m, double cash, TaxState&
     if (!m.funded) {
         baseC = baseC + cash;
     }
-    if (Traced) {
+    if (Traced && detail) {
         traceCold([=] {
             const std::string fringe = fig(m.carBenefit) + " + " + fig(m.travelAllowance) + " + " +
                                        fig(m.otherFringeBenefits) + " + " + fig(m.medicalBenefit) + " + " +
                                        fig(m.otherExpensesTotal);
             if (m.funded) {
-                trace->add("R/A limit C base: a retirement fund is set up, so the car benefit, travel allowance, other "
-                           "fringe benefits, medical benefit and other expenses",
-                           fringe, baseC, "raBaseC");
+                detail->add("R/A limit C base: a retirement fund is set up, so the car benefit, travel allowance, "
+                            "other fringe benefits, medical benefit and other expenses",
+                            fringe, baseC, "raBaseC");
             } else {
-                trace->add("Car benefit, travel allowance, other fringe benefits, medical benefit and other expenses",
-                           fringe, fringeTotal);
-                trace->add("R/A limit C base: no retirement fund, so the cash salary as well",
-                           fig(fringeTotal) + " + " + fig(cash), baseC, "raBaseC");
+                detail->add("Car benefit, travel allowance, other fringe benefits, medical benefit and other expenses",
+                            fringe, fringeTotal);
+                detail->add("R/A limit C base: no retirement fund, so the cash salary as well",
+                            fig(fringeTotal) + " + " + fig(cash), baseC, "raBaseC");
             }
         });
     }
-    const RaLimits limits = raLimitsFor(st.pension, baseC, m.p, trace);
+    const RaLimits limits = raLimitsFor(st.pension, baseC, m.p, detail);
     st.raLimitA = limits.limitA;
     st.raBaseC = limits.baseC;
     st.raLimitC = limits.limitC;
-    st.raAllowed = raAllowedFor(m.raRequest, m.raDirective, limits.max, trace);
+    st.raAllowed = raAllowedFor(m.raRequest, m.raDirective, limits.max, detail);
+    if (Traced) {
+        traceCold([&] { workContributionsAndRa(trace, m, cash, st, limits); });
+    }
 
     double taxable = m.carBenefit + cash + m.taxableTravel + m.otherFringeBenefits + m.otherExpensesTotal - st.pension -
                      st.raAllowed - m.medicalDeductions;
     double uifBase = m.carBenefit + cash + m.taxableTravel + m.otherFringeBenefits + m.otherExpensesTotal;
-    if (Traced) {
-        traceCold([=] { traceTaxable(*trace, m, cash, st, taxable, uifBase); });
+    if (Traced && detail) {
+        traceCold([=] { traceTaxable(*detail, m, cash, st, taxable, uifBase); });
     }
     if (!m.medicalCounts) {
         const double taxableBefore = taxable;
         const double uifBefore = uifBase;
         taxable = taxable + m.medicalBenefit + m.medicalAidOwn;
         uifBase = uifBase + m.medicalBenefit + m.medicalAidOwn;
-        if (Traced) {
+        if (Traced && detail) {
             traceCold([=] {
                 const std::string added = " + " + fig(m.medicalBenefit) + " + " + fig(m.medicalAidOwn);
-                trace->add("Below age 65 the medical benefit and own medical aid are taxed: taxable income",
-                           fig(taxableBefore) + added, taxable);
-                trace->add("UIF base with the medical benefit and own medical aid", fig(uifBefore) + added, uifBase);
+                detail->add("Below age 65 the medical benefit and own medical aid are taxed: taxable income",
+                            fig(taxableBefore) + added, taxable);
+                detail->add("UIF base with the medical benefit and own medical aid", fig(uifBefore) + added, uifBase);
             });
         }
     }
     st.taxableIncome = taxable;
-    st.tax = periodTaxFor(tax, taxable, m.rebate, m.p, trace);
+    NamedTerms pay;
+    if (Traced) {
+        traceCold([&] { pay = workTaxable(trace, m, cash, st, uifBase); });
+    }
+    st.tax = periodTaxFor(tax, taxable, m.rebate, m.age, m.p, trace);
 
     st.uifBase = uifBase;
-    const UifShares uif = uifSharesForBoundedSetup(uifBase, m.uifCeiling, s, trace);
+    const UifShares uif = uifSharesForBoundedSetup(uifBase, m.uifCeiling, s, detail);
     st.uifEmployee = uif.employee;
     st.uifEmployer = uif.employer;
     if constexpr (allFigures) {
-        st.skillsLevy = skillsLevyForBoundedSetup(uifBase, st.pension, st.raAllowed, s, trace);
+        st.skillsLevy = skillsLevyForBoundedSetup(uifBase, st.pension, st.raAllowed, s, detail);
+    }
+    if (Traced) {
+        traceCold([&] { workLevies(trace, m, pay, st); });
     }
 
     st.netPay = cash + m.travelAllowance - st.pension - m.medicalDeductions - st.tax - st.uifEmployee - st.provident;
     if (Traced) {
         traceCold([=] {
-            trace->add("Net pay: cash salary and travel allowance, less pension, medical deductions, tax, UIF and "
-                       "provident",
-                       fig(cash) + " + " + fig(m.travelAllowance) + " − " + fig(st.pension) + " − " +
-                           fig(m.medicalDeductions) + " − " + fig(st.tax) + " − " + fig(st.uifEmployee) + " − " +
-                           fig(st.provident),
-                       st.netPay);
+            if (detail) {
+                detail->add("Net pay: cash salary and travel allowance, less pension, medical deductions, tax, UIF "
+                            "and provident",
+                            fig(cash) + " + " + fig(m.travelAllowance) + " − " + fig(st.pension) + " − " +
+                                fig(m.medicalDeductions) + " − " + fig(st.tax) + " − " + fig(st.uifEmployee) + " − " +
+                                fig(st.provident),
+                            st.netPay);
+            }
+            workNetPay(trace, m, cash, st);
         });
     }
     return st;
@@ -707,7 +825,7 @@ NetToGrossStep netToGrossStepOn(const NetToGrossModel& m, double cash, TaxState&
 
 // The step on a model already bounded: the searches bound it once, not for every rand.
 template <Figures figures> NetToGrossStep stepOf(const NetToGrossModel& m, double cash, TaxState& tax) {
-    return netToGrossStepOn<figures, false>(m, cash, tax, nullptr);
+    return netToGrossStepOn<figures, false>(m, cash, tax, {});
 }
 
 } // namespace
@@ -716,7 +834,7 @@ NetToGrossStep netToGrossStep(const NetToGrossModel& model, double cash, TaxStat
     const NetToGrossModel bounded = boundedModel(model);
     cash = boundedInput(cash);
     return trace ? netToGrossStepOn<Figures::All, true>(bounded, cash, tax, trace)
-                 : netToGrossStepOn<Figures::All, false>(bounded, cash, tax, nullptr);
+                 : netToGrossStepOn<Figures::All, false>(bounded, cash, tax, {});
 }
 
 CashSearch countCashSalary(const NetToGrossModel& model, TaxState& tax, double limit) {
@@ -751,27 +869,52 @@ PackageResult calculateNetToGross(PackageInput& in, const PackageSetup& givenSet
         return refusedResult(PackageFamily::NetToGross, in, PackageRefusal::FringeBenefitsExceedNet,
                              fringeBenefitsMessage);
     }
-    clearMedicalDeductionsBelow65(in);
+    const bool medicalDeductionsCleared = clearMedicalDeductionsBelow65(in);
     traceCommonStart(trace, period, in.age);
-    const NetToGrossModel model = netToGrossModel(in, setup, period, trace);
+    // The search runs untraced; the model is worked again on the trace once the cash salary is known, so
+    // that the working opens with it, and the detail keeps its order.
+    const NetToGrossModel model = netToGrossModel(in, setup, period);
     const CashSearch found = searchCashSalary(model, tax);
+    if (trace) {
+        traceCold([&] {
+            if (found.outcome == CashSearchOutcome::Found) {
+                trace->work("Cash salary: the smallest whole rand whose net pay is above the R " +
+                                money(in.netRequired) + " required",
+                            {}, found.cashSalary, "cashSalary", 0);
+            }
+            netToGrossModel(in, setup, period, trace);
+            if (medicalDeductionsCleared && found.outcome == CashSearchOutcome::Found) {
+                workMedicalDeductionsCleared(trace);
+            }
+        });
+    }
     if (found.outcome != CashSearchOutcome::Found) {
         if (trace) {
             traceCold([=] { trace->note(netUnreachableMessage); });
         }
         return refusedResult(PackageFamily::NetToGross, in, PackageRefusal::NetUnreachable, netUnreachableMessage);
     }
+    const double lower = found.cashSalary - 1;
     if (trace) {
         trace->add("Cash salary: the smallest whole rand whose net pay exceeds the net required of R " +
                        fig(in.netRequired),
                    {}, found.cashSalary, "cashSalary");
-        const double lower = found.cashSalary - 1;
         const double lowerNet = netToGrossStep(model, lower, tax).netPay;
         trace->add("Net pay one rand lower, on R " + fig(lower) + ", does not exceed the net required", {}, lowerNet);
         trace->note("The working on the cash salary of R " + fig(found.cashSalary) + ":");
     }
     // Evaluated once more so that the tax state holds the figures of the cash salary found.
     const NetToGrossStep step = netToGrossStep(model, found.cashSalary, tax, trace);
+    if (trace) {
+        traceCold([&] {
+            // The check that one rand less falls short, worked as the cash salary was: only the lines that
+            // differ are written again.
+            trace->workNote("One rand less, on a cash salary of R " + fig(lower) + ":");
+            TaxState lowerTax;
+            netToGrossStepOn<Figures::All, true>(boundedModel(model), boundedInput(lower), lowerTax,
+                                                 RuleTrace::check(*trace));
+        });
+    }
 
     PackageResult r;
     r.cashSalary = found.cashSalary;

@@ -17,6 +17,7 @@ struct NetToGrossModel {
     PackageSetup setup;
     bool funded = false;
     bool medicalCounts = false;
+    int age = 0; // names the rebate in the working
     RaDirective raDirective = RaDirective::No;
     double netRequired = 0.0;
     double raRequest = 0.0;

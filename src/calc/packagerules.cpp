@@ -15,7 +15,85 @@ double shown(double value) {
     return shownAmount(boundedInput(value));
 }
 
+// A monthly figure brought to one of p periods a year, as the rules do it (× 12 ÷ p): nothing to write
+// for a month, " × 12" for a year.
+std::string monthlyToPeriod(int p) {
+    return p == 12 ? std::string() : " × 12" + (p == 1 ? std::string() : " ÷ " + fig(p));
+}
+
+// The cap as a clerk works it: the members and beneficiaries there are, for the period.
+void workMedicalCap(RuleTrace trace, int principalMembers, int additionalBeneficiaries, int p, double cap) {
+    std::string who;
+    SumText sum;
+    if (principalMembers != 0) {
+        who = "530 a month for each of " + counted(principalMembers, "principal member", "principal members");
+        sum.plusText(530.0 * principalMembers, "530 × " + fig(principalMembers));
+    }
+    if (additionalBeneficiaries != 0) {
+        who += (who.empty() ? "" : ", ") + std::string("320 a month for each of ") +
+               counted(additionalBeneficiaries, "further beneficiary", "further beneficiaries");
+        sum.plusText(320.0 * additionalBeneficiaries, "320 × " + fig(additionalBeneficiaries));
+    }
+    if (sum.terms() == 0) {
+        trace.work("Tax-free medical cap: no principal member or beneficiary entered", {}, cap);
+        return;
+    }
+    const std::string scaling = monthlyToPeriod(p);
+    const std::string formula =
+        scaling.empty() || sum.terms() == 1 ? sum.str() + scaling : "(" + sum.str() + ")" + scaling;
+    trace.work("Tax-free medical cap for the " + periodName(p) + ": " + who, formula, cap);
+}
+
 } // namespace
+
+void RuleTrace::annualTax(TaxState& tax) const {
+    if (m_mode != Mode::Check) {
+        CalcAnnualTax(tax, m_trace);
+        return;
+    }
+    // The table records its detail as well; a check keeps only its working line.
+    Trace table(m_trace->language());
+    CalcAnnualTax(tax, &table);
+    for (const TraceStep& line : table.workingLines()) {
+        m_trace->work(line.label, line.formula, line.value);
+    }
+}
+
+NamedTerms& NamedTerms::term(double value, const char* name, bool less) {
+    if (value != 0.0 && money(value) != "0") {
+        m_terms.push_back({value, name, less});
+    }
+    return *this;
+}
+
+std::string NamedTerms::names() const {
+    std::string text;
+    for (const Term& t : m_terms) {
+        text += text.empty() ? (t.less ? "less " : "") : (t.less ? " less " : " + ");
+        text += t.name;
+    }
+    return text;
+}
+
+std::string NamedTerms::sum(FigureText write) const {
+    SumText text(write);
+    for (const Term& t : m_terms) {
+        text.plusText(t.less ? -t.value : t.value, write(std::fabs(t.value)));
+    }
+    return text.str();
+}
+
+std::string NamedTerms::formula(FigureText write) const {
+    return terms() > 1 ? sum(write) : std::string();
+}
+
+std::string NamedTerms::bracketed(FigureText write) const {
+    return terms() > 1 ? "(" + sum(write) + ")" : sum(write);
+}
+
+std::string periodName(int p) {
+    return p == 1 ? "year" : p == 12 ? "month" : "period";
+}
 
 bool capPrincipalMembers(PackageInput& input) {
     if (input.principalMembers <= maxPrincipalMembers) {
@@ -47,24 +125,40 @@ bool retirementFunded(const PackageSetup& setup) {
     return setup.pensionCont > 0 || setup.employerPenCont > 0 || setup.provCont > 0 || setup.employerProvCont > 0;
 }
 
-double carBenefitFor(double carValue, int p, Trace* trace) {
+double carBenefitFor(double carValue, int p, RuleTrace trace) {
     carValue = boundedInput(carValue);
     p = boundedPeriods(p);
     const double benefit = carValue * 0.025 * 12 / p;
     if (trace) {
         traceCold([=] {
-            trace->add("Car benefit: 2.5 % of the car's value a month, for the period",
-                       fig(carValue) + " × 0.025 × 12 ÷ " + fig(p), benefit);
+            if (Trace* detail = trace.detail()) {
+                detail->add("Car benefit: 2.5 % of the car's value a month, for the period",
+                            fig(carValue) + " × 0.025 × 12 ÷ " + fig(p), benefit);
+            }
+            if (carValue != 0) {
+                trace.workExactly(
+                    "Car benefit for the " + periodName(p) + ": 2.5 % of the car's value a month",
+                    [&](FigureText write) { return write(carValue) + " × 2.5 %" + monthlyToPeriod(p); }, benefit);
+            }
         });
     }
     return benefit;
 }
 
-double taxableTravelFor(double travelAllowance, Trace* trace) {
+double taxableTravelFor(double travelAllowance, RuleTrace trace) {
     travelAllowance = boundedInput(travelAllowance);
     const double taxable = 0.6 * travelAllowance;
     if (trace) {
-        traceCold([=] { trace->add("Taxable travel allowance: 60 %", "0.6 × " + fig(travelAllowance), taxable); });
+        traceCold([=] {
+            if (Trace* detail = trace.detail()) {
+                detail->add("Taxable travel allowance: 60 %", "0.6 × " + fig(travelAllowance), taxable);
+            }
+            if (travelAllowance != 0) {
+                trace.workExactly(
+                    "Taxable travel allowance: 60 %",
+                    [&](FigureText write) { return write(travelAllowance) + " × 60 %"; }, taxable);
+            }
+        });
     }
     return taxable;
 }
@@ -75,29 +169,34 @@ double uifCeilingFor(const PackageSetup& givenSetup, int p, Trace* trace) {
     const double ceiling = setup.uifLimit * 12 / p;
     if (trace) {
         traceCold([=] {
-            trace->add("UIF ceiling for the period: the monthly limit", fig(setup.uifLimit) + " × 12 ÷ " + fig(p),
-                       ceiling);
+            trace->add("UIF ceiling for the " + periodName(p) + ", from the monthly limit",
+                       fig(setup.uifLimit) + " × 12 ÷ " + fig(p), ceiling);
         });
     }
     return ceiling;
 }
 
-double medicalCapFor(std::int16_t principalMembers, std::int16_t additionalBeneficiaries, int p, Trace* trace) {
+double medicalCapFor(std::int16_t principalMembers, std::int16_t additionalBeneficiaries, int p, RuleTrace trace) {
     p = boundedPeriods(p);
     const double cap = (530.0 * principalMembers + 320.0 * additionalBeneficiaries) * 12 / p;
     if (trace) {
         traceCold([=] {
-            trace->add("Tax-free medical cap: 530 a month for each of " + fig(principalMembers) +
-                           " principal members, 320 for each of " + fig(additionalBeneficiaries) + " further ones",
-                       "(530 × " + fig(principalMembers) + " + 320 × " + fig(additionalBeneficiaries) + ") × 12 ÷ " +
-                           fig(p),
-                       cap);
+            workMedicalCap(trace, principalMembers, additionalBeneficiaries, p, cap);
+            Trace* detail = trace.detail();
+            if (!detail) {
+                return;
+            }
+            detail->add("Tax-free medical cap: 530 a month for each of " + fig(principalMembers) +
+                            " principal members, 320 for each of " + fig(additionalBeneficiaries) + " further ones",
+                        "(530 × " + fig(principalMembers) + " + 320 × " + fig(additionalBeneficiaries) + ") × 12 ÷ " +
+                            fig(p),
+                        cap);
         });
     }
     return cap;
 }
 
-MedicalShare medicalShareFor(double employerMedical, double medicalCap, Trace* trace) {
+MedicalShare medicalShareFor(double employerMedical, double medicalCap, RuleTrace trace) {
     boundInputs(employerMedical, medicalCap);
     MedicalShare share;
     if (employerMedical >= medicalCap) {
@@ -108,11 +207,23 @@ MedicalShare medicalShareFor(double employerMedical, double medicalCap, Trace* t
     if (trace) {
         traceCold([=] {
             const bool above = employerMedical >= medicalCap;
-            trace->add(above ? "Medical benefit: the employer's medical aid above the cap is taxable"
-                             : "Medical benefit: the employer's medical aid is within the cap",
-                       above ? fig(employerMedical) + " − " + fig(medicalCap) : "0", share.benefit, "medicalBenefit");
-            trace->add(above ? "Tax-free medical: the cap" : "Tax-free medical: the employer's medical aid",
-                       fig(share.taxFree), share.taxFree, "taxFreeMedical");
+            if (employerMedical != 0 && above) {
+                trace.work(medicalCap != 0 ? "Medical benefit: the employer's medical aid above the cap is taxable"
+                                           : "Medical benefit: with no tax-free cap, the employer's medical aid is "
+                                             "taxable",
+                           SumText().plus(employerMedical).minus(medicalCap).str(), share.benefit);
+            } else if (employerMedical != 0) {
+                trace.workNote("The employer's medical aid is within the tax-free cap: no medical benefit");
+            }
+            Trace* detail = trace.detail();
+            if (!detail) {
+                return;
+            }
+            detail->add(above ? "Medical benefit: the employer's medical aid above the cap is taxable"
+                              : "Medical benefit: the employer's medical aid is within the cap",
+                        above ? fig(employerMedical) + " − " + fig(medicalCap) : "0", share.benefit, "medicalBenefit");
+            detail->add(above ? "Tax-free medical: the cap" : "Tax-free medical: the employer's medical aid",
+                        fig(share.taxFree), share.taxFree, "taxFreeMedical");
         });
     }
     return share;
@@ -122,6 +233,8 @@ RaLimits raLimitsFor(double pension, double baseC, int p, Trace* trace) {
     boundInputs(pension, baseC);
     p = boundedPeriods(p);
     RaLimits limits;
+    limits.p = p;
+    limits.pension = pension;
     limits.limitA = (3500 - p * pension) / p;
     limits.limitB = 1750.0 / p;
     limits.baseC = baseC;
@@ -159,24 +272,99 @@ double raAllowedFor(double raRequest, RaDirective directive, double raMax, Trace
     return allowed;
 }
 
-double periodTaxFor(TaxState& tax, double taxableIncome, double rebate, int p, Trace* trace) {
+void workRaAllowed(RuleTrace trace, double raRequest, RaDirective directive, const RaLimits& limits,
+                   const NamedTerms& baseC, double allowed) {
+    if (!trace || raRequest == 0) {
+        return;
+    }
+    if (directive == RaDirective::Yes) {
+        trace.work("R/A allowed: a tax directive covers the request in full", {}, allowed, "raAllowed");
+        return;
+    }
+    const int p = limits.p;
+    const std::string period = periodName(p);
+    const char* largest = limits.max == limits.limitA ? "A" : limits.max == limits.limitB ? "B" : "C";
+    // A request within the largest limit needs only that limit; one above it, all three to show which is largest.
+    const bool capped = raRequest > limits.max;
+    if (capped || *largest == 'A') {
+        trace.workExactly(
+            limits.pension != 0 ? "R/A limit A for the " + period + ": 3 500 a year less the pension"
+                                : "R/A limit A for the " + period + ": 3 500 a year",
+            [&](FigureText write) {
+                SumText year(write);
+                year.plus(3500).plusText(-limits.pension * p,
+                                         write(std::fabs(limits.pension)) + (p == 1 ? std::string() : " × " + fig(p)));
+                if (p == 1) {
+                    return year.str();
+                }
+                return (year.terms() > 1 ? "(" + year.str() + ")" : year.str()) + " ÷ " + fig(p);
+            },
+            limits.limitA, "raLimitA");
+    }
+    if (capped || *largest == 'B') {
+        trace.work("R/A limit B for the " + period + ": 1 750 a year", p == 1 ? std::string() : "1 750 ÷ " + fig(p),
+                   limits.limitB);
+    }
+    if (capped || *largest == 'C') {
+        if (baseC.terms() == 0) {
+            trace.work("R/A limit C: 15 % of no income outside the retirement funds", {}, limits.limitC, "raLimitC");
+        } else {
+            trace.workExactly(
+                "R/A limit C, 15 %: " + baseC.names(),
+                [&](FigureText write) { return baseC.bracketed(write) + " × 15 %"; }, limits.limitC, "raLimitC");
+        }
+    }
+    trace.work(capped ? std::string("R/A allowed: the largest limit, ") + largest + ", as the request of " +
+                            money(raRequest) + " is above it"
+                      : std::string("R/A allowed: the request, within the largest limit, ") + largest,
+               {}, allowed, "raAllowed");
+}
+
+double periodTaxFor(TaxState& tax, double taxableIncome, double rebate, int age, int p, RuleTrace trace) {
     boundInputs(taxableIncome, rebate);
     p = boundedPeriods(p);
     const double annualTaxable = taxableIncome * p;
     tax.annualTaxable = annualTaxable < 0 ? 0.0 : annualTaxable;
     if (trace) {
         traceCold([=] {
-            trace->add("Taxable income for a year (never below 0)",
-                       "max(" + fig(taxableIncome) + " × " + fig(p) + ", 0)", tax.annualTaxable);
+            if (Trace* detail = trace.detail()) {
+                detail->add("Taxable income for a year (never below 0)",
+                            "max(" + fig(taxableIncome) + " × " + fig(p) + ", 0)", tax.annualTaxable);
+            }
+            if (p != 1) {
+                trace.workExactly(
+                    "Taxable income for a year",
+                    [&](FigureText write) { return write(taxableIncome) + " × " + fig(p); }, annualTaxable);
+            }
+            if (annualTaxable < 0) {
+                trace.work("Taxable income for a year below 0, taken as 0", {}, tax.annualTaxable);
+            }
         });
+        trace.annualTax(tax);
+    } else {
+        CalcAnnualTax(tax);
     }
-    CalcAnnualTax(tax, trace);
     const double afterRebate = tax.annualTax - rebate;
     const double periodTax = (afterRebate < 0 ? 0.0 : afterRebate) / p;
     if (trace) {
         traceCold([=] {
-            trace->add("Tax: the year's tax less the rebate (never below 0), for the period",
-                       "max(" + fig(tax.annualTax) + " − " + fig(rebate) + ", 0) ÷ " + fig(p), periodTax, "tax");
+            if (Trace* detail = trace.detail()) {
+                detail->add("Tax: the year's tax less the rebate (never below 0), for the period",
+                            "max(" + fig(tax.annualTax) + " − " + fig(rebate) + ", 0) ÷ " + fig(p), periodTax, "tax");
+            }
+            // For a year the tax after the rebate is the tax deduction; for a month it is brought back to it.
+            const bool theTax = p == 1 && afterRebate >= 0;
+            if (tax.annualTax != 0) {
+                trace.work("Tax for a year, less " + rebateWords(Trace(), age),
+                           SumText().plus(tax.annualTax).minus(rebate).str(), afterRebate, theTax ? "tax" : "");
+            }
+            if (afterRebate < 0) {
+                trace.work("Below the rebate: no tax for the " + periodName(p), {}, periodTax, "tax");
+            } else if (p != 1) {
+                trace.workExactly(
+                    "Tax for the " + periodName(p),
+                    [&](FigureText write) { return write(afterRebate) + " ÷ " + fig(p); }, periodTax, "tax");
+            }
         });
     }
     return periodTax;
@@ -222,10 +410,77 @@ double skillsLevyForBoundedSetup(double uifBase, double pension, double raAllowe
     return levy;
 }
 
-void clearMedicalDeductionsBelow65(PackageInput& input) {
-    if (!medicalCounts(input.age)) {
-        input.medicalDeductions = 0.0;
+void workContribution(RuleTrace trace, const std::string& label, const std::string& field, const std::string& baseName,
+                      double base, double percentage, double amount) {
+    if (!trace || percentage == 0) {
+        return;
     }
+    trace.workExactly(
+        label + ", " + percent(percentage) + " of " + baseName,
+        [&](FigureText write) { return write(base) + " × " + percent(percentage); }, amount, field);
+}
+
+NamedTerms workRemuneration(RuleTrace trace, const NamedTerms& pay, double remuneration, int p) {
+    if (pay.terms() <= 1) {
+        return pay;
+    }
+    trace.work("Remuneration for the " + periodName(p) + ": " + pay.names(), pay.formula(), remuneration);
+    NamedTerms total;
+    total.add(remuneration, "remuneration");
+    return total;
+}
+
+void workUif(RuleTrace trace, const NamedTerms& pay, double uifBase, double uifCeiling, int p,
+             const PackageSetup& setup, const UifShares& shares) {
+    if (!trace) {
+        return;
+    }
+    // Levied on the pay up to the ceiling, as uifSharesFor takes it.
+    const bool capped = uifBase > uifCeiling;
+    if (capped) {
+        const std::string scaling = monthlyToPeriod(p);
+        trace.workExactly(
+            "Above the UIF ceiling for a " + periodName(p) + (scaling.empty() ? "" : ", the monthly limit" + scaling) +
+                ": levied on",
+            [&](FigureText write) { return scaling.empty() ? std::string() : write(setup.uifLimit) + scaling; },
+            uifCeiling);
+    }
+    const std::string onWhat = capped ? "the ceiling" : pay.names();
+    const auto levied = [&](FigureText write) { return capped ? write(uifCeiling) : pay.bracketed(write); };
+    const auto share = [&](const char* who, double percentage, double amount, const char* field) {
+        if (percentage == 0) {
+            return;
+        }
+        trace.workExactly(
+            std::string("UIF ") + who + ", " + percent(percentage) + ": " + onWhat,
+            [&](FigureText write) { return levied(write) + " × " + percent(percentage); }, amount, field);
+    };
+    share("employee", setup.employeeUIF, shares.employee, "uifEmployee");
+    if (!trace.isCheck()) {
+        share("employer", setup.employerUIF, shares.employer, "uifEmployer");
+    }
+}
+
+void workSkillsLevy(RuleTrace trace, const NamedTerms& base, const PackageSetup& setup, double levy) {
+    if (!trace || trace.isCheck() || setup.skillLevy == 0) {
+        return;
+    }
+    trace.workExactly(
+        "Skills levy, " + percent(setup.skillLevy) + ": " + base.names(),
+        [&](FigureText write) { return base.bracketed(write) + " × " + percent(setup.skillLevy); }, levy, "skillsLevy");
+}
+
+bool clearMedicalDeductionsBelow65(PackageInput& input) {
+    if (medicalCounts(input.age)) {
+        return false;
+    }
+    const bool cleared = input.medicalDeductions != 0;
+    input.medicalDeductions = 0.0;
+    return cleared;
+}
+
+void workMedicalDeductionsCleared(RuleTrace trace) {
+    trace.work("Medical deductions count only from age 65: taken as 0", {}, 0.0, "medicalDeductions");
 }
 
 double grossSalaryFromShown(const PackageInput& in, const PackageResult& r) {
@@ -300,6 +555,54 @@ void traceTotals(Trace& trace, bool netToGross, const PackageInput& in, const Pa
     }
 }
 
+// The totals as a practitioner adds them up, from the figures as the window shows them.
+void workTotals(Trace& trace, bool netToGross, const PackageInput& in, const PackageResult& r) {
+    const auto sum = [&](const std::string& label, const NamedTerms& terms, double value, const char* field) {
+        trace.workExactly(
+            label + ": " + terms.names(), [&](FigureText write) { return terms.formula(write); }, value, field);
+    };
+    if (netToGross) {
+        NamedTerms gross;
+        gross.add(shown(in.netRequired), "the net required")
+            .add(shown(r.pension), "pension")
+            .add(shown(in.medicalDeductions), "medical deductions")
+            .add(shown(r.uifEmployee), "UIF")
+            .add(shown(r.tax), "tax")
+            .add(boundedInput(in.otherExpensesTotal()), "other expenses")
+            .add(shown(r.provident), "provident fund")
+            .add(shown(in.medicalAidOwn), "own medical aid");
+        sum("Gross salary", gross, r.grossSalary, "grossSalary");
+    } else {
+        NamedTerms takeHome;
+        takeHome.add(shown(in.packageAmount), "the package")
+            .less(shown(in.medicalAidOwn), "own medical aid")
+            .less(shown(in.otherFringeBenefits), "other fringe benefits")
+            .less(shown(r.pension), "pension")
+            .less(shown(r.provident), "provident fund")
+            .less(shown(in.medicalDeductions), "medical deductions")
+            .less(shown(r.uifEmployee), "UIF")
+            .less(shown(r.tax), "tax")
+            .less(shown(in.employerMedical), "the employer's medical aid");
+        sum("Take-home pay", takeHome, r.takeHome, "takeHome");
+    }
+    if (r.onceOffShown) {
+        trace.work("Once-off cost, outside the total: the car's value, as no cost to the company is entered", {},
+                   r.onceOffCost, "onceOffCost");
+    }
+    NamedTerms cost;
+    if (netToGross) {
+        cost.add(shown(r.grossSalary), "gross salary").add(shown(in.employerMedical), "the employer's medical aid");
+    } else {
+        cost.add(shown(in.packageAmount), "the package");
+    }
+    cost.add(shown(r.employerPension), "the employer's pension")
+        .add(shown(r.employerProvident), "the employer's provident fund")
+        .add(shown(r.uifEmployer), "UIF employer")
+        .add(shown(r.skillsLevy), "skills levy")
+        .add(shown(in.carCost), "car cost");
+    sum("Cost to company", cost, r.totalCost, "totalCost");
+}
+
 } // namespace
 
 void completeFromShown(PackageFamily family, const PackageInput& input, PackageResult& result, Trace* trace) {
@@ -313,7 +616,10 @@ void completeFromShown(PackageFamily family, const PackageInput& input, PackageR
     result.totalCost =
         netToGross ? netToGrossTotalCostFromShown(input, result) : grossToNetTotalCostFromShown(input, result);
     if (trace) {
-        traceCold([=] { traceTotals(*trace, netToGross, input, result); });
+        traceCold([=] {
+            traceTotals(*trace, netToGross, input, result);
+            workTotals(*trace, netToGross, input, result);
+        });
     }
 }
 

@@ -1,11 +1,11 @@
 // The salary package calculations and their shared rules with any doubles and counts: no crash, no
 // undefined behaviour, finite figures, and a found cash salary whose net pay exceeds the requirement.
-#include "fuzzinput.h"
 #include "calc/grossnet.h"
 #include "calc/netgross.h"
 #include "calc/packageprint.h"
 #include "calc/packagerules.h"
 #include "calc/raexplained.h"
+#include "fuzzinput.h"
 
 #include <utility>
 
@@ -87,7 +87,7 @@ void rules(FuzzedDataProvider& data, const PackageSetup& setup) {
     const RaDirective directive = data.ConsumeBool() ? RaDirective::Yes : RaDirective::No;
     requireFinite(raAllowedFor(wildDouble(data), directive, wildDouble(data)), "raAllowedFor");
     TaxState tax;
-    requireFinite(periodTaxFor(tax, wildDouble(data), wildDouble(data), p), "periodTaxFor");
+    requireFinite(periodTaxFor(tax, wildDouble(data), wildDouble(data), wildShort(data), p), "periodTaxFor");
     const UifShares uif = uifSharesFor(wildDouble(data), wildDouble(data), setup);
     requireFinite(uif.employee + uif.employer, "uifSharesFor");
     requireFinite(skillsLevyFor(wildDouble(data), wildDouble(data), wildDouble(data), setup), "skillsLevyFor");
