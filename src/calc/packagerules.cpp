@@ -59,38 +59,6 @@ void RuleTrace::annualTax(TaxState& tax) const {
     }
 }
 
-NamedTerms& NamedTerms::term(double value, const char* name, bool less) {
-    if (value != 0.0 && money(value) != "0") {
-        m_terms.push_back({value, name, less});
-    }
-    return *this;
-}
-
-std::string NamedTerms::names() const {
-    std::string text;
-    for (const Term& t : m_terms) {
-        text += text.empty() ? (t.less ? "less " : "") : (t.less ? " less " : " + ");
-        text += t.name;
-    }
-    return text;
-}
-
-std::string NamedTerms::sum(FigureText write) const {
-    SumText text(write);
-    for (const Term& t : m_terms) {
-        text.plusText(t.less ? -t.value : t.value, write(std::fabs(t.value)));
-    }
-    return text.str();
-}
-
-std::string NamedTerms::formula(FigureText write) const {
-    return terms() > 1 ? sum(write) : std::string();
-}
-
-std::string NamedTerms::bracketed(FigureText write) const {
-    return terms() > 1 ? "(" + sum(write) + ")" : sum(write);
-}
-
 std::string periodName(int p) {
     return p == 1 ? "year" : p == 12 ? "month" : "period";
 }

@@ -67,32 +67,6 @@ private:
     Mode m_mode = Mode::Both;
 };
 
-// A sum as a working writes it, its terms named: a term that shows as 0 is left out, a deduction is
-// taken off ("cash salary less pension": "11 732 − 879.90").
-class NamedTerms final {
-public:
-    NamedTerms& add(double value, const char* name) { return term(value, name, false); }
-    NamedTerms& less(double value, const char* name) { return term(value, name, true); }
-    int terms() const { return static_cast<int>(m_terms.size()); }
-    // "cash salary + car benefit less pension"; empty for a sum of nothing.
-    std::string names() const;
-    // The arithmetic with the figures `write` writes; empty where a single term says it all.
-    std::string formula(FigureText write = &money) const;
-    // The sum in brackets where it has more than one term, so that a rate applies to all of it.
-    std::string bracketed(FigureText write = &money) const;
-
-private:
-    struct Term {
-        double value;
-        const char* name;
-        bool less;
-    };
-    NamedTerms& term(double value, const char* name, bool less);
-    std::string sum(FigureText write) const;
-
-    std::vector<Term> m_terms;
-};
-
 // What one of p periods a year is called in a working: "month" (12) or "year" (1).
 std::string periodName(int p);
 

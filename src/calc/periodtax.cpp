@@ -200,44 +200,20 @@ void tracePeriodIncome(Trace* trace, const PeriodTaxInput& in, const PeriodTaxRe
                periodIncome);
 }
 
-// A sum that names its terms in its label: "salary + taxable travel less pension".
-class NamedSum final {
-public:
-    explicit NamedSum(const Trace& trace, FigureText write = &money)
-        : m_trace(trace)
-        , m_write(write) {}
-    void add(double value, const char* english, const char* afrikaans, const std::string& text) {
-        term(value, english, afrikaans, false, text);
-    }
-    void less(double value, const char* english, const char* afrikaans) {
-        term(value, english, afrikaans, true, m_write(value));
-    }
-    // ": salary + bonus", or nothing for a sum of nothing.
-    std::string names() const { return m_names.empty() ? std::string() : ": " + m_names; }
-    // The arithmetic, or nothing where a single figure says it all.
-    std::string formula() const { return m_sum.terms() > 1 ? m_sum.str() : std::string(); }
-    // The sum in brackets where it has more than one term, so that a rate applies to all of it.
-    std::string bracketed() const { return m_sum.terms() > 1 ? "(" + m_sum.str() + ")" : m_sum.str(); }
-
-private:
-    void term(double value, const char* english, const char* afrikaans, bool less, const std::string& text) {
-        if (value == 0) {
-            return;
-        }
-        m_names += m_names.empty() ? "" : less ? m_trace.say(" less ", " min ") : " + ";
-        m_names += m_trace.say(english, afrikaans);
-        m_sum.plusText(less ? -value : value, text);
-    }
-
-    const Trace& m_trace;
-    FigureText m_write;
-    SumText m_sum;
-    std::string m_names;
-};
+// ": salary + bonus less pension" after a label, in the trace's words; nothing for a sum of nothing.
+std::string namedAfter(const Trace& trace, const NamedTerms& terms) {
+    const std::string names = terms.names(trace.say("less", "min"));
+    return names.empty() ? names : ": " + names;
+}
 
 // The taxable travel allowance as a term: the monthly working has a line for it, the others work it in place.
-std::string travelTerm(PeriodKind kind, const PeriodTaxInput& in, const PeriodTaxResult& result, FigureText write) {
-    return kind == PeriodKind::Month ? write(result.taxableTravel) : "60 % × " + write(in.travelAllowance);
+void addTravel(NamedTerms& terms, const Trace& trace, PeriodKind kind, double taxableTravel, double travelAllowance) {
+    std::string name = trace.say("taxable travel", "belasbare reistoelae");
+    if (kind == PeriodKind::Month) {
+        terms.add(taxableTravel, std::move(name));
+    } else {
+        terms.addWorked(taxableTravel, std::move(name), "60 % × ", travelAllowance);
+    }
 }
 
 // The period's income as a clerk adds it up, naming only the figures that are there.
@@ -256,40 +232,31 @@ void workPeriodIncome(Trace& trace, PeriodKind kind, const PeriodTaxInput& in, c
                 {}, shown, "taxableTravel", 0);
         }
     }
-    const auto income = [&](FigureText write) {
-        NamedSum sum(trace, write);
-        sum.add(in.salary, "salary", "salaris", write(in.salary));
-        sum.add(in.commissions, "commissions", "kommissie", write(in.commissions));
-        sum.add(result.taxableTravel, "taxable travel", "belasbare reistoelae", travelTerm(kind, in, result, write));
-        sum.less(in.medicalAid, "medical aid", "mediese fonds");
-        sum.less(in.pensionContributions, "pension", "pensioen");
-        sum.less(in.raContributions, "R/A", "U/T");
-        return sum;
-    };
+    NamedTerms income;
+    income.add(in.salary, trace.say("salary", "salaris"));
+    income.add(in.commissions, trace.say("commissions", "kommissie"));
+    addTravel(income, trace, kind, result.taxableTravel, in.travelAllowance);
+    income.less(in.medicalAid, trace.say("medical aid", "mediese fonds"));
+    income.less(in.pensionContributions, trace.say("pension", "pensioen"));
+    income.less(in.raContributions, trace.say("R/A", "U/T"));
     trace.workExactly(
-        trace.say("Income for ", "Inkomste vir ") + periodWords(trace, kind) + income(&money).names(),
-        [&](FigureText write) { return income(write).formula(); }, periodIncome);
+        trace.say("Income for ", "Inkomste vir ") + periodWords(trace, kind) + namedAfter(trace, income),
+        [&](FigureText write) { return income.formula(write); }, periodIncome);
 }
 
 void workUifAndSdl(Trace& trace, PeriodKind kind, const PeriodTaxInput& in, const PeriodSetup& setup, double uifBase,
                    double ceiling, const UifAndSdl& levies) {
     const double travel = in.travelAllowance * taxableTravelShare;
-    const auto travelText = [&](FigureText write) {
-        return kind == PeriodKind::Month ? write(travel) : "60 % × " + write(in.travelAllowance);
-    };
-    const auto pay = [&](FigureText write) {
-        NamedSum sum(trace, write);
-        sum.add(in.salary, "salary", "salaris", write(in.salary));
-        sum.add(in.bonus, "bonus", "bonus", write(in.bonus));
-        sum.add(travel, "taxable travel", "belasbare reistoelae", travelText(write));
-        return sum;
-    };
+    NamedTerms pay;
+    pay.add(in.salary, trace.say("salary", "salaris"));
+    pay.add(in.bonus, "bonus");
+    addTravel(pay, trace, kind, travel, in.travelAllowance);
     const bool capped = uifBase > ceiling;
-    std::string onWhat = pay(&money).names();
+    std::string onWhat = namedAfter(trace, pay);
     if (capped) {
         trace.workExactly(
             trace.say("Pay for UIF", "Besoldiging vir UIF") + onWhat,
-            [&](FigureText write) { return pay(write).formula(); }, uifBase);
+            [&](FigureText write) { return pay.formula(write); }, uifBase);
         if (kind == PeriodKind::Month) {
             trace.work(
                 trace.say("Above the UIF ceiling for a month: levied on", "Bo die UIF-plafon vir 'n maand: gehef op"),
@@ -308,7 +275,7 @@ void workUifAndSdl(Trace& trace, PeriodKind kind, const PeriodTaxInput& in, cons
         }
         onWhat = trace.say(": the ceiling", ": die plafon");
     }
-    const auto levied = [&](FigureText write) { return capped ? write(ceiling) : pay(write).bracketed(); };
+    const auto levied = [&](FigureText write) { return capped ? write(ceiling) : pay.bracketed(write); };
     trace.workExactly(
         trace.say("UIF employee, ", "UIF werknemer, ") + percent(setup.employeeUIF) + onWhat,
         [&](FigureText write) { return levied(write) + " × " + percent(setup.employeeUIF); }, levies.uifEmployee,
@@ -317,19 +284,13 @@ void workUifAndSdl(Trace& trace, PeriodKind kind, const PeriodTaxInput& in, cons
         trace.say("UIF employer, ", "UIF werkgewer, ") + percent(setup.employerUIF) + onWhat,
         [&](FigureText write) { return levied(write) + " × " + percent(setup.employerUIF); }, levies.uifEmployer,
         "uifEmployer");
-    const auto sdlBase = [&](FigureText write) {
-        NamedSum sum(trace, write);
-        sum.add(in.salary, "salary", "salaris", write(in.salary));
-        sum.add(in.bonus, "bonus", "bonus", write(in.bonus));
-        sum.add(travel, "taxable travel", "belasbare reistoelae", travelText(write));
-        sum.less(in.pensionContributions, "pension", "pensioen");
-        sum.less(in.raContributions, "R/A", "U/T");
-        sum.add(in.commissions, "commissions", "kommissie", write(in.commissions));
-        return sum;
-    };
+    NamedTerms sdlBase = pay;
+    sdlBase.less(in.pensionContributions, trace.say("pension", "pensioen"));
+    sdlBase.less(in.raContributions, trace.say("R/A", "U/T"));
+    sdlBase.add(in.commissions, trace.say("commissions", "kommissie"));
     trace.workExactly(
-        trace.say("Skills levy, ", "Vaardigheidsheffing, ") + percent(setup.skillLevy) + sdlBase(&money).names(),
-        [&](FigureText write) { return sdlBase(write).bracketed() + " × " + percent(setup.skillLevy); }, levies.sdl,
+        trace.say("Skills levy, ", "Vaardigheidsheffing, ") + percent(setup.skillLevy) + namedAfter(trace, sdlBase),
+        [&](FigureText write) { return sdlBase.bracketed(write) + " × " + percent(setup.skillLevy); }, levies.sdl,
         "sdl");
 }
 

@@ -150,6 +150,38 @@ SumText& SumText::plusText(double value, const std::string& text) {
     return *this;
 }
 
+NamedTerms& NamedTerms::term(double value, std::string name, bool less, std::string how, double from) {
+    if (value != 0.0 && money(value) != "0") {
+        m_terms.push_back({value, std::move(name), less, std::move(how), from});
+    }
+    return *this;
+}
+
+std::string NamedTerms::names(const std::string& lessWord) const {
+    std::string text;
+    for (const Term& t : m_terms) {
+        text += text.empty() ? (t.less ? lessWord + " " : "") : (t.less ? " " + lessWord + " " : " + ");
+        text += t.name;
+    }
+    return text;
+}
+
+std::string NamedTerms::sum(FigureText write) const {
+    SumText text(write);
+    for (const Term& t : m_terms) {
+        text.plusText(t.less ? -t.value : t.value, t.how + write(std::fabs(t.how.empty() ? t.value : t.from)));
+    }
+    return text.str();
+}
+
+std::string NamedTerms::formula(FigureText write) const {
+    return terms() > 1 ? sum(write) : std::string();
+}
+
+std::string NamedTerms::bracketed(FigureText write) const {
+    return terms() > 1 ? "(" + sum(write) + ")" : sum(write);
+}
+
 std::string counted(double count, const std::string& one, const std::string& many) {
     return fig(count) + " " + (count == 1.0 ? one : many);
 }

@@ -148,6 +148,39 @@ private:
     int m_terms = 0;
 };
 
+// A sum whose terms have names, as a clerk labels a line ("salary + bonus less pension") and writes
+// it ("10 000 + 500 − 750"). Terms of zero are left out; the figures are written by the writer a line
+// gives, so that a line can write them in full.
+class NamedTerms final {
+public:
+    NamedTerms& add(double value, std::string name) { return term(value, std::move(name), false, {}, value); }
+    NamedTerms& less(double value, std::string name) { return term(value, std::move(name), true, {}, value); }
+    // A term worked out in place, written as `how` before the figure it comes from: "60 % × 2 000".
+    NamedTerms& addWorked(double value, std::string name, std::string how, double from) {
+        return term(value, std::move(name), false, std::move(how), from);
+    }
+    int terms() const { return static_cast<int>(m_terms.size()); }
+    // "cash salary + car benefit less pension", with `lessWord` for "less"; empty for a sum of nothing.
+    std::string names(const std::string& lessWord = "less") const;
+    // The arithmetic with the figures `write` writes; empty where a single term says it all.
+    std::string formula(FigureText write = &money) const;
+    // The sum in brackets where it has more than one term, so that a rate applies to all of it.
+    std::string bracketed(FigureText write = &money) const;
+
+private:
+    struct Term {
+        double value;
+        std::string name;
+        bool less;
+        std::string how;
+        double from;
+    };
+    NamedTerms& term(double value, std::string name, bool less, std::string how, double from);
+    std::string sum(FigureText write) const;
+
+    std::vector<Term> m_terms;
+};
+
 // "1 month", "2 months": the count and the word that agrees with it.
 std::string counted(double count, const std::string& one, const std::string& many);
 

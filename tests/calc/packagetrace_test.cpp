@@ -260,7 +260,7 @@ TEST(PackageTrace, EveryScreenFigureIsWorkedAgainExactly) {
     for (const PackagePeriod period : {monthly, annual}) {
         for (const double amount : {1234.56, 7777.0, 15000.0, 33333.33, 98765.43, 412345.67}) {
             for (const int age : {40, 70}) {
-                for (const double pension : {0.0, 7.55}) {
+                for (const double pension : {0.0, 7.125}) {
                     for (const RaDirective directive : {no, yes}) {
                         PackageTraceCase c{"Sweep", period, age,    amount,  123456.78, 0,      1234.56,
                                            321.09,  1,      1,      1500.55, 77.77,     999.99, directive,

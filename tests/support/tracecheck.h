@@ -68,12 +68,16 @@ inline void expectWorkingExplains(const Trace& trace, const std::vector<std::pai
         }
         EXPECT_EQ(line.formula.find("+ -"), std::string::npos);
         EXPECT_EQ(line.formula.find("− -"), std::string::npos);
-        // A figure with more than two decimals: a point followed by three digits, unless the line
-        // says it writes its figures in full.
+        // Money with more than two decimals: a point followed by three digits, unless the line says
+        // it writes its figures in full; a rate such as "3.125 %" is written as it is set.
         for (std::size_t at = line.formula.find('.'); !line.inFull && at != std::string::npos;
              at = line.formula.find('.', at + 1)) {
-            const std::string_view after = std::string_view(line.formula).substr(at + 1, 3);
-            EXPECT_FALSE(after.size() == 3 && std::isdigit(static_cast<unsigned char>(after[2])));
+            std::size_t end = at + 1;
+            while (end < line.formula.size() && std::isdigit(static_cast<unsigned char>(line.formula[end]))) {
+                ++end;
+            }
+            const bool rate = line.formula.compare(end, 2, " %") == 0;
+            EXPECT_FALSE(end - at > 3 && !rate) << "money with more than two decimals";
         }
         if (line.formula.empty()) {
             continue;
