@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRect>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -23,14 +24,22 @@
 namespace quorvel {
 namespace {
 
-// Beside the calculator, where it covers as little of it as the screen allows.
-void placeBesideCalculator(QWidget* panel) {
+// Beside the calculator, where it covers as little of it as the screen allows: narrowed to the room
+// beside it rather than over its figures, though never below about forty characters a line.
+void placeBesideCalculator(QWidget* panel, const QWidget* text) {
     QWidget* calculator = panel->parentWidget();
     const QRect frame = hostFrameOnScreen(calculator);
     QScreen* screen = calculator->screen();
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1366, 768);
     const QSize size(std::min(520, available.width() / 2), std::min(std::max(frame.height(), 360), available.height()));
-    panel->setGeometry(QRect(besideHostWindow(calculator, size, available), size));
+    const int narrowest = std::max(panel->minimumSizeHint().width(), text->fontMetrics().averageCharWidth() * 40);
+    panel->setGeometry(besideHostWindow(calculator, size, narrowest, available));
+}
+
+QString nothingCalculatedYet(PrintLanguage language) {
+    return language == PrintLanguage::Afrikaans
+               ? QStringLiteral("Nog niks is bereken nie: druk Calculate en dan Explain.")
+               : QStringLiteral("Nothing has been calculated yet: press Calculate, then Explain.");
 }
 
 } // namespace
@@ -178,26 +187,27 @@ TraceView CalculatorWindow::workingView() const {
     return m_everyStep && m_everyStep->isChecked() ? TraceView::Detail : TraceView::Working;
 }
 
+Trace CalculatorWindow::workedIn(PrintLanguage language) const {
+    if (language == m_working.language() || !m_explainsInAfrikaans || !m_workAgain) {
+        return m_working;
+    }
+    Trace again(language);
+    m_workAgain(again);
+    return again;
+}
+
 QString CalculatorWindow::workingText() const {
     if (!m_calculated) {
-        return QStringLiteral("Nothing has been calculated yet: press Calculate, then Explain.");
+        return nothingCalculatedYet(m_workingLanguage);
     }
-    return QString::fromStdString(m_working.text(workingView()));
+    return QString::fromStdString(workedIn(m_workingLanguage).text(workingView()));
 }
 
 std::vector<TraceStep> CalculatorWindow::printedWorking(PrintLanguage language, TraceView view) const {
     if (!m_calculated) {
-        const std::string nothing = language == PrintLanguage::Afrikaans
-                                        ? "Nog niks is bereken nie."
-                                        : "Nothing has been calculated yet: press Calculate, then Explain.";
-        return {TraceStep{nothing, {}, 0.0, {}, {}}};
+        return {TraceStep{nothingCalculatedYet(language).toStdString(), {}, 0.0, {}, {}}};
     }
-    if (language == m_working.language() || !m_workAgain) {
-        return m_working.shown(view);
-    }
-    Trace again(language);
-    m_workAgain(again);
-    return again.shown(view);
+    return workedIn(language).shown(view);
 }
 
 void CalculatorWindow::refreshWorking() {
@@ -213,32 +223,53 @@ void CalculatorWindow::showWorking() {
         panel->setObjectName(QStringLiteral("frmWorking"));
         panel->setAttribute(Qt::WA_DeleteOnClose);
         panel->setWindowTitle(QStringLiteral("Working - ") + window()->windowTitle());
+        // Made in the order Tab takes them.
         m_workingText = new QPlainTextEdit(panel);
         m_workingText->setObjectName(QStringLiteral("txtWorking"));
         m_workingText->setReadOnly(true);
         m_workingText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        // No access key: the calculator's captions beside the panel hold most letters.
+        m_everyStep = new QCheckBox(everyStepCaption(), panel);
+        m_everyStep->setObjectName(QStringLiteral("chkEveryStep"));
+        m_everyStep->setToolTip(QStringLiteral("Every step of the calculation with its exact figures"));
+        connect(m_everyStep, &QCheckBox::toggled, this, &CalculatorWindow::refreshWorking);
+        auto* choices = new QHBoxLayout;
+        choices->addWidget(m_everyStep);
+        choices->addStretch();
+        if (m_explainsInAfrikaans) {
+            // One Tab stop, the arrow keys between the two. Letters no caption of the panel or of a tax
+            // calculator uses; the panel keeps its Alt keys to itself, so the menus' letters do not reach it.
+            auto* english = new QRadioButton(QStringLiteral("Englis&h"), panel);
+            english->setObjectName(QStringLiteral("optWorkingEnglish"));
+            auto* afrikaans = new QRadioButton(QStringLiteral("A&frikaans"), panel);
+            afrikaans->setObjectName(QStringLiteral("optWorkingAfrikaans"));
+            afrikaans->setToolTip(QStringLiteral("The working in Afrikaans, as the Afrikaans printout gives it"));
+            (m_workingLanguage == PrintLanguage::Afrikaans ? afrikaans : english)->setChecked(true);
+            connect(afrikaans, &QRadioButton::toggled, this, [this](bool chosen) {
+                m_workingLanguage = chosen ? PrintLanguage::Afrikaans : PrintLanguage::English;
+                refreshWorking();
+            });
+            choices->addWidget(english);
+            choices->addWidget(afrikaans);
+        }
         auto* copy = new QPushButton(QStringLiteral("&Copy"), panel);
         copy->setObjectName(QStringLiteral("cmdCopyWorking"));
         connect(copy, &QPushButton::clicked, panel, [this] { QGuiApplication::clipboard()->setText(workingText()); });
         auto* close = new QPushButton(QStringLiteral("C&lose"), panel);
         close->setObjectName(QStringLiteral("cmdCloseWorking"));
         connect(close, &QPushButton::clicked, panel, &QWidget::close);
-        // No access key: the calculator's captions beside the panel hold most letters.
-        m_everyStep = new QCheckBox(everyStepCaption(), panel);
-        m_everyStep->setObjectName(QStringLiteral("chkEveryStep"));
-        m_everyStep->setToolTip(QStringLiteral("Every step of the calculation with its exact figures"));
-        connect(m_everyStep, &QCheckBox::toggled, this, &CalculatorWindow::refreshWorking);
+        // The commands on a row of their own, so a panel narrowed beside a wide calculator keeps them.
         auto* buttons = new QHBoxLayout;
-        buttons->addWidget(m_everyStep);
         buttons->addStretch();
         buttons->addWidget(copy);
         buttons->addWidget(close);
         auto* layout = new QVBoxLayout(panel);
         layout->addWidget(m_workingText);
+        layout->addLayout(choices);
         layout->addLayout(buttons);
         CloseKeys::install(panel);
         m_workingWindow = panel;
-        placeBesideCalculator(panel);
+        placeBesideCalculator(panel, m_workingText);
     }
     refreshWorking();
     m_workingWindow->show();

@@ -14,6 +14,7 @@
 
 class QAbstractButton;
 class QCheckBox;
+class QRadioButton;
 class QHBoxLayout;
 class QLineEdit;
 class QPlainTextEdit;
@@ -38,9 +39,13 @@ public:
     QAbstractButton* defaultButton() const { return m_defaultButton; }
 
     // The working of the last calculation as the Explain window lists it: the working, or with
-    // "Show every step" on, every step.
+    // "Show every step" on, every step; in the language chosen there.
     QString workingText() const;
     TraceView workingView() const;
+    PrintLanguage workingLanguage() const { return m_workingLanguage; }
+    // Whether the calculation can say its working in Afrikaans as well: the Explain window then
+    // offers the choice, and an Afrikaans printout works it again in Afrikaans.
+    bool explainsInAfrikaans() const { return m_explainsInAfrikaans; }
     // Whether the user has had a calculation since the window opened; the one a window makes while
     // it is built only fills its fields with zeros and explains nothing.
     bool calculatedSinceOpened() const { return m_calculated; }
@@ -77,9 +82,12 @@ protected:
     // The "E&xplain" button (objectName cmdExplain) that opens the working; addCommandButtons adds one
     // after Print, a window with its own command row places it there.
     QPushButton* explainButton();
+    // Set once, as the window is built, by a calculator whose every calculation can be worked again
+    // in Afrikaans (see setWorking).
+    void setExplainsInAfrikaans(bool explains) { m_explainsInAfrikaans = explains; }
     // Every Calculate hands over the steps its calculation recorded, or the refusal that stopped it.
-    // `again` works the same calculation once more into the trace it is given, for a printout whose
-    // language differs from the trace's; without it every printout takes the steps as they are.
+    // `again` works the same calculation once more into the trace it is given, for a working in the
+    // other language; a window that does not explain in Afrikaans lists and prints the steps as they are.
     void setWorking(Trace trace, std::function<void(Trace&)> again = {});
     void setWorkingRefused(const std::string& refusal);
 
@@ -97,6 +105,9 @@ private:
     QAbstractButton* m_escapeButton = nullptr;
     QPushButton* m_explain = nullptr;
     bool m_calculated = false;
+    bool m_explainsInAfrikaans = false;
+    // Kept while the calculator is open, though the Explain window closes and opens again.
+    PrintLanguage m_workingLanguage = PrintLanguage::English;
     Trace m_working;
     std::function<void(Trace&)> m_workAgain;
     QPointer<QWidget> m_workingWindow;
@@ -104,6 +115,8 @@ private:
     QPointer<QPlainTextEdit> m_workingText;
     QPointer<QCheckBox> m_everyStep;
 
+    // The last calculation's trace with its words in `language`, where the window explains in it.
+    Trace workedIn(PrintLanguage language) const;
     void refreshWorking();
 };
 

@@ -40,22 +40,30 @@ QRect hostFrameOnScreen(const QWidget* calculator) {
 }
 
 QPoint besideHostWindow(const QWidget* calculator, const QSize& size, const QRect& available) {
+    return besideHostWindow(calculator, size, size.width(), available).topLeft();
+}
+
+QRect besideHostWindow(const QWidget* calculator, const QSize& size, int narrowest, const QRect& available) {
     constexpr int gap = 4;
     const QRect frame = hostFrameOnScreen(calculator);
     const int roomRight = available.right() - frame.right() - gap;
     const int roomLeft = frame.left() - available.left() - gap;
+    int width = size.width();
     int x = 0;
-    if (roomRight >= size.width()) {
+    if (roomRight >= width) {
         x = frame.right() + 1 + gap;
-    } else if (roomLeft >= size.width()) {
-        x = frame.left() - gap - size.width();
+    } else if (roomLeft >= width) {
+        x = frame.left() - gap - width;
     } else {
-        x = roomRight >= roomLeft ? available.right() + 1 - size.width() : available.left();
+        // Against the screen's edge on the wider side: narrowed to that side's room, it just clears
+        // the calculator; at its narrowest it covers only what it must.
+        width = std::max(std::min(width, std::max(roomRight, roomLeft)), narrowest);
+        x = roomRight >= roomLeft ? available.right() + 1 - width : available.left();
     }
-    x = std::clamp(x, available.left(), std::max(available.left(), available.right() + 1 - size.width()));
+    x = std::clamp(x, available.left(), std::max(available.left(), available.right() + 1 - width));
     const int y =
         std::clamp(frame.top(), available.top(), std::max(available.top(), available.bottom() + 1 - size.height()));
-    return {x, y};
+    return {QPoint(x, y), QSize(width, size.height())};
 }
 
 } // namespace quorvel

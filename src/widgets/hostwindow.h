@@ -21,5 +21,9 @@ QRect hostFrameOnScreen(const QWidget* calculator);
 // Where a window of `size` goes beside the calculator, within `available`: right of it where there
 // is room, else left of it, else on the side with more room, so it covers as little as it can.
 QPoint besideHostWindow(const QWidget* calculator, const QSize& size, const QRect& available);
+// The same for a window that may be narrowed down to `narrowest`: where neither side has room for
+// its width it takes the room of the wider side, and covers the calculator only when that room is
+// narrower still, then by as little as it can.
+QRect besideHostWindow(const QWidget* calculator, const QSize& size, int narrowest, const QRect& available);
 
 } // namespace quorvel

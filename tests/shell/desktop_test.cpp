@@ -6,6 +6,7 @@
 #include "shell/mdiform1.h"
 #include "support/accesskeys.h"
 #include "support/testsupport.h"
+#include "widgets/hostwindow.h"
 
 #include <QAbstractScrollArea>
 #include <QLineEdit>
@@ -249,6 +250,33 @@ private Q_SLOTS:
             QTest::keyClick(field, Qt::Key_M, Qt::AltModifier);
             QTRY_COMPARE(house.count() + calc.count(), 1);
         }
+    }
+
+    // The Explain window stands beside its calculator, narrowed to the room there where it must be,
+    // so the figures it explains stay in sight.
+    void explainStandsBesideItsCalculator_data() {
+        QTest::addColumn<QString>("name");
+        for (const QString& name : calculatorNames()) {
+            // The staff list explains no calculation.
+            if (name != QStringLiteral("frmStaffList")) {
+                QTest::newRow(qPrintable(name)) << name;
+            }
+        }
+    }
+
+    void explainStandsBesideItsCalculator() {
+        QFETCH(QString, name);
+        QWidget* calculator = open(name);
+        QVERIFY(calculator);
+        calculator->findChild<QPushButton*>(QStringLiteral("cmdExplain"))->click();
+        auto* panel = calculator->findChild<QWidget*>(QStringLiteral("frmWorking"));
+        QVERIFY(panel);
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        const QRect available = panel->screen()->availableGeometry();
+        const QRect host = hostFrameOnScreen(calculator);
+        const QRect placed = panel->frameGeometry();
+        QVERIFY2(available.contains(placed), "the Explain window runs off the screen");
+        QVERIFY2(!placed.intersects(host), "the Explain window covers its calculator");
     }
 
     // A window beside a calculator closes alone with Escape or Ctrl+W: the calculator keeps its

@@ -1,5 +1,7 @@
+#include "calc/annualtax.h"
 #include "calc/periodtax.h"
 #include "services/settingsstore.h"
+#include "support/accesskeys.h"
 #include "support/testsupport.h"
 #include "support/windowharness.h"
 #include "windows/package/frmquorvelmon.h"
@@ -16,6 +18,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QtTest>
 
 #include <functional>
@@ -46,17 +49,37 @@ private:
         return text->toPlainText();
     }
 
-    static Trace monthlyTrace(double salary) {
+    QWidget* panel() const { return m_window->findChild<QWidget*>(QStringLiteral("frmWorking")); }
+    template <class T> T* inPanel(const char* name) const {
+        return panel() ? panel()->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    }
+
+    static Trace monthlyTrace(double salary, PrintLanguage language = PrintLanguage::English) {
         PeriodTaxInput input;
         input.age = 40;
         input.salary = salary;
         TaxState tax;
-        Trace trace;
+        Trace trace(language);
         const PeriodParameters march = monthParameters(taxYearFirstDay, taxYearFirstDay + 30);
         calculatePeriodTax(PeriodKind::Month, input, march, tax, &trace);
         calculateUifAndSdl(PeriodKind::Month, input, deliveredPeriodSetup, &trace);
         return trace;
     }
+
+    static Trace annualTrace(PrintLanguage language) {
+        AnnualInput input;
+        input.age = 40;
+        input.salary = 100000;
+        input.bonus = 10000;
+        input.endDate = taxYearFirstDay + 183; // 31/08/2007
+        TaxState tax;
+        Trace trace(language);
+        calculateAnnualTax(input, tax, &trace);
+        return trace;
+    }
+
+    using Typing = QList<QPair<const char*, QString>>;
+    using LibraryTrace = std::function<Trace(PrintLanguage)>;
 
 private Q_SLOTS:
     void init() { newContext(); }
@@ -130,6 +153,140 @@ private Q_SLOTS:
         QCOMPARE(QGuiApplication::clipboard()->text(), text->toPlainText());
     }
 
+    // Only a calculator that can say its working in Afrikaans offers the choice; the others explain
+    // in English without one.
+    void onlyTheTaxCalculatorsOfferAfrikaans_data() {
+        QTest::addColumn<Opener>("open");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("annual") << Opener(&ExplainTest::openWindow<frmAnnual>) << true;
+        QTest::newRow("monthly") << Opener(&ExplainTest::openWindow<frmMonthly>) << true;
+        QTest::newRow("weekly") << Opener(&ExplainTest::openWindow<frmWeekly>) << true;
+        QTest::newRow("daily") << Opener(&ExplainTest::openWindow<frmDaily>) << true;
+        QTest::newRow("net to gross") << Opener(&ExplainTest::openWindow<frmQuorvelMon>) << false;
+        QTest::newRow("car allowance") << Opener(&ExplainTest::openWindow<frmCarAll1>) << false;
+        QTest::newRow("company car") << Opener(&ExplainTest::openWindow<frmCompCar>) << false;
+        QTest::newRow("car comparison") << Opener(&ExplainTest::openWindow<frmCarComparison>) << false;
+        QTest::newRow("company house") << Opener(&ExplainTest::openWindow<frmCompHouse>) << false;
+    }
+
+    void onlyTheTaxCalculatorsOfferAfrikaans() {
+        QFETCH(Opener, open);
+        QFETCH(bool, offered);
+        open(*this);
+        click("cmdCalculate");
+        const QString english = working();
+        auto* afrikaans = inPanel<QRadioButton>("optWorkingAfrikaans");
+        QCOMPARE(afrikaans != nullptr, offered);
+        if (!offered) {
+            QVERIFY(!inPanel<QRadioButton>("optWorkingEnglish"));
+            return;
+        }
+        QVERIFY(afrikaans->isVisible());
+        QVERIFY(inPanel<QRadioButton>("optWorkingEnglish")->isChecked());
+        afrikaans->click();
+        const QString said = inPanel<QPlainTextEdit>("txtWorking")->toPlainText();
+        // Line for line the same working, in other words.
+        QCOMPARE(said.count(QLatin1Char('\n')), english.count(QLatin1Char('\n')));
+        QVERIFY2(said != english, qPrintable(said));
+    }
+
+    // The Afrikaans working is the library's, worked again in Afrikaans: in both views, for Copy, and
+    // after the next Calculate and a new Explain window alike, until English is chosen again.
+    void theWorkingInAfrikaans_data() {
+        QTest::addColumn<Opener>("open");
+        QTest::addColumn<Typing>("typing");
+        QTest::addColumn<LibraryTrace>("library");
+        QTest::newRow("monthly") << Opener(&ExplainTest::openWindow<frmMonthly>)
+                                 << Typing{{"silgEdit9", QStringLiteral("40")}, {"silgEdit10", QStringLiteral("10000")}}
+                                 << LibraryTrace([](PrintLanguage language) { return monthlyTrace(10000, language); });
+        QTest::newRow("annual, part of the year") << Opener(&ExplainTest::openWindow<frmAnnual>)
+                                                  << Typing{{"silgEdit1", QStringLiteral("40")},
+                                                            {"silgEdit2", QStringLiteral("100000")},
+                                                            {"silgEdit4", QStringLiteral("10000")},
+                                                            {"dtEndDate", QStringLiteral("31082007")}}
+                                                  << LibraryTrace(&ExplainTest::annualTrace);
+    }
+
+    void theWorkingInAfrikaans() {
+        QFETCH(Opener, open);
+        QFETCH(Typing, typing);
+        QFETCH(LibraryTrace, library);
+        QVERIFY(m_context->settings.writeSetup(deliveredPeriodSetup));
+        open(*this);
+        for (const auto& [field, text] : typing) {
+            type(field, text);
+        }
+        click("cmdCalculate");
+        const Trace english = library(PrintLanguage::English);
+        const Trace afrikaans = library(PrintLanguage::Afrikaans);
+        QCOMPARE(working(), QString::fromStdString(english.text(TraceView::Working)));
+
+        QVERIFY(inPanel<QRadioButton>("optWorkingAfrikaans"));
+        inPanel<QRadioButton>("optWorkingAfrikaans")->click();
+        auto* text = inPanel<QPlainTextEdit>("txtWorking");
+        QCOMPARE(text->toPlainText(), QString::fromStdString(afrikaans.text(TraceView::Working)));
+        inPanel<QCheckBox>("chkEveryStep")->setChecked(true);
+        QCOMPARE(text->toPlainText(), QString::fromStdString(afrikaans.text(TraceView::Detail)));
+        inPanel<QPushButton>("cmdCopyWorking")->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromStdString(afrikaans.text(TraceView::Detail)));
+        inPanel<QCheckBox>("chkEveryStep")->setChecked(false);
+
+        click("cmdCalculate");
+        QCOMPARE(text->toPlainText(), QString::fromStdString(afrikaans.text(TraceView::Working)));
+        panel()->close();
+        QTRY_VERIFY(!panel());
+        QCOMPARE(working(), QString::fromStdString(afrikaans.text(TraceView::Working)));
+        QVERIFY(inPanel<QRadioButton>("optWorkingAfrikaans")->isChecked());
+
+        inPanel<QRadioButton>("optWorkingEnglish")->click();
+        QCOMPARE(inPanel<QPlainTextEdit>("txtWorking")->toPlainText(),
+                 QString::fromStdString(english.text(TraceView::Working)));
+    }
+
+    // The keyboard reaches the choice: Tab from "Show every step", an arrow key to the other language,
+    // and access keys that no other caption of the panel or of the calculator beside it uses. (The
+    // panel keeps its Alt keys to itself, so the main menu's letters do not reach it.)
+    void theLanguageChoiceIsReachedByKeyboard_data() {
+        QTest::addColumn<Opener>("open");
+        QTest::newRow("annual") << Opener(&ExplainTest::openWindow<frmAnnual>);
+        QTest::newRow("monthly") << Opener(&ExplainTest::openWindow<frmMonthly>);
+        QTest::newRow("weekly") << Opener(&ExplainTest::openWindow<frmWeekly>);
+        QTest::newRow("daily") << Opener(&ExplainTest::openWindow<frmDaily>);
+    }
+
+    void theLanguageChoiceIsReachedByKeyboard() {
+        QFETCH(Opener, open);
+        open(*this);
+        click("cmdCalculate");
+        const QString english = working();
+        auto* everyStep = inPanel<QCheckBox>("chkEveryStep");
+        auto* englishChoice = inPanel<QRadioButton>("optWorkingEnglish");
+        auto* afrikaansChoice = inPanel<QRadioButton>("optWorkingAfrikaans");
+        QTRY_COMPARE(QApplication::activeWindow(), panel());
+        everyStep->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), everyStep);
+        QTest::keyClick(everyStep, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), englishChoice);
+        QTest::keyClick(englishChoice, Qt::Key_Right);
+        QVERIFY(afrikaansChoice->isChecked());
+        QVERIFY(inPanel<QPlainTextEdit>("txtWorking")->toPlainText() != english);
+        QTest::keyClick(afrikaansChoice, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), inPanel<QPushButton>("cmdCopyWorking"));
+
+        QHash<QChar, QStringList> owners;
+        for (const QWidget* control : m_window->findChildren<QWidget*>()) {
+            const QString caption = test::captionOf(control);
+            if (const QChar key = test::accessKey(caption); !key.isNull()) {
+                owners[key] << caption;
+            }
+        }
+        for (const QRadioButton* choice : {englishChoice, afrikaansChoice}) {
+            const QChar key = test::accessKey(choice->text());
+            QVERIFY2(!key.isNull(), qPrintable(choice->text()));
+            QCOMPARE(owners.value(key), QStringList{choice->text()});
+        }
+    }
+
     void aRefusalIsWhatTheWorkingShows() {
         openWindow<frmMonthly>();
         type("silgEdit10", QStringLiteral("10000"));
@@ -137,6 +294,11 @@ private Q_SLOTS:
         click("cmdCalculate");
         QCOMPARE(working(),
                  QStringLiteral("Not calculated: The Start and End dates entered must be for the same Month\n"));
+        QVERIFY(inPanel<QRadioButton>("optWorkingAfrikaans"));
+        // In Afrikaans the refusal, which exists in English only, is said to have stopped it.
+        inPanel<QRadioButton>("optWorkingAfrikaans")->click();
+        QCOMPARE(inPanel<QPlainTextEdit>("txtWorking")->toPlainText(),
+                 QStringLiteral("Nie bereken nie: The Start and End dates entered must be for the same Month\n"));
     }
 
     void aRefusalOfTheLibraryIsWhatTheWorkingShows() {

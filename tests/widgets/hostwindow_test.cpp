@@ -32,6 +32,28 @@ private Q_SLOTS:
         QVERIFY(screen.contains(QRect(placed, QSize(500, 400))));
     }
 
+    // A panel that may be narrowed takes the room beside the calculator rather than cover it; only
+    // where that room is narrower than it may go does it cover the calculator, from the wider side.
+    void narrowedBesideTheCalculator_data() {
+        QTest::addColumn<QRect>("calculator");
+        QTest::addColumn<QRect>("expected");
+        QTest::newRow("room on the right") << QRect(100, 50, 400, 300) << QRect(504, 50, 500, 400);
+        QTest::newRow("narrowed to the right") << QRect(184, 50, 867, 300) << QRect(1055, 50, 311, 400);
+        QTest::newRow("narrowed to the left") << QRect(400, 50, 900, 300) << QRect(0, 50, 396, 400);
+        QTest::newRow("too narrow: covers from the right") << QRect(100, 0, 1100, 300) << QRect(1066, 0, 300, 400);
+        QTest::newRow("too narrow: covers from the left") << QRect(150, 0, 1200, 300) << QRect(0, 0, 300, 400);
+    }
+
+    void narrowedBesideTheCalculator() {
+        QFETCH(QRect, calculator);
+        QWidget window;
+        window.setGeometry(calculator);
+        const QRect screen(0, 0, 1366, 768);
+        const QRect placed = besideHostWindow(&window, QSize(500, 400), 300, screen);
+        QTEST(placed, "expected");
+        QVERIFY(screen.contains(placed));
+    }
+
     // Inside the main window it is the child window's frame that the panel keeps clear of.
     void insideAChildWindow() {
         QMdiArea area;

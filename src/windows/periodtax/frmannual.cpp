@@ -35,6 +35,8 @@ frmAnnual::frmAnnual(AppContext& context, QWidget* parent)
     , m_context(context) {
     setObjectName(QStringLiteral("frmAnnual"));
     setWindowTitle(QStringLiteral("Annual"));
+    // Every calculation is worked again in the other language, for the Explain window and the printout.
+    setExplainsInAfrikaans(true);
     buildFields();
     calculate();
 }

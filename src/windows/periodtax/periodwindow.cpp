@@ -40,7 +40,10 @@ PeriodWindow::PeriodWindow(AppContext& context, PeriodKind kind, QWidget* parent
     : CalculatorWindow(parent)
     , m_context(context)
     , m_kind(kind)
-    , m_grid(new QGridLayout) {}
+    , m_grid(new QGridLayout) {
+    // Every calculation is worked again in the other language, for the Explain window and the printout.
+    setExplainsInAfrikaans(true);
+}
 
 void PeriodWindow::addRow(const char* caption, QWidget* field, bool rand, QWidget* besideField) {
     auto* label = new QLabel(QString::fromUtf8(caption), this);
