@@ -45,7 +45,7 @@ std::optional<QString> DatabasePrintService::writeAndRun(QWidget* parent, const 
     }
     m_runner.setDestination(destination);
     m_runner.setLanguage(job.language);
-    m_runner.setWorking(job.working);
+    m_runner.setWorking(job.working, job.workingView);
     m_runner.setChart(job.chart);
     // Whatever would stop the report is found before the record is overwritten.
     if (auto error = m_runner.checkReady(job.table)) {

@@ -24,6 +24,7 @@ struct PrintJob {
     PrintLanguage language = PrintLanguage::English;
     std::vector<TraceStep> working = {};
     std::optional<ReportChart> chart = std::nullopt; // drawn at the end of the page, with its figures under it
+    TraceView workingView = TraceView::Working;      // which of the two the steps of `working` are
 };
 
 // What the windows need from printing.

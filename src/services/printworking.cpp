@@ -24,16 +24,20 @@ QString includeWorkingCaption() {
     return QStringLiteral("Include the working");
 }
 
-QString workingHeading(PrintLanguage language) {
-    return language == PrintLanguage::Afrikaans ? QStringLiteral("Berekening") : QStringLiteral("Working");
+QString workingHeading(PrintLanguage language, TraceView view) {
+    const bool afrikaans = language == PrintLanguage::Afrikaans;
+    if (view == TraceView::Detail) {
+        return afrikaans ? QStringLiteral("Elke stap") : QStringLiteral("Every step");
+    }
+    return afrikaans ? QStringLiteral("Berekening") : QStringLiteral("Working");
 }
 
-QString workingHtml(const std::vector<TraceStep>& steps, PrintLanguage language) {
+QString workingHtml(const std::vector<TraceStep>& steps, PrintLanguage language, TraceView view) {
     if (steps.empty()) {
         return {};
     }
     QString html =
-        QStringLiteral("<h3 style=\"margin-top: 18px;\">%1</h3>").arg(workingHeading(language).toHtmlEscaped());
+        QStringLiteral("<h3 style=\"margin-top: 18px;\">%1</h3>").arg(workingHeading(language, view).toHtmlEscaped());
     html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\" style=\"font-size: 9pt;\">");
     for (const TraceStep& step : steps) {
         html += stepRow(step);
@@ -41,8 +45,9 @@ QString workingHtml(const std::vector<TraceStep>& steps, PrintLanguage language)
     return html + QStringLiteral("</table>");
 }
 
-QString withWorking(const QString& reportHtml, const std::vector<TraceStep>& steps, PrintLanguage language) {
-    const QString working = workingHtml(steps, language);
+QString withWorking(const QString& reportHtml, const std::vector<TraceStep>& steps, PrintLanguage language,
+                    TraceView view) {
+    const QString working = workingHtml(steps, language, view);
     if (working.isEmpty()) {
         return reportHtml;
     }

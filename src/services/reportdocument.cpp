@@ -12,6 +12,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextObjectInterface>
 #include <QTextTable>
 
@@ -28,6 +29,12 @@ constexpr int chartObjectType = QTextFormat::UserObject + 1;
 constexpr int chartWidth = 680;
 constexpr int chartHeight = 300;
 constexpr qreal htmlDpi = 96.0;
+
+// The HTML's sizes are in pixels of a 96 dpi screen; the layout measures in the device's pixels.
+qreal deviceScale(const QTextDocument& document) {
+    const QPaintDevice* device = document.documentLayout()->paintDevice();
+    return device != nullptr ? device->logicalDpiY() / htmlDpi : 1.0;
+}
 
 QString cellsHtml(const QStringList& cells, const QString& tag) {
     QString html = QStringLiteral("<tr>");
@@ -93,9 +100,7 @@ public:
     using QObject::QObject;
 
     QSizeF intrinsicSize(QTextDocument* document, int, const QTextFormat& format) override {
-        const QPaintDevice* device = document->documentLayout()->paintDevice();
-        const qreal scale = device != nullptr ? device->logicalDpiY() / htmlDpi : 1.0;
-        return htmlSize(format) * scale;
+        return htmlSize(format) * deviceScale(*document);
     }
 
     void drawObject(QPainter* painter, const QRectF& rect, QTextDocument*, int, const QTextFormat& format) override {
@@ -156,6 +161,133 @@ void keepChartsWithTheirFigures(QTextDocument& document, const QList<int>& chart
     }
 }
 
+// Where the text of a stretch of blocks lies on the paginated document: from its first line's top
+// to its last line's bottom.
+struct Span {
+    qreal top = 0.0;
+    qreal bottom = 0.0;
+};
+
+void takeLines(const QTextDocument& document, const QTextBlock& block, std::optional<Span>& span) {
+    const QPointF origin = document.documentLayout()->blockBoundingRect(block).topLeft();
+    const QTextLayout* layout = block.layout();
+    for (int index = 0; layout != nullptr && index < layout->lineCount(); ++index) {
+        const QRectF line = layout->lineAt(index).rect().translated(origin);
+        span = span ? Span{std::min(span->top, line.top()), std::max(span->bottom, line.bottom())}
+                    : Span{line.top(), line.bottom()};
+    }
+}
+
+std::optional<Span> rowSpan(const QTextDocument& document, const QTextTable& table, int row) {
+    std::optional<Span> span;
+    for (int column = 0; column < table.columns(); ++column) {
+        const QTextTableCell cell = table.cellAt(row, column);
+        const QTextBlock last = cell.lastCursorPosition().block();
+        for (QTextBlock block = cell.firstCursorPosition().block(); block.isValid(); block = block.next()) {
+            takeLines(document, block, span);
+            if (block == last) {
+                break;
+            }
+        }
+    }
+    return span;
+}
+
+int pageOf(qreal y, qreal pageHeight) {
+    return static_cast<int>(std::floor(y / pageHeight));
+}
+
+// Whether the span's text is on more than one page.
+bool crossesPages(const Span& span, qreal pageHeight) {
+    return pageOf(span.top, pageHeight) != pageOf(span.bottom - 1.0, pageHeight);
+}
+
+qreal pageBodyHeight(const QTextDocument& document) {
+    const QTextFrameFormat root = document.rootFrame()->frameFormat();
+    return document.pageSize().height() - root.topMargin() - root.bottomMargin();
+}
+
+void breakBefore(const QTextBlock& block) {
+    QTextBlockFormat format = block.blockFormat();
+    format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    QTextCursor(block).setBlockFormat(format);
+}
+
+// A heading starts a new page rather than stand at the foot of one without the table under it: the
+// whole table where it fits on a page, else its first rows.
+void keepHeadingWithTable(QTextDocument& document, const QTextBlock& heading, const QTextTable& table) {
+    constexpr int firstRows = 3;
+    const qreal pageHeight = document.pageSize().height();
+    std::optional<Span> headingSpan;
+    takeLines(document, heading, headingSpan);
+    const std::optional<Span> whole = rowSpan(document, table, table.rows() - 1);
+    if (!headingSpan || !whole) {
+        return;
+    }
+    const bool fits = whole->bottom - headingSpan->top <= pageBodyHeight(document);
+    const std::optional<Span> kept = fits ? whole : rowSpan(document, table, std::min(firstRows, table.rows()) - 1);
+    if (kept && crossesPages(Span{headingSpan->top, kept->bottom}, pageHeight)) {
+        breakBefore(heading);
+    }
+}
+
+// A row that would be cut by the foot of a page starts the next one: the row before it is given the
+// rest of the page as room below its text, or the table as a whole moves when it is its first row.
+void keepRowsWhole(QTextDocument& document, QTextTable& table) {
+    const qreal pageHeight = document.pageSize().height();
+    for (int row = 0; row < table.rows(); ++row) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const std::optional<Span> span = rowSpan(document, table, row);
+            if (!span || !crossesPages(*span, pageHeight) || span->bottom - span->top > pageBodyHeight(document)) {
+                break;
+            }
+            if (row == 0) {
+                QTextTableFormat format = table.format();
+                format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+                table.setFormat(format);
+                continue;
+            }
+            // A row that would begin past the foot of the page begins at the top of the next one. The
+            // row's text stands its top padding below where the row begins.
+            const qreal footOfPage = (pageOf(span->top, pageHeight) + 1) * pageHeight;
+            const qreal padding = table.format().cellPadding();
+            const qreal room = (footOfPage - span->top + 1.0) / deviceScale(document) + padding;
+            for (int column = 0; column < table.columns(); ++column) {
+                QTextTableCell above = table.cellAt(row - 1, column);
+                QTextTableCellFormat format = above.format().toTableCellFormat();
+                const qreal bottom =
+                    format.hasProperty(QTextFormat::TableCellBottomPadding) ? format.bottomPadding() : padding;
+                format.setBottomPadding(bottom + room);
+                above.setFormat(format);
+            }
+        }
+    }
+}
+
+// The block that stands right before `table`, passing over the empty one the HTML importer leaves.
+QTextBlock blockBefore(const QTextDocument& document, const QTextTable& table) {
+    QTextBlock block = document.findBlock(table.firstPosition() - 1);
+    while (block.isValid() && block.text().trimmed().isEmpty() && block.position() > 0) {
+        block = block.previous();
+    }
+    return block;
+}
+
+void keepTablesTogether(QTextDocument& document) {
+    // First to last, as a break moves everything after it.
+    for (QTextFrame* frame : document.rootFrame()->childFrames()) {
+        auto* table = qobject_cast<QTextTable*>(frame);
+        if (table == nullptr || table->rows() == 0) {
+            continue;
+        }
+        const QTextBlock before = blockBefore(document, *table);
+        if (before.isValid() && before.blockFormat().headingLevel() > 0) {
+            keepHeadingWithTable(document, before, *table);
+        }
+        keepRowsWhole(document, *table);
+    }
+}
+
 } // namespace
 
 QString withReportChart(const QString& html, const ReportChart& chart) {
@@ -176,6 +308,9 @@ std::unique_ptr<QTextDocument> newReportDocument(const QString& html, QPaintDevi
         document->setPageSize(pageSize);
     }
     if (charts.isEmpty()) {
+        if (pageSize.isValid()) {
+            keepTablesTogether(*document);
+        }
         return document;
     }
     if (pictures == ChartPictures::Drawn) {
@@ -195,6 +330,9 @@ std::unique_ptr<QTextDocument> newReportDocument(const QString& html, QPaintDevi
     }
     if (pictures == ChartPictures::Drawn && pageSize.isValid()) {
         keepChartsWithTheirFigures(*document, charts);
+    }
+    if (pageSize.isValid()) {
+        keepTablesTogether(*document);
     }
     return document;
 }

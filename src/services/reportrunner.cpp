@@ -65,7 +65,8 @@ ReportRunner::Rendered ReportRunner::render() const {
     }
     const QString page = loaded.report->toHtml(*read.record, m_language);
     // The chart belongs to the page; the working, when asked for, comes after it.
-    return {withWorking(m_chart ? withReportChart(page, *m_chart) : page, m_working, m_language), QString()};
+    return {withWorking(m_chart ? withReportChart(page, *m_chart) : page, m_working, m_language, m_workingView),
+            QString()};
 }
 
 std::optional<QString> ReportRunner::run(QWidget* parent) {

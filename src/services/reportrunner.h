@@ -45,7 +45,11 @@ public:
     void setLanguage(PrintLanguage language) { m_language = language; }
     PrintLanguage language() const { return m_language; }
     // The steps of a calculation that end the report, after the template's page; none to leave it as it is.
-    void setWorking(std::vector<TraceStep> steps) { m_working = std::move(steps); }
+    // `view` says whether they are the working or every step, for the heading over them.
+    void setWorking(std::vector<TraceStep> steps, TraceView view = TraceView::Working) {
+        m_working = std::move(steps);
+        m_workingView = view;
+    }
     const std::vector<TraceStep>& working() const { return m_working; }
     // The chart the report ends with, if any.
     void setChart(std::optional<ReportChart> chart) { m_chart = std::move(chart); }
@@ -86,6 +90,7 @@ private:
     int m_destination = toPreview;
     PrintLanguage m_language = PrintLanguage::English;
     std::vector<TraceStep> m_working;
+    TraceView m_workingView = TraceView::Working;
     std::optional<ReportChart> m_chart;
     QList<QPointer<ReportPreview>> m_previews;
 };

@@ -3,28 +3,40 @@
 #include "calc/annualtax.h"
 #include "calc/periodtax.h"
 #include "services/printworking.h"
+#include "services/reportdocument.h"
 #include "services/reportpreview.h"
+#include "services/reportprinter.h"
 #include "shell/calculators.h"
+#include "support/printfixture.h"
 #include "support/program.h"
 #include "widgets/calculatorwindow.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextTable>
 #include <QtTest>
 
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace quorvel;
+
+Q_DECLARE_METATYPE(PrintLanguage)
+Q_DECLARE_METATYPE(TraceView)
 
 namespace {
 
@@ -78,11 +90,62 @@ PrintedWorking printedWorking(const QString& html) {
     return working;
 }
 
+// Where text lies on a paginated document, from the top of its first line to the foot of its last.
+struct Lines {
+    qreal top = 0.0;
+    qreal bottom = 0.0;
+};
+
+void addLines(const QTextDocument& document, const QTextBlock& block, std::optional<Lines>& lines) {
+    const QPointF origin = document.documentLayout()->blockBoundingRect(block).topLeft();
+    for (int index = 0; index < block.layout()->lineCount(); ++index) {
+        const QRectF line = block.layout()->lineAt(index).rect().translated(origin);
+        lines = lines ? Lines{std::min(lines->top, line.top()), std::max(lines->bottom, line.bottom())}
+                      : Lines{line.top(), line.bottom()};
+    }
+}
+
+Lines rowLines(const QTextDocument& document, const QTextTable& table, int row) {
+    std::optional<Lines> lines;
+    for (int column = 0; column < table.columns(); ++column) {
+        const QTextTableCell cell = table.cellAt(row, column);
+        for (int position = cell.firstPosition(); position <= cell.lastPosition();) {
+            const QTextBlock block = document.findBlock(position);
+            addLines(document, block, lines);
+            position = block.position() + block.length();
+        }
+    }
+    return lines.value_or(Lines{});
+}
+
+// The printout's pages of text, as a PDF reader extracts them.
+QStringList pdfPages(const QString& pdfPath) {
+    QStringList pages = test::pdfText(pdfPath).split(QLatin1Char('\f'));
+    for (QString& page : pages) {
+        page = page.simplified();
+    }
+    return pages;
+}
+
 using Typing = QList<QPair<QString, QString>>;
 using LibraryTrace = std::function<Trace(PrintLanguage)>;
 
 constexpr int marchFirst = 39142; // 01/03/2007
 constexpr int marchLast = 39172;  // 31/03/2007
+
+// Part of a year, so that the working has labels long enough to wrap; and its every step, longer
+// than a page.
+Trace partYearTrace(PrintLanguage language) {
+    AnnualInput input;
+    input.age = 40;
+    input.salary = 100000;
+    input.bonus = 10000;
+    input.endDate = marchFirst + 183; // 31/08/2007
+    TaxState tax;
+    Trace trace(language);
+    calculateAnnualTax(input, tax, &trace);
+    return trace;
+}
 
 Trace annualTrace(PrintLanguage language) {
     AnnualInput input;
@@ -148,15 +211,23 @@ private:
     }
 
     // Print, as a user asks for it, to the preview; returns the report as it was rendered.
-    QString print(bool withWorking, PrintLanguage language = PrintLanguage::English) {
+    QString print(bool withWorking, PrintLanguage language = PrintLanguage::English,
+                  TraceView view = TraceView::Working) {
         child<QPushButton>(QStringLiteral("cmdPrint"))->click();
         if (language == PrintLanguage::Afrikaans) {
             child<QRadioButton>(QStringLiteral("Option2"))->click();
         }
-        auto* include = child<QCheckBox>(QStringLiteral("chkWorking"));
-        if (include->isChecked() != withWorking) {
-            // On the box itself: the check box is as wide as the frame, its caption is not.
-            QTest::mouseClick(include, Qt::LeftButton, {}, QPoint(6, include->height() / 2));
+        // On the boxes themselves: a check box is as wide as the frame, its caption is not.
+        const auto tick = [](QCheckBox* box, bool wanted) {
+            if (box->isChecked() != wanted) {
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+            }
+        };
+        tick(child<QCheckBox>(QStringLiteral("chkWorking")), withWorking);
+        if (withWorking) {
+            tick(m_window->findChild<QWidget*>(QStringLiteral("fraPrint"))
+                     ->findChild<QCheckBox*>(QStringLiteral("chkEveryStep")),
+                 view == TraceView::Detail);
         }
         child<QPushButton>(QStringLiteral("cmdVR"))->click();
         if (!m_program->recording.messages.isEmpty()) {
@@ -227,6 +298,97 @@ private Q_SLOTS:
         QCOMPARE(working.heading, workingHeading(PrintLanguage::English));
         QCOMPARE(working.text, explained());
         QVERIFY(!working.text.isEmpty());
+
+        // Every step, asked for in the frame, prints under its own heading.
+        const PrintedWorking everyStep = printedWorking(print(true, PrintLanguage::English, TraceView::Detail));
+        QVERIFY(everyStep.found);
+        QCOMPARE(everyStep.heading, QStringLiteral("Every step"));
+        QVERIFY(!everyStep.text.isEmpty());
+    }
+
+    // The foot of the page falls on each line of the working in turn, as the report above it grows:
+    // no row is ever cut in two, the heading keeps its first rows, and a working that fits on a page
+    // is never split over two.
+    void theWorkingIsNeverCutByTheFootOfAPage_data() {
+        QTest::addColumn<PrintLanguage>("language");
+        QTest::addColumn<TraceView>("view");
+        QTest::newRow("working") << PrintLanguage::English << TraceView::Working;
+        QTest::newRow("working in Afrikaans") << PrintLanguage::Afrikaans << TraceView::Working;
+        QTest::newRow("every step, longer than a page") << PrintLanguage::English << TraceView::Detail;
+    }
+
+    void theWorkingIsNeverCutByTheFootOfAPage() {
+        QFETCH(PrintLanguage, language);
+        QFETCH(TraceView, view);
+        const std::vector<TraceStep> steps = partYearTrace(language).shown(view);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        setUpReportPage(printer);
+        const QSizeF page = printer.pageRect(QPrinter::DevicePixel).size();
+        const auto pageOf = [&page](qreal y) { return static_cast<int>(std::floor(y / page.height())); };
+        QSet<int> firstPages;
+        // In pixels of the report's HTML; a little more than a page.
+        for (int above = 0; above < 1100; above += 5) {
+            const QString html = withWorking(
+                QStringLiteral("<html><body><p>Report</p><p style=\"margin-top: %1px;\">Its foot</p></body></html>")
+                    .arg(above),
+                steps, language, view);
+            const std::unique_ptr<QTextDocument> document =
+                newReportDocument(html, &printer, ChartPictures::Drawn, page);
+            const auto* table = qobject_cast<const QTextTable*>(document->rootFrame()->childFrames().constLast());
+            QVERIFY(table);
+            QCOMPARE(table->rows(), static_cast<int>(steps.size()));
+            QTextBlock headingBlock = document->findBlock(table->firstPosition() - 1);
+            while (headingBlock.text().isEmpty()) {
+                headingBlock = headingBlock.previous();
+            }
+            QCOMPARE(headingBlock.text(), workingHeading(language, view));
+            std::optional<Lines> heading;
+            addLines(*document, headingBlock, heading);
+            QVERIFY(heading);
+
+            const QString where = QStringLiteral(" with %1 px above").arg(above);
+            const int headingPage = pageOf(heading->top);
+            const bool fits = rowLines(*document, *table, table->rows() - 1).bottom - heading->top <=
+                              page.height() - 2 * document->documentMargin();
+            for (int row = 0; row < table->rows(); ++row) {
+                const Lines lines = rowLines(*document, *table, row);
+                QVERIFY2(pageOf(lines.top) == pageOf(lines.bottom - 1.0),
+                         qPrintable(QStringLiteral("row %1 is cut").arg(row) + where));
+                if (fits || row < 3) {
+                    QVERIFY2(pageOf(lines.top) == headingPage,
+                             qPrintable(QStringLiteral("row %1 is not under the heading").arg(row) + where));
+                }
+            }
+            firstPages.insert(headingPage);
+        }
+        // The sweep did carry the working over the foot of the page.
+        QCOMPARE(firstPages.size(), 2);
+    }
+
+    // As printed: the closing note, cut by the foot of the page, once left its first line on one page
+    // and printed it again with the rest on the next.
+    void theClosingNoteIsPrintedOnceAndWhole() {
+        const std::vector<TraceStep> steps = partYearTrace(PrintLanguage::English).shown(TraceView::Working);
+        const QString opening = QStringLiteral("Figures are shown to the cent;");
+        const QString closing = QStringLiteral("by a cent.");
+        QVERIFY(QString::fromStdString(steps.back().label).startsWith(opening));
+        QTemporaryDir folder;
+        const QString pdf = folder.filePath(QStringLiteral("working.pdf"));
+        for (int above = 540; above < 660; above += 5) {
+            const QString html = withWorking(
+                QStringLiteral("<html><body><p>Report</p><p style=\"margin-top: %1px;\">Its foot</p></body></html>")
+                    .arg(above),
+                steps, PrintLanguage::English, TraceView::Working);
+            QVERIFY(!writeReportPdf(html, pdf));
+            const QStringList pages = pdfPages(pdf);
+            const QString where = QStringLiteral(" with %1 px above: ").arg(above) + pages.join(QStringLiteral(" | "));
+            QCOMPARE(pages.join(QLatin1Char(' ')).count(opening), 1);
+            const auto page = std::find_if(pages.begin(), pages.end(),
+                                           [&opening](const QString& text) { return text.contains(opening); });
+            QVERIFY2(page->contains(closing), qPrintable(where));
+            QVERIFY2(page->contains(workingHeading(PrintLanguage::English)), qPrintable(where));
+        }
     }
 
     // The four tax calculators work their figures out again in the print's language: the library's
@@ -293,6 +455,9 @@ private Q_SLOTS:
             QCOMPARE(afrikaans.steps()[i].valueText, english.steps()[i].valueText);
             QVERIFY2(afrikaans.steps()[i].label != english.steps()[i].label, english.steps()[i].label.c_str());
         }
+        const PrintedWorking everyStep = printedWorking(print(true, PrintLanguage::Afrikaans, TraceView::Detail));
+        QCOMPARE(everyStep.heading, QStringLiteral("Elke stap"));
+        QCOMPARE(everyStep.text, QString::fromStdString(afrikaans.text(TraceView::Detail)));
         // The window still explains in English; working again for the print left its figures alone.
         QCOMPARE(explained(), QString::fromStdString(english.text(TraceView::Working)));
     }

@@ -32,7 +32,8 @@ void printJob(CalculatorWindow& window, AppContext& context, PrintFrame& frame, 
         const WaitCursor hourglass;
         PrintJob built = wiring.job(frame.name(), language);
         if (frame.includeWorking()) {
-            built.working = window.printedWorking(built.language, frame.workingView());
+            built.workingView = frame.workingView();
+            built.working = window.printedWorking(built.language, built.workingView);
         }
         context.printing.printRecord(&window, built, destination);
     }
