@@ -284,7 +284,9 @@ void workSplit(Trace& trace, const Period& period, const AnnualTaxes& taxes, dou
     if (siteCap == 0) {
         trace.work(trace.say("No SITE from age 65", "Geen SIBW vanaf ouderdom 65 nie"), {}, 0.0);
     } else {
-        trace.work(site + trace.say(": the smaller of ", ": die kleinste van ") + money(taxes.siteBaseTax) +
+        const std::string siteBefore =
+            split.bonusTax != 0 ? trace.say("SITE before the bonus", "SIBW voor die bonus") : site;
+        trace.work(siteBefore + trace.say(": the smaller of ", ": die kleinste van ") + money(taxes.siteBaseTax) +
                        trace.say(" and the ceiling of ", " en die plafon van ") + money(siteCap),
                    {}, split.siteBeforeBonus);
         if (split.first.site != split.siteBeforeBonus) {
@@ -295,21 +297,32 @@ void workSplit(Trace& trace, const Period& period, const AnnualTaxes& taxes, dou
         }
     }
     const bool bonus = split.bonusTax != 0;
-    const std::string payeLabel = paye + trace.say(": the tax less SITE", ": die belasting min SIBW");
+    const std::string payeLabel =
+        paye + (bonus ? trace.say(": the tax without the bonus less SITE", ": die belasting sonder die bonus min SIBW")
+                      : trace.say(": the tax less SITE", ": die belasting min SIBW"));
     const std::string payeFirst = SumText().plus(taxes.taxExBonus).minus(split.first.site).str();
     if (period.fullYear()) {
         const bool bonusToPaye = split.placed.total >= siteCap;
+        // Where the bonus's tax goes, and why: the total with it against the SITE ceiling.
+        const std::string placed =
+            bonusToPaye ? trace.say(", plus the bonus's tax, as the total tax reaches the SITE ceiling of ",
+                                    ", plus die belasting op die bonus, want die totale belasting bereik die "
+                                    "SIBW-plafon van ")
+                        : trace.say(" with the bonus's tax, as the total tax stays below the SITE ceiling of ",
+                                    " met die belasting op die bonus, want die totale belasting bly onder die "
+                                    "SIBW-plafon van ");
         workShown(
-            trace, site,
+            trace, bonus && !bonusToPaye ? site + placed + money(siteCap) : site,
             [&](FigureText write) {
                 return bonus && !bonusToPaye ? SumText(write).plus(split.first.site).plus(split.bonusTax).str() : "";
             },
             split.placed.site, "site");
         workShown(
-            trace, payeLabel,
+            trace, bonus && bonusToPaye ? payeLabel + placed + money(siteCap) : payeLabel,
             [&](FigureText write) {
-                return bonus && bonusToPaye ? SumText(write).plus(split.first.paye).plus(split.bonusTax).str()
-                                            : SumText(write).plus(taxes.taxExBonus).minus(split.first.site).str();
+                SumText sum(write);
+                sum.plus(taxes.taxExBonus).minus(split.first.site);
+                return (bonus && bonusToPaye ? sum.plus(split.bonusTax) : sum).str();
             },
             split.placed.paye, "paye");
         workShown(
@@ -334,8 +347,20 @@ void workSplit(Trace& trace, const Period& period, const AnnualTaxes& taxes, dou
     };
     const bool bonusToSite = taxes.taxExBonus + split.bonusTax <= siteCap;
     const std::string days = trace.say(" for the ", " vir die ") + fig(period.days) + trace.say(" days", " dae");
-    workShown(trace, site + days, forDays(split.first.site, bonusToSite), split.placed.site, "site");
-    workShown(trace, paye + days, forDays(split.first.paye, !bonusToSite), split.placed.paye, "paye");
+    // Where the bonus's tax goes, and why: the year's tax with it against the SITE ceiling.
+    const std::string placed =
+        !bonus ? std::string()
+        : bonusToSite
+            ? trace.say(", with the bonus's tax, as the tax with it stays within the SITE ceiling of ",
+                        ", met die belasting op die bonus, want die belasting daarmee bly binne die SIBW-plafon van ") +
+                  money(siteCap)
+            : trace.say(", with the bonus's tax, as the tax with it exceeds the SITE ceiling of ",
+                        ", met die belasting op die bonus, want die belasting daarmee oorskry die SIBW-plafon van ") +
+                  money(siteCap);
+    workShown(trace, site + days + (bonusToSite ? placed : ""), forDays(split.first.site, bonusToSite),
+              split.placed.site, "site");
+    workShown(trace, paye + days + (bonusToSite ? "" : placed), forDays(split.first.paye, !bonusToSite),
+              split.placed.paye, "paye");
     workShown(trace, total + days, forDays(split.first.total, true), split.placed.total, "total");
 }
 

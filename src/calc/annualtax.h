@@ -34,7 +34,7 @@ struct AnnualResult {
 
 // Tax on a year's or part-year's remuneration, split into SITE and PAYE. Below 65 the
 // stored medical amount is set to 0, as the window's stored input is. First bounds the amounts in
-// place (core/inputlimits.h), moves both dates into the tax year and an end before the start to it.
+// place (calc/inputlimits.h), moves both dates into the tax year and an end before the start to it.
 AnnualResult calculateAnnualTax(AnnualInput& input, TaxState& tax, Trace* trace = nullptr);
 
 // The end date field takes no day before the start date: what the window and a batch row refuse.

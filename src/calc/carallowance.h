@@ -54,7 +54,7 @@ struct CarAllowanceView {
 
 // Counts the period from the dates into carAllIn.days and runs the method "Accurate record kept"
 // chooses. Without a vehicle value or a period the deemed-cost layout and its results are 0. First
-// bounds carAllIn in place (core/inputlimits.h) and moves both dates into the tax year; a period
+// bounds carAllIn in place (calc/inputlimits.h) and moves both dates into the tax year; a period
 // that ends before it starts counts 0 days.
 CarAllowanceView calculateCarAllowance(VehicleState& vehicle, const CarAllowanceDates& dates, Trace* trace = nullptr);
 

@@ -25,7 +25,7 @@ struct CarComparisonValues {
 // company car, and with a travel allowance over the year. With "Accurate record kept" the stored
 // vehicle value is cleared first, so the engine's value-based case sees no private use.
 // Returns false, and changes nothing, when the present taxable income is 0. First bounds cmpTaxInc,
-// cmpCarVal and carCompIn in place as boundedInput (core/inputlimits.h) says.
+// cmpCarVal and carCompIn in place as boundedInput (calc/inputlimits.h) says.
 bool runCarComparison(VehicleState& vehicle, TaxState& tax, CarComparisonValues& values, Trace* trace = nullptr);
 
 // Every figure the window shows and prints is Int of the value: the largest whole number not above it;

@@ -12,7 +12,7 @@ namespace quorvel {
 // The taxable value of employer-provided housing: a rate of 15, 17 or 18 % on the salary less
 // 20 000, prorated by the months occupied, less the rent paid. Writes raccRate and raccAmount;
 // the amount is negative when the rent exceeds the benefit. First bounds the salary, rooms, rent and
-// period in place as boundedInput (core/inputlimits.h) says.
+// period in place as boundedInput (calc/inputlimits.h) says.
 void RACCCALC(CompanyHouseState& house, Trace* trace = nullptr);
 
 // The window shows a negative amount as 0, in whole rands; the printout keeps the figure. Bounded first

@@ -8,7 +8,7 @@
 namespace quorvel {
 
 // What a total package yields, in one pass. Below 65 the held medical deductions are set to 0. First
-// bounds the input's amounts in place and the setup's values as boundedInput (core/inputlimits.h) says.
+// bounds the input's amounts in place and the setup's values as boundedInput (calc/inputlimits.h) says.
 PackageResult calculateGrossToNet(PackageInput& input, const PackageSetup& setup, PackagePeriod period, TaxState& tax,
                                   Trace* trace = nullptr);
 

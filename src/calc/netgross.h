@@ -54,7 +54,7 @@ struct NetToGrossStep {
 };
 
 // Every function here first bounds its amounts, the model's figures and the limit as boundedInput
-// (core/inputlimits.h) says, so it gives finite figures for any input.
+// (calc/inputlimits.h) says, so it gives finite figures for any input.
 
 // Built after the age rule has cleared the medical deductions below 65.
 NetToGrossModel netToGrossModel(const PackageInput& input, const PackageSetup& setup, PackagePeriod period,

@@ -11,7 +11,7 @@ namespace quorvel {
 inline constexpr char salPackagePrintTable[] = "SalPackage";
 
 // The SalPackage record, field by field in the order it is written, from the figures as shown; an
-// amount written as text is bounded first as boundedInput (core/inputlimits.h) says.
+// amount written as text is bounded first as boundedInput (calc/inputlimits.h) says.
 PrintRecord salPackagePrintRecord(PackageFamily family, PackagePeriod period, const PackageInput& input,
                                   const PackageResult& result, const std::string& taxpayerName);
 

@@ -12,7 +12,7 @@
 namespace quorvel {
 
 // The rules both package calculations share; every amount is rand for the period, p periods a year.
-// Each function bounds its amounts and rates as boundedInput (core/inputlimits.h) says and counts a
+// Each function bounds its amounts and rates as boundedInput (calc/inputlimits.h) says and counts a
 // p below 1 as 1, so it gives finite figures for any input.
 
 // Where a package rule records its lines. From a trace, its detail and its working; for the check that

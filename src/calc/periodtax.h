@@ -59,7 +59,7 @@ inline constexpr double taxableTravelShare = 0.6;
 
 BonusSplit bonusSplitFor(PeriodKind kind);
 
-// Amounts are bounded as boundedInput (core/inputlimits.h) says, day counts clamped to 1 ... 366,
+// Amounts are bounded as boundedInput (calc/inputlimits.h) says, day counts clamped to 1 ... 366,
 // so every function here gives finite figures for any input.
 
 // The kind's annualising of the period income.

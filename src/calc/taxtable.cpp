@@ -71,16 +71,19 @@ std::string rebateWords(const Trace& trace, int age) {
 
 double workLessRebate(Trace& trace, const std::string& what, double tax, double rebate, int age, RebateFloor floor) {
     const double less = tax - rebate;
-    trace.work(what + trace.say(", less ", ", min ") + rebateWords(trace, age), SumText().plus(tax).minus(rebate).str(),
-               less);
+    // With no tax from the table the subtraction is still written: the rebate alone would read as
+    // a negative rebate.
+    const std::string formula = tax == 0 ? "0 − " + money(rebate) : SumText().plus(tax).minus(rebate).str();
+    trace.work(what + trace.say(", less ", ", min ") + rebateWords(trace, age), formula, less);
     double kept = less;
     if (floor == RebateFloor::WholeRandAtZero && floorWhole(less) != less) {
         kept = floorWhole(less);
-        trace.work(trace.say("Cut to whole rand", "Afgekap tot hele rand"), {}, kept);
+        trace.work(what + trace.say(", cut to whole rand", ", afgekap tot hele rand"), {}, kept);
     }
     if (floor != RebateFloor::None && kept < 0) {
         kept = 0;
-        trace.work(trace.say("Below 0, taken as 0", "Onder 0, as 0 geneem"), {}, kept);
+        // Named after its line: the same words under another line are another step.
+        trace.work(what + trace.say(": below 0, taken as 0", ": onder 0, as 0 geneem"), {}, kept);
     }
     return kept;
 }

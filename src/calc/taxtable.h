@@ -30,7 +30,7 @@ inline constexpr int secondaryRebateAge = 65;
 
 // The income tax of the 2008 table on an annual taxable income, before rebates.
 // Negative incomes give a negative tax; callers floor their after-rebate results. The income is
-// bounded first as boundedInput (core/inputlimits.h) says.
+// bounded first as boundedInput (calc/inputlimits.h) says.
 double annualTaxFromTable(double annualTaxable, Trace* trace = nullptr);
 
 // 7 740 below 65, 12 420 from 65.

@@ -188,11 +188,19 @@ std::string counted(double count, const std::string& one, const std::string& man
 
 std::string keepingFiguresWhole(std::string text) {
     static constexpr std::string_view noBreakSpace = "\xC2\xA0";
+    static constexpr std::string_view wordJoiner = "\xE2\x81\xA0";
     const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
     for (std::size_t at = 1; at + 1 < text.size(); ++at) {
-        if (text[at] == ' ' && isDigit(text[at - 1]) && isDigit(text[at + 1])) {
+        const char before = text[at - 1];
+        const char after = text[at + 1];
+        const bool randSign = before == 'R' && (at < 2 || !isLetter(text[at - 2]));
+        if (text[at] == ' ' && isDigit(after) && (isDigit(before) || randSign)) {
             text.replace(at, 1, noBreakSpace);
             ++at;
+        } else if (text[at] == '/' && isLetter(before) && isLetter(after)) {
+            text.insert(at + 1, wordJoiner);
+            at += wordJoiner.size();
         }
     }
     return text;

@@ -122,8 +122,9 @@ template <class Record> [[gnu::cold, gnu::noinline]] void traceCold(Record recor
     record();
 }
 
-// The text with the spaces that group digits ("250 000") made no-break spaces, so that a line
-// broken on screen or paper never splits a figure.
+// The text with the spaces that group digits ("250 000") and the space after a rand sign
+// ("R 180 000") made no-break spaces, and a word such as "R/A" joined across its slash, so that a
+// line broken on screen or paper never splits a figure or an abbreviation.
 std::string keepingFiguresWhole(std::string text);
 
 // A percentage as "7.5 %".

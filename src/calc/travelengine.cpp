@@ -107,11 +107,20 @@ void workKm(Trace& trace, TravelWorking working, std::string label, const Formul
 }
 
 // The cap on a claim, where it takes over; the line ends at the claim as the window shows it.
-void workCap(Trace& trace, double capped, double allRec, const std::string& field, const std::string& caption) {
+void workCap(Trace& trace, double claim, double capped, double allRec, const std::string& field,
+             const std::string& caption) {
     workShown(trace,
-              allRec == 0.0 ? "No allowance received: the claim stops at the largest claim"
-                            : "More than the allowance received: the claim is the allowance",
+              allRec == 0.0 ? "No allowance received: the claim of " + money(claim) + " stops at the largest claim"
+                            : "The claim of " + money(claim) + " is more than the allowance received of " +
+                                  money(allRec) + ": the claim is the allowance",
               noArithmetic, capped, field, shownWholeRand(capped), 0, caption + ", in whole rand");
+}
+
+// Where the allowance received does not cap the claim, the working says it was checked.
+void workWithinAllowance(Trace& trace, double allRec) {
+    if (allRec != 0.0) {
+        trace.workNote("The claim is within the allowance received of R " + money(allRec));
+    }
 }
 
 // The band whose upper bound is not below the value; above the last bound the last band.
@@ -187,8 +196,9 @@ void traceSplit(Trace& trace, SplitRule rule, double t, double d, double l, cons
 // The actual-cost claim, capped where the cap takes over, as the window's travel expenses.
 void workTravelExpenses(Trace& trace, double claim, double capped, double allRec, TravelWorking working) {
     if (capped != claim) {
-        workCap(trace, capped, allRec, fieldFor(working, "travelExpenses"), "Travel expenses");
+        workCap(trace, claim, capped, allRec, fieldFor(working, "travelExpenses"), "Travel expenses");
     } else if (working == TravelWorking::Window) {
+        workWithinAllowance(trace, allRec);
         workCaption(trace, "Travel expenses", capped, "travelExpenses");
     }
 }
@@ -683,9 +693,11 @@ void TravelDeemedCalc(VehicleState& vehicle, Trace* trace) {
                         {}, rands.fixedCost, fieldFor(working, "fixedCost"), 0);
             if (window) {
                 // The window writes the fixed cost a km as a fraction of these.
-                trace->work("Fixed cost shared over the total km", {}, shownWholeRand(rands.totDist), "fractionKm", 0);
-                trace->work("Fixed cost for the days of the period", {}, shownWholeRand(in.days), "fractionDays", 0);
-                trace->work("Fixed cost out of the days of the tax year", {}, yearDays, "yearDays", 0);
+                trace->work("Total km, over which the fixed cost is shared", {}, shownWholeRand(rands.totDist),
+                            "fractionKm", 0);
+                trace->work("Days of the period, for which the fixed cost counts", {}, shownWholeRand(in.days),
+                            "fractionDays", 0);
+                trace->work("Days of the tax year", {}, yearDays, "yearDays", 0);
             }
             workFixedRate(*trace, in, rands, fixedRandPerKm, out.fixedRate, working);
             if (window) {
@@ -704,12 +716,15 @@ void TravelDeemedCalc(VehicleState& vehicle, Trace* trace) {
             };
             if (out.dedClaim != claim) {
                 trace->workExactly(label, formula, claim);
-                workCap(*trace, out.dedClaim, in.allRec, field, "Deduction claim");
+                workCap(*trace, claim, out.dedClaim, in.allRec, field, "Deduction claim");
             } else if (out.bussDist == 0.0) {
                 trace->work("Deduction claim: no business km", {}, claim, field, 0);
             } else {
                 workShown(*trace, label, formula, claim, field, shownWholeRand(claim), 0,
                           "Deduction claim, in whole rand");
+                if (window) {
+                    workWithinAllowance(*trace, in.allRec);
+                }
             }
         });
     }

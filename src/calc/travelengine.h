@@ -8,7 +8,7 @@
 
 namespace quorvel {
 
-// Every function here bounds its amounts, distances and days as boundedInput (core/inputlimits.h)
+// Every function here bounds its amounts, distances and days as boundedInput (calc/inputlimits.h)
 // says, the engine's working set included, so it gives finite figures for any input.
 
 // Every input of a travel set bounded in place.

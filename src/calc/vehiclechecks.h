@@ -17,7 +17,7 @@ struct VehicleReport {
 
 // Wear and tear and lease payments exclude each other: a typed amount above 0 is refused while
 // the other holds one, and then it is not stored. 0 is always stored; an amount is bounded first as
-// boundedInput (core/inputlimits.h) says.
+// boundedInput (calc/inputlimits.h) says.
 std::optional<CheckMessage> storeWearTear(TravelInputs& inputs, double amount);
 std::optional<CheckMessage> storeLeasePay(TravelInputs& inputs, double amount);
 

@@ -126,3 +126,28 @@ TEST(TraceWorking, ARuleWorkedTwiceOnTheSameFiguresIsWrittenOnce) {
 
 } // namespace
 } // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// A line wrapped on screen or paper breaks between words, never inside a figure, between a rand
+// sign and its figure, or inside an abbreviation such as R/A.
+TEST(TraceText, KeepsFiguresAndAbbreviationsWhole) {
+    const std::string nbsp = "\xC2\xA0";
+    const std::string joiner = "\xE2\x81\xA0";
+    const std::pair<std::string, std::string> cases[] = {
+        {"above R 180 000 up to R 250 000",
+         "above R" + nbsp + "180" + nbsp + "000 up to R" + nbsp + "250" + nbsp + "000"},
+        {"R/A limit", "R/" + joiner + "A limit"},
+        {"U/T en R 5", "U/" + joiner + "T en R" + nbsp + "5"},
+        {"OR 5 and 12 ÷ 4", "OR 5 and 12 ÷ 4"},
+        {"1 234.50 − 7 740", "1" + nbsp + "234.50 − 7" + nbsp + "740"},
+        {"rate 5 / 2", "rate 5 / 2"},
+    };
+    for (const auto& [text, kept] : cases) {
+        EXPECT_EQ(keepingFiguresWhole(text), kept) << text;
+    }
+}
+
+} // namespace
+} // namespace quorvel

@@ -164,9 +164,9 @@ TEST(CarAllowanceWorking, ReadsAsAClerkWorksAPartYear) {
               "Private km, shown in whole km: 32 962\n"
               "Fixed cost a year for a vehicle value of R 150 000, above R 140 000 up to R 160 000 (fuel 57.2 and "
               "maintenance 39.8 cents a km): 47 512\n"
-              "Fixed cost shared over the total km: 40 000\n"
-              "Fixed cost for the days of the period: 184\n"
-              "Fixed cost out of the days of the tax year: 366\n"
+              "Total km, over which the fixed cost is shared: 40 000\n"
+              "Days of the period, for which the fixed cost counts: 184\n"
+              "Days of the tax year: 366\n"
               "Fixed cost a km in cents: 47 512 ÷ 40 000 × 184 ÷ 366 × 100 = 59.71\n"
               "Cut to a tenth of a cent: 59.7\n"
               "Fuel cost a km in cents, the band's: 57.2\n"
@@ -174,8 +174,22 @@ TEST(CarAllowanceWorking, ReadsAsAClerkWorksAPartYear) {
               "Total cost a km in cents: fixed + fuel + maintenance: 59.7 + 57.2 + 39.8 = 156.7\n"
               "Deduction claim: business km at the total rate: 7 038.25 × 156.7 ÷ 100 = 11 028.94\n"
               "Deduction claim, in whole rand: 11 029\n"
+              "The claim is within the allowance received of R 60 000\n"
               "Figures are shown to the cent; the calculation keeps every decimal, so a line worked again may "
               "differ by a cent.\n");
+}
+
+// A claim the allowance caps says which claim and which allowance, so that the clerk sees the check.
+TEST(CarAllowanceWorking, NamesTheClaimAndTheAllowanceThatCapsIt) {
+    VehicleState vehicle;
+    vehicle.carAllIn = TravelInputs{1, 0, 6000, 40000, 5000, 0, 12000, 4000, 6000, 1000, 20000, 0, 0.0};
+    Trace trace;
+    calculateCarAllowance(vehicle, CarAllowanceDates{taxYearFirstDay, taxYearLastDay}, &trace);
+    EXPECT_NE(trace.text(TraceView::Working)
+                  .find("The claim of 17 200 is more than the allowance received of 6 000: the claim is the allowance: "
+                        "6 000\n"),
+              std::string::npos)
+        << trace.text(TraceView::Working);
 }
 
 // Part years cut distances and rates at every turn: across periods, distances around the split's

@@ -46,7 +46,9 @@ private:
         if (!text) {
             qFatal("no working shown");
         }
-        return text->toPlainText();
+        // The panel joins an abbreviation such as R/A across its slash so that a wrapped line never
+        // splits it; the words are the library's.
+        return text->toPlainText().remove(QChar(0x2060));
     }
 
     QWidget* panel() const { return m_window->findChild<QWidget*>(QStringLiteral("frmWorking")); }
