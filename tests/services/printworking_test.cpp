@@ -44,8 +44,9 @@ QString cellText(const QTextTable& table, int row, int column) {
     const QTextTableCell cell = table.cellAt(row, column);
     QTextCursor cursor = cell.firstCursorPosition();
     cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
-    // A figure is kept on one line with no-break spaces; its text is the same.
-    return cursor.selectedText().replace(QChar::Nbsp, QLatin1Char(' '));
+    // A figure is kept on one line with no-break spaces, an abbreviation such as R/A with a joiner
+    // after its slash; its text is the same.
+    return cursor.selectedText().replace(QChar::Nbsp, QLatin1Char(' ')).remove(QChar(0x2060));
 }
 
 // The working at the end of a rendered report, each step as the Explain window writes it.

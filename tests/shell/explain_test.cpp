@@ -42,6 +42,11 @@ private:
     // The Explain window belongs to the calculator, so it is found among its children.
     QString working() {
         click("cmdExplain");
+        return shownWorking();
+    }
+
+    // What the open Explain window shows.
+    QString shownWorking() const {
         auto* text = m_window->findChild<QPlainTextEdit*>(QStringLiteral("txtWorking"));
         if (!text) {
             qFatal("no working shown");
@@ -186,7 +191,7 @@ private Q_SLOTS:
         QVERIFY(afrikaans->isVisible());
         QVERIFY(inPanel<QRadioButton>("optWorkingEnglish")->isChecked());
         afrikaans->click();
-        const QString said = inPanel<QPlainTextEdit>("txtWorking")->toPlainText();
+        const QString said = shownWorking();
         // Line for line the same working, in other words.
         QCOMPARE(said.count(QLatin1Char('\n')), english.count(QLatin1Char('\n')));
         QVERIFY2(said != english, qPrintable(said));
@@ -225,24 +230,22 @@ private Q_SLOTS:
 
         QVERIFY(inPanel<QRadioButton>("optWorkingAfrikaans"));
         inPanel<QRadioButton>("optWorkingAfrikaans")->click();
-        auto* text = inPanel<QPlainTextEdit>("txtWorking");
-        QCOMPARE(text->toPlainText(), QString::fromStdString(afrikaans.text(TraceView::Working)));
+        QCOMPARE(shownWorking(), QString::fromStdString(afrikaans.text(TraceView::Working)));
         inPanel<QCheckBox>("chkEveryStep")->setChecked(true);
-        QCOMPARE(text->toPlainText(), QString::fromStdString(afrikaans.text(TraceView::Detail)));
+        QCOMPARE(shownWorking(), QString::fromStdString(afrikaans.text(TraceView::Detail)));
         inPanel<QPushButton>("cmdCopyWorking")->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromStdString(afrikaans.text(TraceView::Detail)));
         inPanel<QCheckBox>("chkEveryStep")->setChecked(false);
 
         click("cmdCalculate");
-        QCOMPARE(text->toPlainText(), QString::fromStdString(afrikaans.text(TraceView::Working)));
+        QCOMPARE(shownWorking(), QString::fromStdString(afrikaans.text(TraceView::Working)));
         panel()->close();
         QTRY_VERIFY(!panel());
         QCOMPARE(working(), QString::fromStdString(afrikaans.text(TraceView::Working)));
         QVERIFY(inPanel<QRadioButton>("optWorkingAfrikaans")->isChecked());
 
         inPanel<QRadioButton>("optWorkingEnglish")->click();
-        QCOMPARE(inPanel<QPlainTextEdit>("txtWorking")->toPlainText(),
-                 QString::fromStdString(english.text(TraceView::Working)));
+        QCOMPARE(shownWorking(), QString::fromStdString(english.text(TraceView::Working)));
     }
 
     // The keyboard reaches the choice: Tab from "Show every step", an arrow key to the other language,
@@ -271,7 +274,7 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), englishChoice);
         QTest::keyClick(englishChoice, Qt::Key_Right);
         QVERIFY(afrikaansChoice->isChecked());
-        QVERIFY(inPanel<QPlainTextEdit>("txtWorking")->toPlainText() != english);
+        QVERIFY(shownWorking() != english);
         QTest::keyClick(afrikaansChoice, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), inPanel<QPushButton>("cmdCopyWorking"));
 
@@ -299,7 +302,7 @@ private Q_SLOTS:
         QVERIFY(inPanel<QRadioButton>("optWorkingAfrikaans"));
         // In Afrikaans the refusal, which exists in English only, is said to have stopped it.
         inPanel<QRadioButton>("optWorkingAfrikaans")->click();
-        QCOMPARE(inPanel<QPlainTextEdit>("txtWorking")->toPlainText(),
+        QCOMPARE(shownWorking(),
                  QStringLiteral("Nie bereken nie: The Start and End dates entered must be for the same Month\n"));
     }
 
