@@ -120,13 +120,9 @@ frmCarAll1::frmCarAll1(AppContext& context, QWidget* parent)
         return PrintJob{QString::fromLatin1(report.table), std::move(record), QString::fromLatin1(report.templateFile),
                         QString::fromLatin1(report.previewTitle)};
     };
+    // The frame opens in its name field, as every calculator's does: with the focus on a print
+    // button, a name typed at once went nowhere and its first space printed.
     m_printFrame = wirePrintFrame(*this, m_context, commands.print, std::move(printing));
-    // Here the frame opens on its first print button, its name still selected for typing over.
-    connect(m_printFrame, &PrintFrame::opened, this, [this] {
-        if (auto* toPrinter = m_printFrame->findChild<QPushButton*>(QStringLiteral("cmdPD"))) {
-            toPrinter->setFocus();
-        }
-    });
 
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { noteFocus(now); });
 

@@ -9,6 +9,7 @@
 #include "windows/vehicle/frmcarall1.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -410,8 +411,11 @@ private Q_SLOTS:
 
         child<QPushButton>("cmdPrint")->click();
         QVERIFY(child<QWidget>("fraPrint")->isVisible());
-        QCOMPARE(QApplication::focusWidget(), child<QWidget>("cmdPD"));
-        type("Text1", QStringLiteral("Thandi Mokoena"));
+        // The name is typed straight away, space and all, into the name field.
+        QCOMPARE(QApplication::focusWidget(), child<QWidget>("Text1"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Thandi Mokoena"));
+        QCOMPARE(m_context->printing.requests.size(), 0);
+        QCOMPARE(child<QLineEdit>("Text1")->text(), QStringLiteral("Thandi Mokoena"));
         child<QPushButton>(button.toLatin1().constData())->click();
 
         QCOMPARE(m_context->printing.requests.size(), 1);
