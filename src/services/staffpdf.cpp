@@ -476,15 +476,24 @@ QString payslipHtml(const batch::Payslip& slip, const QString& employee, const E
     return html + QStringLiteral("</body></html>");
 }
 
-StaffPdfOutcome writeStaffPdf(const batch::StaffList& list, PrintLanguage language, const QString& reportFolder,
-                              const QString& pdfPath, const StaffPdfProgress& progress, const batch::OutputRules& rules,
-                              const batch::RowChoice& rows) {
-    const StaffRowFeed feed = [&list, &rows](const std::function<void(const batch::StaffRow&)>& take) {
+namespace {
+
+// The rows of a list in memory that `rows` chooses, handed on in order.
+StaffRowFeed chosenRowsFeed(const batch::StaffList& list, const batch::RowChoice& rows) {
+    return [&list, &rows](const std::function<void(const batch::StaffRow&)>& take) {
         for (const std::size_t row : batch::chosenRows(list, rows)) {
             take(list.rows()[row]);
         }
         return std::optional<batch::StaffLoadError>();
     };
+}
+
+} // namespace
+
+StaffPdfOutcome writeStaffPdf(const batch::StaffList& list, PrintLanguage language, const QString& reportFolder,
+                              const QString& pdfPath, const StaffPdfProgress& progress, const batch::OutputRules& rules,
+                              const batch::RowChoice& rows) {
+    const StaffRowFeed feed = chosenRowsFeed(list, rows);
     const std::function<void(std::size_t, const batch::StaffRow&)> none;
     const std::optional<batch::RowRanges> fed;
     return writePdf(PdfRun{list, feed, list.totals(rows).valid, progress, none, rows, fed}, language, reportFolder,
@@ -503,12 +512,7 @@ StaffPdfOutcome writeStaffPdf(const batch::StaffList& calculator, const StaffRow
 StaffPdfOutcome writePayslipsPdf(const batch::StaffList& list, PrintLanguage language, const EmployerDetails& employer,
                                  const QString& pdfPath, const StaffPdfProgress& progress, const batch::RowChoice& rows,
                                  const batch::OutputRules& rules) {
-    const StaffRowFeed feed = [&list, &rows](const std::function<void(const batch::StaffRow&)>& take) {
-        for (const std::size_t row : batch::chosenRows(list, rows)) {
-            take(list.rows()[row]);
-        }
-        return std::optional<batch::StaffLoadError>();
-    };
+    const StaffRowFeed feed = chosenRowsFeed(list, rows);
     const std::function<void(std::size_t, const batch::StaffRow&)> none;
     const std::optional<batch::RowRanges> fed;
     return writePayslips(PdfRun{list, feed, list.totals(rows).valid, progress, none, rows, fed}, language, employer,
