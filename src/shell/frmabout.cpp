@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -78,8 +79,11 @@ frmAbout::frmAbout(Preferences& preferences, QWidget* parent)
     layout->addWidget(m_check);
 
     auto* ok = new QPushButton(QStringLiteral("&OK"), this);
+    m_ok = ok;
     ok->setObjectName(QStringLiteral("Command1"));
     ok->setDefault(true);
+    // The box takes the keys on its OK; Tab reaches the check box.
+    setFocusProxy(ok);
     connect(ok, &QPushButton::clicked, this, [this] { closeHostWindow(this); });
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -87,6 +91,16 @@ frmAbout::frmAbout(Preferences& preferences, QWidget* parent)
     buttons->addStretch();
     layout->addLayout(buttons);
     setFixedSize(sizeHint().expandedTo(QSize(331, 313)));
+}
+
+void frmAbout::keyPressEvent(QKeyEvent* event) {
+    // As in a dialog: Enter presses OK wherever the focus is in the box.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        m_ok->click();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 frmAbout::~frmAbout() {

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class QPushButton;
 
 namespace quorvel {
 
@@ -19,11 +20,13 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void storeViewAbout();
     Preferences& m_preferences;
     QCheckBox* m_check = nullptr;
+    QPushButton* m_ok = nullptr;
     bool m_viewAbout = true;
 };
 

@@ -114,9 +114,8 @@ void MDIForm1::buildMenu() {
         }
     };
     const auto inMenu = [&addCommands](MenuPlace place, QMenu* menu) {
-        addCommands(place, [menu](const MenuCommand& command) {
-            return menu->addAction(QString::fromUtf8(command.caption));
-        });
+        addCommands(place,
+                    [menu](const MenuCommand& command) { return menu->addAction(QString::fromUtf8(command.caption)); });
     };
 
     QMenu* file = namedMenu(bar, "mnuFile", QStringLiteral("&File"));
@@ -244,6 +243,8 @@ QMdiSubWindow* MDIForm1::addChild(QWidget* widget, Qt::WindowFlags flags) {
 
 void MDIForm1::placeAtStartUp(QMdiSubWindow* child) {
     child->move((width() - child->width()) / 2, (height() - child->height()) / 4);
+    // Active, so that the keys reach it: Enter closes the About box without a click.
+    m_mdiArea->setActiveSubWindow(child);
     child->raise();
 }
 

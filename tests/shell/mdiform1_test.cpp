@@ -31,7 +31,9 @@ private:
 
 // A stand-in calculator for a window that cascades, as the vehicle windows do.
 CalculatorEntry cascadingEntry() {
-    return {QStringLiteral("frmCompHouse"), true, [](AppContext&) {
+    return {QStringLiteral("frmCompHouse"),
+            true,
+            [](AppContext&) {
                 auto* window = new QWidget;
                 window->setObjectName(QStringLiteral("frmCompHouse"));
                 window->resize(200, 120);
@@ -134,7 +136,9 @@ private Q_SLOTS:
         std::vector<CalculatorEntry> entries;
         for (int index = 0; index < 12; ++index) {
             const QString name = QStringLiteral("frmStandIn%1").arg(index);
-            entries.push_back({name, true, [name](AppContext&) {
+            entries.push_back({name,
+                               true,
+                               [name](AppContext&) {
                                    auto* window = new QWidget;
                                    window->setObjectName(name);
                                    window->setFixedSize(420, 300);
@@ -258,6 +262,22 @@ private Q_SLOTS:
         QVERIFY2(about, "ViewAbout is on for a new user");
         hint->findChild<QPushButton*>(QStringLiteral("CSCmdBtn1"))->click();
         QVERIFY(!window->findCalculator(QStringLiteral("frmF1")));
+    }
+
+    // The About box that greets a new user takes the keys: Enter closes it without a click.
+    void enterClosesTheAboutBoxAtStartUp() {
+        Preferences preferences(m_dir.filePath(QStringLiteral("enter.ini")));
+        const FixedClock clock(QTime(10, 6));
+        auto window = makeMainWindow(preferences, clock);
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        window->startUp();
+        QWidget* about = window->findCalculator(QStringLiteral("frmAbout"));
+        QVERIFY(about);
+        QTRY_VERIFY(QApplication::focusWidget() && about->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(!window->findCalculator(QStringLiteral("frmAbout")));
     }
 
     void aboutPreferenceSurvivesARestart() {
