@@ -56,7 +56,10 @@ TEST(Rounding, ShownCentsAreTheCentsOnScreen) {
         std::int64_t cents;
     };
     for (const Case c : {Case{4004.865, 400486}, Case{596.285, 59628}, Case{0.125, 13}, Case{-0.125, -13},
-                         Case{-4004.865, -400486}, Case{1444.2249999999995, 144422}, Case{0.0, 0}}) {
+                         Case{-4004.865, -400486}, Case{1444.2249999999995, 144422}, Case{0.0, 0},
+                         // Shown cents times 100 lands just below the whole number: truncating would lose one.
+                         Case{0.57, 57}, Case{1.15, 115}, Case{4.35, 435}, Case{8.2, 820}, Case{19.99, 1999},
+                         Case{-0.29, -29}, Case{100.29 + 0.57, 10086}}) {
         EXPECT_EQ(shownCents(c.value), c.cents) << c.value;
         const std::string text = formatAmount(c.value, 2, false);
         const std::int64_t whole = c.cents / 100;

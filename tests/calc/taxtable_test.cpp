@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace quorvel {
 namespace {
 
@@ -45,6 +49,43 @@ INSTANTIATE_TEST_SUITE_P(Brackets, TaxTable, testing::ValuesIn(tableCases), test
 TEST(TaxTable, IsContinuousAtEveryBound) {
     for (const double bound : {112500.0, 180000.0, 250000.0, 350000.0, 450000.0}) {
         EXPECT_NEAR(annualTaxFromTable(bound), annualTaxFromTable(bound + 1e-6), 1e-5) << bound;
+    }
+}
+
+// A bound belongs to the bracket below it: the working names the band the income falls in, at the
+// bound and a cent above it, in both views.
+TEST(TaxTable, WorkingNamesTheBracketABoundBelongsTo) {
+    struct Case {
+        double income;
+        const char* band;
+    };
+    const Case cases[] = {
+        {112500.0, "up to R 112 500"},
+        {112500.01, "above R 112 500 up to R 180 000"},
+        {180000.0, "above R 112 500 up to R 180 000"},
+        {180000.01, "above R 180 000 up to R 250 000"},
+        {250000.0, "above R 180 000 up to R 250 000"},
+        {350000.0, "above R 250 000 up to R 350 000"},
+        {450000.0, "above R 350 000 up to R 450 000"},
+        {450000.01, "above R 450 000"},
+    };
+    for (const Case& c : cases) {
+        Trace trace;
+        annualTaxFromTable(c.income, &trace);
+        ASSERT_FALSE(trace.steps().empty()) << c.income;
+        for (const std::vector<TraceStep>* lines : {&trace.steps(), &trace.workingLines()}) {
+            const auto named = std::find_if(lines->begin(), lines->end(), [](const TraceStep& step) {
+                return step.label.find("R ") != std::string::npos;
+            });
+            ASSERT_NE(named, lines->end()) << c.income;
+            const std::string& label = named->label;
+            const std::size_t at = label.find(c.band);
+            EXPECT_NE(at, std::string::npos) << c.income << ": " << label;
+            // Not a longer band that merely starts the same way ("up to R 112 500" inside another).
+            const std::size_t after = at + std::string(c.band).size();
+            EXPECT_TRUE(at != std::string::npos && (after == label.size() || label[after] == ':'))
+                << c.income << ": " << label;
+        }
     }
 }
 
