@@ -12,12 +12,29 @@ bash scripts/install-deps.sh
 export QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 LC_ALL=C.UTF-8
 jobs=$(nproc)
 
+# The programs running before a suite; any other left running after it is a test that did not end
+# what it started.
+running_programs() {
+    local name
+    # quorvel-staff-pdf's process name is cut to 15 characters.
+    for name in quorvel quorvel-calc quorvel-staff-p; do pgrep -x "$name" || true; done | sort
+}
+
 run_suite() {
     local dir=$1
     shift
     cmake -S . -B "$dir" -G Ninja -DQV_WERROR=ON -DQV_BUILD_BENCH=ON "$@"
     cmake --build "$dir" --parallel "$jobs"
+    local before
+    before=$(running_programs)
     ctest --test-dir "$dir" --output-on-failure --timeout 600
+    local left
+    left=$(comm -13 <(echo "$before") <(running_programs) | grep . || true)
+    if [ -n "$left" ]; then
+        echo "The tests left programs running:" >&2
+        ps -o pid,args -p "$(echo $left | tr ' ' ,)" >&2 || true
+        exit 1
+    fi
 }
 
 run_suite build/ci -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -97,4 +97,15 @@ done
 "$calc" annual --csv "$sample" --payslips "$work/bad.pdf" >/dev/null 2>&1
 [ $? -eq 2 ] || fail "annual payslips must be refused"
 "$calc" annual --describe | grep -q 'also read as medical' || fail "--describe does not list the old names"
+
+# A payslip on paper carries the amounts worked by hand: 21 200 a month taxed (58 125 + 35 % of
+# 4 400 − 7 740) ÷ 12 = 4 327.08, UIF 1 % of the ceiling 11 662, medical aid paid from the salary.
+printf 'name,age,salary,commissions,travelAllowance,pensionContributions,raContributions,medicalAid\n%s\n' \
+    'Anna,40,20000,1500,2000,1000,500,800' >"$work/anna.csv"
+"$calc" monthly --csv "$work/anna.csv" --payslips "$work/anna.pdf" >/dev/null || fail "Anna's payslip exits non-zero"
+text=$(pdftotext -layout "$work/anna.pdf" -) || fail "no readable payslip"
+for line in "Total earnings +23 500.00" "PAYE.* +4 327.08" "Total deductions +6 743.70" "Net pay +16 756.30" \
+    "Skills.* +212.00"; do
+    echo "$text" | grep -qE "$line\$" || fail "the payslip lacks \"$line\": $text"
+done
 exit 0

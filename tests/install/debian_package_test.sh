@@ -73,7 +73,10 @@ as_user env -u DISPLAY -u WAYLAND_DISPLAY "$usr/bin/quorvel-calc" monthly --csv 
     --pdf "$work/staff.pdf" >/dev/null || fail "the unpacked quorvel-calc --pdf failed"
 pdftotext "$work/staff.pdf" - | grep -qF "Payroll totals" || fail "the unpacked --pdf lacks the totals page"
 
-as_user env QT_QPA_PLATFORM=offscreen "$usr/bin/quorvel" >"$work/program.log" 2>&1 &
+# Started through env alone, which becomes the program, so $! is the program itself and kill ends it
+# (through a shell function $! would be a subshell, and the program would outlive it).
+env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" QT_QPA_PLATFORM=offscreen \
+    "$usr/bin/quorvel" >"$work/program.log" 2>&1 &
 program=$!
 for _ in $(seq 30); do
     [ -f "$user_data/Settings.mdb" ] && [ -f "$user_data/Crysprin.mdb" ] && break
@@ -87,6 +90,9 @@ kill -0 "$program" 2>/dev/null || {
 kill "$program"
 wait "$program" 2>/dev/null || true
 program=""
+# Nothing the test started may outlive it.
+left=$(pgrep -f "^$usr/bin/quorvel" || true)
+[ -z "$left" ] || fail "the unpacked program is still running after the test ended it: $left"
 [ -f "$user_data/Settings.mdb" ] && [ -f "$user_data/Crysprin.mdb" ] ||
     fail "the databases were not copied to the user's folder $user_data"
 

@@ -453,61 +453,6 @@ private Q_SLOTS:
         QCOMPARE(again.saveInputs(path), QString());
         QVERIFY(!QFile::exists(path + QStringLiteral(".period")));
     }
-
-    void rowListsReadAsTyped_data() {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("rows"); // as chosen, counted from 0; "error" when refused
-        QTest::addRow("single and range") << "2,5-7"
-                                          << "1 4 5 6";
-        QTest::addRow("overlaps once") << "3-4,4,1"
-                                       << "0 2 3";
-        QTest::addRow("beyond the list") << "7-8"
-                                         << "error";
-        QTest::addRow("row 0") << "0"
-                               << "error";
-        QTest::addRow("backwards") << "5-2"
-                                   << "error";
-        QTest::addRow("words") << "all"
-                               << "error";
-        QTest::addRow("empty") << ""
-                               << "error";
-    }
-
-    void rowListsReadAsTyped() {
-        QFETCH(QString, text);
-        QFETCH(QString, rows);
-        std::string problem;
-        const batch::RowChoice chosen = batch::parseRowList(text.toStdString(), 7, problem);
-        if (rows == QLatin1String("error")) {
-            QVERIFY(!chosen);
-            QVERIFY(!problem.empty());
-            return;
-        }
-        QVERIFY(chosen);
-        QStringList got;
-        for (const std::size_t row : *chosen) {
-            got << QString::number(row);
-        }
-        QCOMPARE(got.join(QLatin1Char(' ')), rows);
-    }
-
-    // Rows read as they come, before the list's length is known: a range past the end is found at it.
-    void rowRangesWithoutTheListsLength() {
-        std::string problem;
-        const std::optional<batch::RowRanges> ranges = batch::parseRowRanges("2,5-7,40", problem);
-        QVERIFY2(ranges, problem.c_str());
-        QStringList in;
-        for (std::size_t number = 1; number <= 41; ++number) {
-            if (batch::inRowRanges(*ranges, number)) {
-                in << QString::number(number);
-            }
-        }
-        QCOMPARE(in.join(QLatin1Char(' ')), QStringLiteral("2 5 6 7 40"));
-        QCOMPARE(batch::rowsBeyond(*ranges, 40), std::string());
-        QCOMPARE(batch::rowsBeyond(*ranges, 39), std::string("row 40 is beyond the list's 39 rows"));
-        QVERIFY(!batch::parseRowRanges("3-2", problem));
-        QVERIFY(!batch::parseRowRanges("999999999999", problem));
-    }
 };
 
 QTEST_GUILESS_MAIN(StaffListTest)

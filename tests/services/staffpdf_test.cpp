@@ -1,6 +1,7 @@
 #include "batch/calcspec.h"
 #include "batch/stafflist.h"
 #include "calc/rounding.h"
+#include "calc/taxyear.h"
 #include "services/printdatabase.h"
 #include "services/reporttemplate.h"
 #include "services/stafflistmodel.h"
@@ -51,6 +52,39 @@ QString sampleWithRefusedRow() {
     QFile sample(QStringLiteral(QV_SAMPLE_LIST));
     sample.open(QIODevice::ReadOnly);
     return QString::fromUtf8(sample.readAll()) + QStringLiteral("Refused Rossouw,40,12.5,0,0,0,0,0,0\n");
+}
+
+QString plainTextOf(const QString& html) {
+    QTextDocument page;
+    page.setHtml(html);
+    return page.toPlainText();
+}
+
+// Every figure a text writes as money ("16 756.30"), in its order.
+QStringList amountsIn(const QString& text) {
+    static const QRegularExpression money(QStringLiteral("(?<![\\d.])-?\\d{1,3}(?: \\d{3})*\\.\\d{2}(?!\\d)"));
+    QStringList amounts;
+    auto found = money.globalMatch(text);
+    while (found.hasNext()) {
+        amounts << found.next().captured(0);
+    }
+    return amounts;
+}
+
+// The amounts a page prints, in their order.
+QStringList amountsOn(const QString& html) {
+    return amountsIn(plainTextOf(html));
+}
+
+// The amount a page prints beside `label`: the first figure after it.
+QString amountBeside(const QString& html, const QString& label) {
+    const QString text = plainTextOf(html);
+    const qsizetype at = text.indexOf(label);
+    if (at < 0) {
+        return QStringLiteral("no ") + label;
+    }
+    const QStringList after = amountsIn(text.mid(at + label.size()));
+    return after.isEmpty() ? QString() : after.first();
 }
 
 } // namespace
@@ -311,6 +345,58 @@ private Q_SLOTS:
         for (const QString& words : slipWords) {
             QVERIFY2(slip.contains(words), qPrintable(words));
         }
+    }
+    // A payslip on paper carries each amount worked by hand from the inputs, in its place: earnings,
+    // their total, deductions, their total, net pay, then the employer's own contributions.
+    void payslipPrintsTheAmountsWorkedByHand_data() {
+        QTest::addColumn<QString>("calculator");
+        QTest::addColumn<QString>("csv");
+        QTest::addColumn<QString>("amounts");
+        QTest::addColumn<QString>("net");
+        // 21 200 a month: tax (58 125 + 35 % of 4 400 − 7 740) ÷ 12, UIF 1 % of the ceiling 11 662,
+        // levy 1 % of 21 200; medical aid paid from the salary.
+        QTest::addRow("month") << "monthly"
+                               << "name,age,salary,commissions,travelAllowance,pensionContributions,"
+                                  "raContributions,medicalAid\nAnna,40,20000,1500,2000,1000,500,800\n"
+                               << "20 000.00|1 500.00|0.00|2 000.00|23 500.00|4 327.08|116.62|1 000.00|500.00|"
+                                  "800.00|6 743.70|16 756.30|116.62|212.00"
+                               << "16 756.30";
+        // A week of 3 001.12 at the employee's 1 %, the employer's 2 % and a 0.5 % levy.
+        QTest::addRow("week") << "weekly"
+                              << "name,age,salary,commissions,employeeUIF,employerUIF,skillLevy\n"
+                                 "Ben,30,3000.55,0.57,1,2,0.5\n"
+                              << "3 000.55|0.57|0.00|0.00|3 001.12|449.99|26.91|0.00|0.00|0.00|476.90|2 524.22|"
+                                 "53.82|15.01"
+                              << "2 524.22";
+    }
+
+    void payslipPrintsTheAmountsWorkedByHand() {
+        QFETCH(QString, calculator);
+        QFETCH(QString, csv);
+        QFETCH(QString, amounts);
+        QFETCH(QString, net);
+        const batch::StaffList list = listOf(calculator.toStdString(), csv.toStdString());
+        QCOMPARE(list.size(), std::size_t{1});
+        const std::optional<batch::Payslip> slip = list.payslip(0);
+        QVERIFY(slip);
+        const QString html = payslipHtml(*slip, QStringLiteral("Employee"), EmployerDetails{}, std::nullopt,
+                                         PrintLanguage::English);
+        QCOMPARE(amountsOn(html).join(QLatin1Char('|')), amounts);
+        QCOMPARE(amountBeside(html, QStringLiteral("Net pay")), net);
+    }
+
+    // The totals page of a week's list carries the rows' shown figures added by hand, and what the
+    // employer pays over: Ben (above) and Dan, 4 100.29 + 0.57 at the delivered rates.
+    void totalsPagePrintsTheAmountsAddedByHand() {
+        batch::StaffList list = listOf("weekly", "name,age,salary,commissions,employeeUIF,employerUIF,skillLevy\n"
+                                                 "Ben,30,3000.55,0.57,1,2,0.5\nDan,35,4100.29,0.57,,,\n");
+        list.setPayPeriod(batch::PayPeriod{taxYearFirstDay + 123, taxYearFirstDay + 129});
+        const QString html = staffTotalsHtml(list, PrintLanguage::English);
+        const QStringList amounts = amountsOn(html);
+        for (const char* amount : {"7 100.84", "1.14", "1 206.88", "53.82", "80.73", "56.02", "134.55"}) {
+            QVERIFY2(amounts.contains(QString::fromLatin1(amount)), qPrintable(amounts.join(QLatin1Char('|'))));
+        }
+        QCOMPARE(amountBeside(html, QStringLiteral("Total paid over")), QStringLiteral("1 397.45"));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "shell/calculators.h"
 #include "shell/helpwindow.h"
 
 #include <QCoreApplication>
@@ -35,12 +36,17 @@ QStringList pagesFound(const HelpWindow& help, const QString& keywords) {
     return pages;
 }
 
-const QStringList calculatorPages = {
-    QStringLiteral("frmAnnual"),     QStringLiteral("frmMonthly"),       QStringLiteral("frmWeekly"),
-    QStringLiteral("frmDaily"),      QStringLiteral("frmQuorvelAnn"),    QStringLiteral("frmQuorvelMon"),
-    QStringLiteral("frmStelvarAnn"), QStringLiteral("frmStelvarMon"),    QStringLiteral("frmCarAll1"),
-    QStringLiteral("frmCompCar"),    QStringLiteral("frmCarComparison"), QStringLiteral("frmCompHouse"),
-};
+// Every calculator the main window offers has a page named after its window; the staff list, offered
+// under File, works over them and has a page of its own without a worked example.
+QStringList calculatorPages() {
+    QStringList pages;
+    for (const CalculatorEntry& entry : calculatorEntries()) {
+        if (entry.command.place != MenuPlace::File) {
+            pages.append(entry.windowName);
+        }
+    }
+    return pages;
+}
 
 } // namespace
 
@@ -51,7 +57,9 @@ private Q_SLOTS:
     void everyCalculatorHasATitledPageThatTheContentsLinks() {
         const QString contents = readPage(QStringLiteral("index.html"));
         QVERIFY2(!contents.isEmpty(), qPrintable(helpFolder() + QStringLiteral("/index.html is missing")));
-        for (const QString& name : calculatorPages) {
+        const QStringList pages = calculatorPages();
+        QVERIFY(!pages.isEmpty());
+        for (const QString& name : pages) {
             const QString html = readPage(name + QStringLiteral(".html"));
             QVERIFY2(!html.isEmpty(), qPrintable(name + QStringLiteral(".html is missing or empty")));
             QVERIFY2(!titleOf(html).isEmpty(), qPrintable(name + QStringLiteral(".html has no title")));
@@ -77,7 +85,7 @@ private Q_SLOTS:
                                              QRegularExpression::CaseInsensitiveOption);
         const QDir folder(helpFolder());
         const QStringList pages = folder.entryList({QStringLiteral("*.html")}, QDir::Files);
-        QVERIFY(pages.size() >= calculatorPages.size() + 6);
+        QVERIFY(pages.size() >= calculatorPages().size() + 6);
         int links = 0;
         for (const QString& page : pages) {
             auto matches = link.globalMatch(readPage(page));

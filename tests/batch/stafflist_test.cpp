@@ -113,5 +113,46 @@ TEST(StaffTotals, AreTheRowsShownFiguresAddedByHand) {
     }
 }
 
+// Rows as typed, counted from 1, against a list of 7; what is chosen counts from 0.
+TEST(RowLists, AreReadAsTyped) {
+    struct Case {
+        const char* text;
+        std::vector<std::size_t> rows; // empty: refused
+    };
+    const Case cases[] = {
+        {"2,5-7", {1, 4, 5, 6}}, {"3-4,4,1", {0, 2, 3}}, {"7", {6}}, {"1-7", {0, 1, 2, 3, 4, 5, 6}}, {"4-4", {3}},
+        {"7-8", {}},             {"0", {}},              {"5-2", {}}, {"all", {}},                  {"", {}},
+    };
+    for (const Case& c : cases) {
+        std::string problem;
+        const RowChoice chosen = parseRowList(c.text, 7, problem);
+        if (c.rows.empty()) {
+            EXPECT_FALSE(chosen) << c.text;
+            EXPECT_FALSE(problem.empty()) << c.text;
+        } else {
+            ASSERT_TRUE(chosen) << c.text << ": " << problem;
+            EXPECT_EQ(*chosen, c.rows) << c.text;
+        }
+    }
+}
+
+// Rows read as they come, before the list's length is known: a range past the end is found at it.
+TEST(RowLists, RangesWithoutTheListsLength) {
+    std::string problem;
+    const std::optional<RowRanges> ranges = parseRowRanges("2,5-7,40", problem);
+    ASSERT_TRUE(ranges) << problem;
+    std::vector<std::size_t> in;
+    for (std::size_t number = 1; number <= 41; ++number) {
+        if (inRowRanges(*ranges, number)) {
+            in.push_back(number);
+        }
+    }
+    EXPECT_EQ(in, (std::vector<std::size_t>{2, 5, 6, 7, 40}));
+    EXPECT_EQ(rowsBeyond(*ranges, 40), "");
+    EXPECT_EQ(rowsBeyond(*ranges, 39), "row 40 is beyond the list's 39 rows");
+    EXPECT_FALSE(parseRowRanges("3-2", problem));
+    EXPECT_FALSE(parseRowRanges("999999999999", problem));
+}
+
 } // namespace
 } // namespace quorvel::batch
