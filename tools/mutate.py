@@ -135,12 +135,14 @@ def copy_tree(tree):
 
 
 def configure(tree, build, jobs):
+    # The flags of the test script's build: a slip must compile as cleanly as the code it replaces.
     command = ["cmake", "-S", str(tree), "-B", str(build), "-G", "Ninja", "-DCMAKE_BUILD_TYPE=RelWithDebInfo",
-               "-DQV_BUILD_BENCH=OFF"]
+               "-DQV_WERROR=ON", "-DQV_BUILD_BENCH=OFF"]
     if shutil.which("ccache"):
         command.append("-DCMAKE_CXX_COMPILER_LAUNCHER=ccache")
-    if run(command, log=build.parent / "configure.log") != 0:
-        sys.exit(f"configuring the scratch copy failed: see {build.parent / 'configure.log'}")
+    log = tree.parent / "configure.log"
+    if run(command, log=log) != 0:
+        sys.exit(f"configuring the scratch copy failed: see {log}")
 
 
 def build_targets(build, targets, jobs, log):
@@ -183,10 +185,14 @@ def main():
         return 0
 
     work = Path(args.work)
-    tree, build, logs = work / "tree", work / "build", work / "logs"
+    # The build inside the copy, as build/NAME is inside the checkout, so a compiler cache finds the
+    # checkout's own objects for every file the slip leaves alone.
+    tree, logs = work / "tree", work / "logs"
+    build = tree / "build" / "scratch"
     work.mkdir(parents=True, exist_ok=True)
     if not (args.keep_tree and tree.exists()):
         copy_tree(tree)
+    build.mkdir(parents=True, exist_ok=True)
     if logs.exists():
         shutil.rmtree(logs)
     logs.mkdir()

@@ -26,7 +26,7 @@ const PeriodCase periodCases[] = {
     {"FullWeek", "02/07/2007 08/07/2007", "", "", "one day"},
     {"EightDays", "02/07/2007 09/07/2007", "", "at most 7", "one day"},
     {"WholeMonth", "01/07/2007 31/07/2007", "", "at most 7", "one day"},
-    {"AcrossTwoMonths", "25/07/2007 03/08/2007", "month", "at most 7", "one day"},
+    {"AcrossTwoMonths", "25/07/2007 03/08/2007", "same Month", "at most 7", "one day"},
     {"LeapDay", "29/02/2008 29/02/2008", "", "", ""},
     {"Backwards", "02/07/2007 01/07/2007", "refused", "refused", "refused"},
     {"BeforeTheYear", "28/02/2007 01/03/2007", "refused", "refused", "refused"},
