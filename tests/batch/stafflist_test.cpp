@@ -113,6 +113,18 @@ TEST(StaffTotals, AreTheRowsShownFiguresAddedByHand) {
     }
 }
 
+// The totals and the results file write cents as a spreadsheet reads them back.
+TEST(CentsText, WritesEveryCentInPlace) {
+    struct Case {
+        std::int64_t cents;
+        const char* text;
+    };
+    for (const Case c : {Case{0, "0.00"}, Case{5, "0.05"}, Case{10, "0.10"}, Case{99, "0.99"}, Case{123410, "1234.10"},
+                         Case{-5, "-0.05"}, Case{-123456, "-1234.56"}, Case{100000000, "1000000.00"}}) {
+        EXPECT_EQ(centsText(c.cents), c.text) << c.cents;
+    }
+}
+
 // Rows as typed, counted from 1, against a list of 7; what is chosen counts from 0.
 TEST(RowLists, AreReadAsTyped) {
     struct Case {

@@ -37,6 +37,9 @@ constexpr AnnualCase annualCases[] = {
     {"PensionAndRaReduceTheIncome", 40, 120000, 0, 0, 0, 0, taxYearLastDay, 3060.00, 8100.00, 11160.00, 10000, 5000},
     {"BonusTaxBelowTheCeilingGoesToSite", 40, 40000, 0, 10000, 0, 0, taxYearLastDay, 1260.00, 0.00, 1260.00},
     {"PartYearBonusWithinTheCeilingGoesToSite", 40, 25000, 0, 1000, 0, 0, aug31, 788.85, 0.00, 788.85},
+    // 50 000 pays 9 000 − 7 740 = 1 260; the bonus brings the tax to 10 800 − 7 740 = 3 060, exactly
+    // the SITE ceiling: all of it is SITE.
+    {"BonusTaxReachesTheCeilingExactly", 40, 50000, 0, 10000, 0, 0, taxYearLastDay, 3060.00, 0.00, 3060.00},
 };
 
 class AnnualCalculator : public testing::TestWithParam<AnnualCase> {};

@@ -453,6 +453,14 @@ private Q_SLOTS:
         QCOMPARE(again.saveInputs(path), QString());
         QVERIFY(!QFile::exists(path + QStringLiteral(".period")));
     }
+    // Money in the table as the calculators' result fields show it: thousands apart, the sign close.
+    void moneyIsGroupedAsTheWindowsShowIt() {
+        for (const auto& [cents, text] : {std::pair<std::int64_t, const char*>{0, "0.00"}, {75000, "750.00"},
+                                          {-75000, "-750.00"}, {100000, "1 000.00"}, {-123456789, "-1 234 567.89"},
+                                          {12345678910, "123 456 789.10"}}) {
+            QCOMPARE(moneyText(cents), QString::fromLatin1(text));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(StaffListTest)
