@@ -694,7 +694,7 @@ TEST_F(SetupFile, FirstRecordSetsTheDefaults) {
            "INSERT INTO Setup VALUES (7.5, 10, 1, 1, 1, 0, 0, 10000);"
            "INSERT INTO Setup VALUES (1, 1, 1, 1, 1, 1, 1, 1);");
     const SetupSource source = readSetupFile(file());
-    EXPECT_TRUE(source.problem.empty()) << source.problem;
+    EXPECT_TRUE(source.errors.empty()) << source.errors.front().message;
     EXPECT_EQ(source.setup.pensionCont, 7.5);
     EXPECT_EQ(source.setup.employerPenCont, 10);
     EXPECT_EQ(source.setup.uifLimit, 10000);
@@ -706,7 +706,7 @@ TEST_F(SetupFile, FirstRecordSetsTheDefaults) {
 
 TEST_F(SetupFile, MissingFileGivesTheDeliveredValuesAndIsNotCreated) {
     const SetupSource source = readSetupFile(file());
-    EXPECT_TRUE(source.problem.empty());
+    EXPECT_TRUE(source.errors.empty());
     EXPECT_EQ(source.setup.uifLimit, deliveredPackageSetup.uifLimit);
     EXPECT_FALSE(std::filesystem::exists(file()));
 }
@@ -716,8 +716,10 @@ TEST_F(SetupFile, BadValueLeavesItsInputWithoutADefault) {
            "SkillLevy REAL, ProvCont REAL, EmployerProvCont REAL, UIFLimit REAL);"
            "INSERT INTO Setup VALUES (250, 10, 'abc', 1.5, 1, 0, 0, NULL);");
     const SetupSource source = readSetupFile(file());
-    EXPECT_TRUE(source.problem.empty()) << source.problem;
     ASSERT_EQ(source.errors.size(), 3U);
+    EXPECT_TRUE(std::all_of(source.errors.begin(), source.errors.end(), [](const SetupError& error) {
+        return error.field.has_value();
+    })) << "the file itself was read";
     EXPECT_NE(
         source.errors[0].message.find("field PensionCont of the settings file \"" + file().string() + "\" holds 250"),
         std::string::npos)

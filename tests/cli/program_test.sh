@@ -81,5 +81,19 @@ for misuse in "--csv --pdf --totals" "--csv --pdf $work/x.pdf --language --csv";
     [ $? -eq 2 ] || fail "$misuse must exit 2"
     echo "$err" | grep -q 'needs a value' || fail "$misuse: $err"
 done
+# An option given twice (which one was meant?) and a PDF to "-" (a file named "-" appeared) are refused
+# before anything is read or written.
+cd "$work" || fail "no work folder"
+for misuse in "--csv --pdf a.pdf --pdf b.pdf:--pdf given twice" "--csv --payslips a.pdf --payslips b.pdf:--payslips given twice" \
+    "--csv --totals --rows 1 --rows 2:--rows given twice" "--csv --pdf a.pdf --language af --language en:--language given twice" \
+    "--csv --payslips -:--payslips needs a file name" "--csv --pdf -:--pdf needs a file name"; do
+    # shellcheck disable=SC2086
+    err=$("$calc" monthly ${misuse%%:*} </dev/null 2>&1 >/dev/null)
+    [ $? -eq 2 ] || fail "${misuse%%:*} must exit 2"
+    echo "$err" | grep -q -- "${misuse#*:}" || fail "${misuse%%:*}: $err"
+    [ -z "$(ls "$work" | grep -v -e '^out.csv$' -e '^steps.csv$' -e '^in.csv$' -e '^figures.csv$')" ] ||
+        fail "${misuse%%:*} left $(ls "$work")"
+done
+cd - >/dev/null || exit 1
 "$calc" monthly --help | grep -q '^Usage:' || fail "help after the calculator's name is not help"
 exit 0
