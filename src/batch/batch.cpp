@@ -172,8 +172,10 @@ void appendCsvFigures(std::string& out, const CalcSpec& calculator, const Figure
         out += ',';
     }
     if (figures.error) {
-        appendCsvCell(out, figures.error->field.empty() ? figures.error->message
-                                                        : figures.error->field + ": " + figures.error->message);
+        // The message may begin with the file's own text (an unknown column's name): kept from
+        // running as a formula, as a name is.
+        appendCsvNameCell(out, figures.error->field.empty() ? figures.error->message
+                                                            : figures.error->field + ": " + figures.error->message);
     }
     out += '\n';
 }
@@ -262,6 +264,7 @@ std::optional<RowError> readValues(const CalcSpec& calculator, const Cell* cells
     given.assign(calculator.inputs.size(), 0);
     std::optional<RowError> fault;
     const std::string* faultName = nullptr;
+    bool named = false;
     for (std::size_t i = 0; i < count; ++i) {
         const std::string& name = columns != nullptr ? columns->names[i] : cells[i].first;
         if (faultName != nullptr && (!nameOrder || name > *faultName)) {
@@ -269,6 +272,12 @@ std::optional<RowError> readValues(const CalcSpec& calculator, const Cell* cells
         }
         const std::string& text = cells[i].second;
         if (skipName && name == nameColumn) {
+            // Two names for one row: which is the employee's cannot be known.
+            if (named) {
+                fault = RowError{name, "given twice"};
+                faultName = &name;
+            }
+            named = true;
             continue;
         }
         std::size_t index = noInput;
@@ -976,7 +985,7 @@ private:
     std::condition_variable m_changed;
     std::vector<std::unique_ptr<Piece>> m_free;
     std::vector<std::unique_ptr<Piece>> m_held; // cut and not yet written
-    std::deque<Piece*> m_queued;                  // cut and not yet taken by a worker
+    std::deque<Piece*> m_queued;                // cut and not yet taken by a worker
     std::deque<Piece*> m_inOrder;               // cut and not yet written, in input order
     std::size_t m_pieces = 0;                   // pieces cut
     std::size_t m_numbered = 0;                 // pieces numbered, in order

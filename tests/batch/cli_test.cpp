@@ -355,6 +355,24 @@ TEST(Batch, CsvNameColumnGoesThroughFirst) {
     EXPECT_NE(unknown.messages.front().find("names no input of the daily calculator"), std::string::npos);
 }
 
+// What a row's error cell quotes from the file is guarded as a name is; two name columns leave the
+// employee unknown, as the staff list finds, so every row is refused rather than named by the first.
+TEST(Batch, CsvErrorsQuoteTheFileSafely) {
+    const BatchResult unknown = runBatch(calculator("daily"), Format::Csv, "salary,=cmd|' /C calc'!A0\n500,1\n");
+    EXPECT_EQ(unknown.exitStatus, 1);
+    EXPECT_EQ(unknown.output, "taxableTravel,periodTax,uifEmployee,uifEmployer,sdl,error\n"
+                              ",,,,,'=cmd|' /C calc'!A0: unknown input\n")
+        << unknown.output;
+
+    const BatchResult twice = runBatch(calculator("daily"), Format::Csv, "name,name,salary\nAnna,Ben,500\n");
+    EXPECT_EQ(twice.exitStatus, 1);
+    EXPECT_EQ(twice.output, "name,taxableTravel,periodTax,uifEmployee,uifEmployer,sdl,error\n"
+                            "Anna,,,,,,name: given twice\n")
+        << twice.output;
+    ASSERT_EQ(twice.messages.size(), 1U);
+    EXPECT_NE(twice.messages.front().find("row 1, name: given twice"), std::string::npos) << twice.messages.front();
+}
+
 TEST(Batch, NamesReadBackAsTheyWereWrittenWhateverTheyStartWith) {
     for (const std::string name :
          {"=A1", "+27", "-x", "@SUM", "\tTab", "\rCR", "'=A1", "''=A1", "'plain", "Anna", "-5"}) {

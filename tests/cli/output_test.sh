@@ -24,13 +24,17 @@ write() {
 start() { case "$1" in steps) echo 'row,label' ;; pdf) echo '%PDF-' ;; esac; }
 
 for path in steps pdf; do
-    for target in new existing read-only other-owner link-to-input fifo device folder stdin-input named-input; do
+    for target in new existing long-name read-only other-owner link-to-input fifo device folder stdin-input named-input; do
         rm -rf "$work/t" && mkdir "$work/t" && cp "$sample" "$work/list.csv" && chmod 0644 "$work/list.csv"
         out="$work/t/out"
         victim="" # the file that must keep its bytes
         expect=2
         case "$target" in
         new) expect=0 ;;
+        long-name)
+            # As long as a name may be (255 bytes, two-byte characters): no room for the temporary's suffix.
+            out="$work/t/$(awk 'BEGIN { for (i = 0; i < 127; i++) printf "\303\251"; print "x" }')"
+            expect=0 ;;
         existing)
             write "$path" "$out" >/dev/null 2>&1 || fail "$path: the first run failed"
             printf 'x' >>"$out" # a stale earlier output, replaced by the new one
@@ -81,7 +85,7 @@ for path in steps pdf; do
         [ -z "$victim" ] || [ -d "$victim" ] || [ "$(sum "$victim")" = "$before" ] || fail "$path to $target changed $victim"
         [ -z "$(leftovers)" ] || fail "$path to $target left $(leftovers)"
         case "$target" in
-        new | existing)
+        new | existing | long-name)
             [ "$(head -c 5 "$out")" = "$(start "$path" | head -c 5)" ] || fail "$path to $target wrote no $path"
             tail -c 1 "$out" | grep -q x && fail "$path to $target kept the stale output" ;;
         fifo)
