@@ -344,6 +344,7 @@ int main(int argc, char** argv) {
         }
     }
     bool totals = false;
+    bool exact = false;
     bool explain = false;
     bool detail = false;
     std::optional<std::string> stepsFile;
@@ -361,6 +362,8 @@ int main(int argc, char** argv) {
         }
         if (*arg == "--totals") {
             totals = true;
+        } else if (*arg == "--exact") {
+            exact = true;
         } else if (*arg == "--detail") {
             detail = true;
         } else if (*arg == "--explain" || arg->starts_with("--explain=")) {
@@ -407,6 +410,9 @@ int main(int argc, char** argv) {
     }
     if (pdf && payslips) {
         return usage(calculators, "--pdf and --payslips each write a file of their own: give one at a time");
+    }
+    if (exact && (totals || pdf || payslips)) {
+        return usage(calculators, "--exact writes the rows' figures in full: the totals and the PDF are in cents");
     }
     if (detail && !explain) {
         return usage(calculators, "--detail goes with --explain: it shows every step of the working");
@@ -523,7 +529,8 @@ int main(int argc, char** argv) {
     const unsigned threads = std::thread::hardware_concurrency() > 1 ? 2 : 1;
     // Rows without their own dates take the list's pay period, as in the staff list window.
     const CalcSpec run = period ? withPayPeriod(*calculator, *period) : *calculator;
-    int status = streamBatch(run, format, input, output, printError, threads, explained);
+    int status = streamBatch(run, format, input, output, printError, threads, explained,
+                             exact ? FigureStyle::Exact : FigureStyle::Shown);
     if (steps && status < 2 && !steps->finish()) {
         printError("quorvel-calc: cannot write the steps to " + explained.csvStepsName + ": " + steps->failure());
         status = unreadable;

@@ -5,7 +5,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 out=$(printf 'age,salary\n40,10000\n' | "$calc" monthly --csv) || fail "a good CSV batch exits non-zero"
 # The UIF figures follow Settings.mdb beside the program; the tax does not.
-case "$(echo "$out" | sed -n 2p)" in 0,0,1198.75,*) ;; *) fail "unexpected CSV figures: $out" ;; esac
+case "$(echo "$out" | sed -n 2p)" in 0.00,0,1198.75,*) ;; *) fail "unexpected CSV figures: $out" ;; esac
 
 err=$(printf '[{"salary":1},{"salary":"x"}]' | "$calc" daily 2>&1 >/dev/null)
 [ $? -eq 1 ] || fail "a failed row must exit 1"

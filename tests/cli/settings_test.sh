@@ -22,7 +22,7 @@ check_bad() { # SQL value of EmployeeUIF, what the message must say of it
     grep -q 'row 1, employeeUIF: not given' "$dir/err" || fail "EmployeeUIF $1: row 1 not refused: $(cat "$dir/err")"
     grep -q 'row 2' "$dir/err" && fail "EmployeeUIF $1: row 2 refused: $(cat "$dir/err")"
     # Row 2 gives 2 %, so its UIF is 2 % of 10 000; the output stays valid JSON.
-    echo "$out" | grep -q '"uifEmployee":200[,}]' || fail "EmployeeUIF $1: row 2 not computed: $out"
+    echo "$out" | grep -q '"uifEmployee":200.00[,}]' || fail "EmployeeUIF $1: row 2 not computed: $out"
     if command -v python3 >/dev/null; then
         echo "$out" | python3 -c 'import json,sys; json.load(sys.stdin)' || fail "EmployeeUIF $1: not JSON: $out"
     fi
@@ -47,7 +47,7 @@ check_unusable() { # what is at Settings.mdb, what the message must say
     grep -q "$dir/Settings.mdb: the settings file cannot be read ($2" "$dir/err" ||
         fail "$1: no message naming the file: $(cat "$dir/err")"
     grep -q 'row 1, employeeUIF: not given' "$dir/err" || fail "$1: row 1 not refused: $(cat "$dir/err")"
-    echo "$out" | grep -q '"uifEmployee":200[,}]' || fail "$1: the row giving its own values not computed: $out"
+    echo "$out" | grep -q '"uifEmployee":200.00[,}]' || fail "$1: the row giving its own values not computed: $out"
 }
 for damage in empty random no-table no-column folder fifo; do
     rm -rf "$dir/Settings.mdb"
@@ -93,13 +93,13 @@ check_unusable "hot journal" 'attempt to write a readonly database'
 # The windows open it for writing, and the first read rolls it back.
 sqlite3 "$dir/Settings.mdb" "SELECT count(*) FROM Setup" >/dev/null
 out=$(echo '{"salary":10000}' | "$dir/quorvel-calc" monthly 2>"$dir/err") || fail "after the roll-back: $(cat "$dir/err")"
-echo "$out" | grep -q '"uifEmployee":200[,}]' || fail "after the roll-back the user's 2 % is not used: $out"
+echo "$out" | grep -q '"uifEmployee":200.00[,}]' || fail "after the roll-back the user's 2 % is not used: $out"
 
 # A value on the boundary is used as it is; a calculator that does not use the bad field is untouched.
 cp "$delivered" "$dir/Settings.mdb" && sqlite3 "$dir/Settings.mdb" "UPDATE Setup SET EmployeeUIF = 100, UIFLimit = 999999, PensionCont = 250"
 out=$(echo '{"salary":12000}' | "$dir/quorvel-calc" monthly 2>"$dir/err") || fail "boundary values refused: $(cat "$dir/err")"
 [ -s "$dir/err" ] && fail "boundary values reported: $(cat "$dir/err")"
-echo "$out" | grep -q '"uifEmployee":12000[,}]' || fail "boundary values not used: $out"
+echo "$out" | grep -q '"uifEmployee":12000.00[,}]' || fail "boundary values not used: $out"
 
 # Another program holds the file: reported as locked after about a second, rows relying on it refused.
 cp "$delivered" "$dir/Settings.mdb"
@@ -115,7 +115,7 @@ wait $holder
 [ "$status" -eq 1 ] || fail "locked: exit $status, not 1"
 grep -q 'locked by another program' "$dir/err" || fail "locked: not said: $(cat "$dir/err")"
 grep -q 'row 1, employeeUIF: not given' "$dir/err" || fail "locked: row 1 not refused: $(cat "$dir/err")"
-echo "$out" | grep -q '"uifEmployee":200[,}]' || fail "locked: row 2 not computed: $out"
+echo "$out" | grep -q '"uifEmployee":200.00[,}]' || fail "locked: row 2 not computed: $out"
 [ "$waited" -ge 800 ] && [ "$waited" -lt 3000 ] || fail "locked: waited $waited ms"
 cmp -s "$delivered" "$dir/Settings.mdb" || fail "locked: the file was changed"
 exit 0
