@@ -190,6 +190,13 @@ std::string periodFileProblem(const std::string& periodPath) {
     if (!S_ISREG(status.st_mode)) {
         return "it is not a regular file";
     }
+    // Found before the list is written, so the list is not saved without its period.
+    if ((status.st_mode & S_IWUSR) == 0 || ::access(periodPath.c_str(), W_OK) != 0) {
+        return "it is read-only";
+    }
+    if (status.st_uid != ::geteuid()) {
+        return "it belongs to another user";
+    }
     if (status.st_size == 0) {
         return {};
     }

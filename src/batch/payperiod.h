@@ -49,7 +49,8 @@ inline constexpr std::size_t maxPeriodFileBytes = 256;
 std::optional<PayPeriod> readPeriodBeside(const std::string& csvPath, std::string& problem,
                                           std::string_view calculator = {});
 // Why the file at `periodPath` may not be replaced by a period: empty when it is absent, empty or a
-// period file already; else "it is not a pay period file", "it is not a regular file", ...
+// period file already; else "it is not a pay period file", "it is not a regular file", "it is
+// read-only", ...
 std::string periodFileProblem(const std::string& periodPath);
 // The same for an existing regular file open for reading, by its text.
 std::string periodFileContentProblem(int fd);

@@ -267,8 +267,11 @@ QString StaffListModel::periodBesideConflict(const QString& path, bool& askable)
     if (problem.empty()) {
         return {};
     }
+    // Only a file of the user's own, which the user could replace anyway, is the user's to give up.
+    const QByteArray encoded = QFile::encodeName(periodPath);
     struct stat status {};
-    askable = ::stat(QFile::encodeName(periodPath).constData(), &status) == 0 && S_ISREG(status.st_mode);
+    askable = ::stat(encoded.constData(), &status) == 0 && S_ISREG(status.st_mode) && (status.st_mode & S_IWUSR) != 0 &&
+              ::access(encoded.constData(), W_OK) == 0 && status.st_uid == ::geteuid();
     return periodPath + QStringLiteral(": ") + fromUtf8(problem);
 }
 

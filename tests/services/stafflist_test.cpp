@@ -470,6 +470,8 @@ private Q_SLOTS:
         QTest::newRow("notes") << "notes" << false << false;
         QTest::newRow("a link to notes") << "link" << false << false;
         QTest::newRow("notes the user replaces") << "notes" << true << true;
+        QTest::newRow("a read-only period") << "read-only" << false << false;
+        QTest::newRow("a read-only period, even on the user's word") << "read-only" << true << false;
         QTest::newRow("a pipe") << "fifo" << false << false;
         QTest::newRow("a pipe, even on the user's word") << "fifo" << true << false;
         QTest::newRow("a folder") << "folder" << true << false;
@@ -503,6 +505,9 @@ private Q_SLOTS:
         } else if (beside == QLatin1String("link")) {
             QVERIFY(put(victim, notes));
             QVERIFY(QFile::link(victim, period));
+        } else if (beside == QLatin1String("read-only")) {
+            QVERIFY(put(period, "period 01/06/2007 30/06/2007\n"));
+            QVERIFY(QFile::setPermissions(period, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
         } else if (beside == QLatin1String("fifo")) {
             QCOMPARE(::mkfifo(QFile::encodeName(period).constData(), 0644), 0);
         } else if (beside == QLatin1String("folder")) {
@@ -538,6 +543,8 @@ private Q_SLOTS:
             QVERIFY(QFileInfo(period).isSymLink());
         } else if (beside == QLatin1String("fifo")) {
             QVERIFY(QFileInfo(period).exists() && !QFileInfo(period).isFile());
+        } else if (beside == QLatin1String("read-only")) {
+            QCOMPARE(read(period), QByteArray("period 01/06/2007 30/06/2007\n"));
         }
     }
 
