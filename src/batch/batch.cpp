@@ -1281,7 +1281,8 @@ std::string helpText(const std::vector<CalcSpec>& calculators) {
         "printout for each computed row, each on its own page, then a page of totals (annual, monthly,\n"
         "weekly, daily, net-to-gross and gross-to-net). --language LANG is en (the default) or af for\n"
         "the printouts of annual, monthly, weekly and daily. Refused rows are left out and named on\n"
-        "standard error; \"printed N\" and \"refused N\" go to standard output. An existing FILE is\n"
+        "standard error; \"printed N\" and \"refused N\" go to standard output (to standard error when\n"
+        "the PDF itself goes there). A list with no computed row gives no PDF. An existing FILE is\n"
         "replaced only when it is a PDF.\n"
         "\n"
         "With --payslips FILE a monthly, weekly or daily staff list is printed as payslips, one page an\n"
@@ -1294,7 +1295,9 @@ std::string helpText(const std::vector<CalcSpec>& calculators) {
         "\n"
         "A staff FILE's pay period, as the staff list window keeps it in FILE.period (one line\n"
         "\"period 01/07/2007 31/07/2007\"), gives the dates of the rows without their own; the printouts,\n"
-        "payslips and totals page state it. --describe lists the older names an input is also read as.\n"
+        "payslips and totals page state it. A FILE.period that cannot be read, is no period, or is one\n"
+        "the calculator's window refuses stops the run. --describe lists the older names an input is\n"
+        "also read as.\n"
         "\n"
         "Calculators:\n";
     for (const CalcSpec& calculator : calculators) {

@@ -423,6 +423,12 @@ TEST(Describe, ListsEveryInputWithItsDefaultAndEveryOutput) {
          {"endDate", "31/03/2007", "uifLimit", "11662", "whole number, 0 to 99999999", "taxableTravelShown", "sdl"}) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected;
     }
+    // Each output with the places it is written to, as its window shows it.
+    for (const char* expected : {"  periodTax               2 decimals\n", "  taxableTravelShown      whole\n"}) {
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << text;
+    }
+    EXPECT_NE(describeText(calculator("car-allowance")).find("  fixedRate               1 decimals\n"),
+              std::string::npos);
     const std::string help = helpText(calculators());
     for (const CalcSpec& each : calculators()) {
         EXPECT_NE(help.find("  " + each.name + " "), std::string::npos) << each.name;
