@@ -274,7 +274,6 @@ std::optional<RowError> readValues(const CalcSpec& calculator, const Cell* cells
     given.assign(calculator.inputs.size(), 0);
     std::optional<RowError> fault;
     const std::string* faultName = nullptr;
-    bool named = false;
     for (std::size_t i = 0; i < count; ++i) {
         const std::string& name = columns != nullptr ? columns->names[i] : cells[i].first;
         if (faultName != nullptr && (!nameOrder || name > *faultName)) {
@@ -282,12 +281,6 @@ std::optional<RowError> readValues(const CalcSpec& calculator, const Cell* cells
         }
         const std::string& text = cells[i].second;
         if (skipName && name == nameColumn) {
-            // Two names for one row: which is the employee's cannot be known.
-            if (named) {
-                fault = RowError{name, "given twice"};
-                faultName = &name;
-            }
-            named = true;
             continue;
         }
         std::size_t index = noInput;
@@ -1176,8 +1169,17 @@ int streamBatch(const CalcSpec& calculator, Format format, ByteSource& input, Ou
                     " calculator (--describe lists them)");
             return 2;
         }
+        // Two name columns leave every employee unknown: refused as the staff list refuses them.
+        const auto firstName = std::find(names.begin(), names.end(), nameColumn);
+        if (const auto secondName =
+                firstName == names.end() ? names.end() : std::find(firstName + 1, names.end(), nameColumn);
+            secondName != names.end()) {
+            message("quorvel-calc: row 1 (the header), column " + std::to_string(secondName - names.begin() + 1) +
+                    ": \"name\" is given twice");
+            return 2;
+        }
         const Columns columns(calculator, reader.header());
-        const bool withName = std::find(names.begin(), names.end(), nameColumn) != names.end();
+        const bool withName = firstName != names.end();
         const RowFormat how{calculator, {},           format,           false, explain.wanted, &columns,
                             withName,   explain.view, explain.language, style};
         BatchWriter writer(how, output, message, explain);

@@ -375,7 +375,7 @@ TEST(Batch, PrintedHouseAmountIsWhatThePrintoutCarries) {
 }
 
 // What a row's error cell quotes from the file is guarded as a name is; two name columns leave the
-// employee unknown, as the staff list finds, so every row is refused rather than named by the first.
+// employee unknown, so the file is refused, as the staff list refuses it, rather than named by the first.
 TEST(Batch, CsvErrorsQuoteTheFileSafely) {
     const BatchResult unknown = runBatch(calculator("daily"), Format::Csv, "salary,=cmd|' /C calc'!A0\n500,1\n");
     EXPECT_EQ(unknown.exitStatus, 1);
@@ -383,13 +383,11 @@ TEST(Batch, CsvErrorsQuoteTheFileSafely) {
                               ",,,,,'=cmd|' /C calc'!A0: unknown input\n")
         << unknown.output;
 
-    const BatchResult twice = runBatch(calculator("daily"), Format::Csv, "name,name,salary\nAnna,Ben,500\n");
-    EXPECT_EQ(twice.exitStatus, 1);
-    EXPECT_EQ(twice.output, "name,taxableTravel,periodTax,uifEmployee,uifEmployer,sdl,error\n"
-                            "Anna,,,,,,name: given twice\n")
-        << twice.output;
+    const BatchResult twice = runBatch(calculator("daily"), Format::Csv, "name,salary,name\nAnna,500,Ben\n");
+    EXPECT_EQ(twice.exitStatus, 2);
+    EXPECT_EQ(twice.output, "");
     ASSERT_EQ(twice.messages.size(), 1U);
-    EXPECT_NE(twice.messages.front().find("row 1, name: given twice"), std::string::npos) << twice.messages.front();
+    EXPECT_EQ(twice.messages.front(), "quorvel-calc: row 1 (the header), column 3: \"name\" is given twice");
 }
 
 TEST(Batch, NamesReadBackAsTheyWereWrittenWhateverTheyStartWith) {
