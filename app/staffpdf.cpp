@@ -33,6 +33,7 @@
 #include <optional>
 #include <string>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -76,7 +77,7 @@ bool followParent(pid_t parent) {
 // The pay period kept beside a named list; false, with the reason said, when that file is no period.
 bool readPeriod(const std::string& csvPath, batch::StaffList& list) {
     std::string problem;
-    list.setPayPeriod(batch::readPeriodBeside(csvPath, problem));
+    list.setPayPeriod(batch::readPeriodBeside(csvPath, problem, list.calculator().name));
     if (!problem.empty()) {
         std::cerr << "quorvel-calc: " << batch::shownText(batch::periodFileOf(csvPath)) << ": " << problem << '\n';
         return false;
@@ -181,6 +182,10 @@ int main(int argc, char** argv) {
     // The window's names, so the preferences are the ones the window keeps.
     QApplication::setApplicationName(QStringLiteral("Quorvel2008"));
     QApplication::setOrganizationName(QStringLiteral("Quorvel"));
+    const std::optional<batch::FileIdentity> standardOutput = batch::identityOf(STDOUT_FILENO);
+    struct stat target {};
+    const bool pdfIsStandardOutput = standardOutput && ::stat(pdfPath.c_str(), &target) == 0 &&
+                                     batch::FileIdentity{target.st_dev, target.st_ino} == *standardOutput;
     const PrintLanguage printLanguage = language == "af" ? PrintLanguage::Afrikaans : PrintLanguage::English;
     const QString reports = QString::fromStdString(arguments->options.at("reports"));
     const QString pdf = QFile::decodeName(pdfPath.c_str());
@@ -195,9 +200,11 @@ int main(int argc, char** argv) {
         std::cerr << "quorvel-calc: " << outcome.error.toStdString() << '\n';
         return failed;
     }
-    std::cout << "printed " << outcome.printed << "\nrefused " << outcome.refused << '\n';
-    std::cout.flush();
-    if (!std::cout) {
+    // The counts after a PDF written to standard output would be taken as part of it.
+    std::ostream& counts = pdfIsStandardOutput ? std::cerr : std::cout;
+    counts << "printed " << outcome.printed << "\nrefused " << outcome.refused << '\n';
+    counts.flush();
+    if (!counts) {
         std::cerr << "quorvel-calc: cannot write the output\n";
         return failed;
     }

@@ -139,11 +139,21 @@ std::vector<FileIdentity> inputIdentity(int fd) {
     return {FileIdentity{status.st_dev, status.st_ino}};
 }
 
-// True when `path` names the file open as `fd`.
+// The input as nothing may be written into: a file, or a pipe the steps would be read back from
+// without end. A terminal or a device is no store of the user's.
+std::vector<FileIdentity> inputStore(int fd) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) {
+        return {};
+    }
+    return {FileIdentity{status.st_dev, status.st_ino}};
+}
+
+// True when `path` names the file or pipe open as `fd`.
 bool sameFile(int fd, const std::string& path) {
     struct stat open {};
     struct stat named {};
-    return ::fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
+    return ::fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 && !S_ISCHR(named.st_mode) &&
            open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
@@ -295,10 +305,11 @@ int printTotals(const CalcSpec& calculator, int fd, const std::string& shownFile
 }
 
 // The pay period kept beside a named staff file, as the window keeps it; false, with the reason
-// said, when the file beside it is there but is no period.
-bool periodBeside(const std::string& file, std::optional<PayPeriod>& period) {
+// said, when the file beside it is there but cannot be read, is no period or is one the
+// calculator's window would refuse.
+bool periodBeside(const std::string& file, const std::string& calculator, std::optional<PayPeriod>& period) {
     std::string problem;
-    period = readPeriodBeside(file, problem);
+    period = readPeriodBeside(file, problem, calculator);
     if (!problem.empty()) {
         printError("quorvel-calc: " + shownText(periodFileOf(file)) + ": " + problem);
         return false;
@@ -333,6 +344,7 @@ int main(int argc, char** argv) {
         }
     }
     bool totals = false;
+    bool exact = false;
     bool explain = false;
     bool detail = false;
     std::optional<std::string> stepsFile;
@@ -350,6 +362,8 @@ int main(int argc, char** argv) {
         }
         if (*arg == "--totals") {
             totals = true;
+        } else if (*arg == "--exact") {
+            exact = true;
         } else if (*arg == "--detail") {
             detail = true;
         } else if (*arg == "--explain" || arg->starts_with("--explain=")) {
@@ -371,6 +385,10 @@ int main(int argc, char** argv) {
                                                 : *arg == "--payslips" ? payslips
                                                 : *arg == "--rows"     ? rowList
                                                                        : language;
+            // Which of two values was meant cannot be known; the last one silently won before.
+            if (value) {
+                return usage(calculators, *arg + " given twice");
+            }
             value = *++arg;
         } else if (arg->starts_with("--") || !file.empty()) {
             return usage(calculators, "unexpected argument \"" + shownText(*arg) + "\"");
@@ -392,6 +410,9 @@ int main(int argc, char** argv) {
     }
     if (pdf && payslips) {
         return usage(calculators, "--pdf and --payslips each write a file of their own: give one at a time");
+    }
+    if (exact && (totals || pdf || payslips)) {
+        return usage(calculators, "--exact writes the rows' figures in full: the totals and the PDF are in cents");
     }
     if (detail && !explain) {
         return usage(calculators, "--detail goes with --explain: it shows every step of the working");
@@ -423,8 +444,8 @@ int main(int argc, char** argv) {
         if (!calculator->payslip) {
             return usage(calculators, "the " + calculator->name + " calculator gives no payslips");
         }
-        if (payslips->empty()) {
-            return usage(calculators, "--payslips needs a file name");
+        if (payslips->empty() || *payslips == "-") {
+            return usage(calculators, "--payslips needs a file name: a PDF is not written to standard output");
         }
     }
     if (pdf) {
@@ -434,12 +455,9 @@ int main(int argc, char** argv) {
         if (!calculator->printout) {
             return usage(calculators, "the " + calculator->name + " calculator has no printout for a staff list");
         }
-        if (pdf->empty()) {
-            return usage(calculators, "--pdf needs a file name");
+        if (pdf->empty() || *pdf == "-") {
+            return usage(calculators, "--pdf needs a file name: a PDF is not written to standard output");
         }
-    }
-    if (!setup.problem.empty()) {
-        printError("quorvel-calc: using the delivered Setup values: " + setup.problem);
     }
     // A calculator that takes a default from an unusable setting refuses the rows that rely on it,
     // and the run fails even if every row gave its own value.
@@ -451,14 +469,8 @@ int main(int argc, char** argv) {
         }
     }
 
-    if (pdf || payslips) {
-        const std::string& out = pdf ? *pdf : *payslips;
-        const int status = writePdf(calculator->name, file, out, language.value_or("en"), settingsFile(),
-                                    payslips.has_value(), rowList);
-        return reliesOnUnusable ? std::max(status, 1) : status;
-    }
     std::optional<PayPeriod> period;
-    if (!periodBeside(file, period)) {
+    if (!periodBeside(file, calculator->name, period)) {
         return unreadable;
     }
     int fd = STDIN_FILENO;
@@ -469,7 +481,8 @@ int main(int argc, char** argv) {
             return unreadable;
         }
     }
-    // Figures appended to the file being read would be read again, and never end.
+    // Figures (or the counts of a PDF) appended to the file being read would be read again, never
+    // end, or turn into rows of the list.
     if (const std::vector<FileIdentity> input = inputIdentity(fd);
         !input.empty() && inputIdentity(STDOUT_FILENO) == input) {
         printError("quorvel-calc: standard output is the input file; write the figures to another file");
@@ -477,6 +490,16 @@ int main(int argc, char** argv) {
             ::close(fd);
         }
         return unreadable;
+    }
+    if (pdf || payslips) {
+        // The PDF program reads the list itself, from the name or from standard input.
+        if (fd != STDIN_FILENO) {
+            ::close(fd);
+        }
+        const std::string& out = pdf ? *pdf : *payslips;
+        const int status = writePdf(calculator->name, file, out, language.value_or("en"), settingsFile(),
+                                    payslips.has_value(), rowList);
+        return reliesOnUnusable ? std::max(status, 1) : status;
     }
     if (totals) {
         if (format != Format::Csv) {
@@ -495,7 +518,7 @@ int main(int argc, char** argv) {
         if (sameFile(STDOUT_FILENO, *stepsFile)) {
             return usage(calculators, "--explain " + shownText(*stepsFile) + " would overwrite the figures");
         }
-        steps.emplace(*stepsFile, inputIdentity(fd));
+        steps.emplace(*stepsFile, inputStore(fd));
         if (!steps->failure().empty()) {
             printError("quorvel-calc: cannot write the steps to " + explained.csvStepsName + ": " + steps->failure());
             return unreadable;
@@ -506,7 +529,8 @@ int main(int argc, char** argv) {
     const unsigned threads = std::thread::hardware_concurrency() > 1 ? 2 : 1;
     // Rows without their own dates take the list's pay period, as in the staff list window.
     const CalcSpec run = period ? withPayPeriod(*calculator, *period) : *calculator;
-    int status = streamBatch(run, format, input, output, printError, threads, explained);
+    int status = streamBatch(run, format, input, output, printError, threads, explained,
+                             exact ? FigureStyle::Exact : FigureStyle::Shown);
     if (steps && status < 2 && !steps->finish()) {
         printError("quorvel-calc: cannot write the steps to " + explained.csvStepsName + ": " + steps->failure());
         status = unreadable;

@@ -142,8 +142,18 @@ std::vector<std::string> jsonKeys(const CalcSpec& calculator) {
     return keys;
 }
 
-void appendJsonFigures(std::string& out, const std::vector<std::string>& keys, const Figures& figures,
-                       const Trace* steps = nullptr, TraceView view = TraceView::Working) {
+// One figure, as its window shows it or exactly.
+void appendFigure(std::string& out, const CalcSpec& calculator, std::size_t output, double value, FigureStyle style) {
+    if (style == FigureStyle::Exact) {
+        appendNumber(out, value);
+    } else {
+        out += formatAmount(value, outputDecimals(calculator, output), false);
+    }
+}
+
+void appendJsonFigures(std::string& out, const CalcSpec& calculator, FigureStyle style,
+                       const std::vector<std::string>& keys, const Figures& figures, const Trace* steps = nullptr,
+                       TraceView view = TraceView::Working) {
     out += '{';
     if (figures.error) {
         out += "\"error\":";
@@ -153,7 +163,7 @@ void appendJsonFigures(std::string& out, const std::vector<std::string>& keys, c
     } else {
         for (std::size_t i = 0; i < keys.size(); ++i) {
             out += keys[i];
-            appendNumber(out, figures.values[i]);
+            appendFigure(out, calculator, i, figures.values[i], style);
         }
         if (steps != nullptr) {
             appendJsonSteps(out, *steps, view);
@@ -164,16 +174,18 @@ void appendJsonFigures(std::string& out, const std::vector<std::string>& keys, c
 
 // ---- CSV
 
-void appendCsvFigures(std::string& out, const CalcSpec& calculator, const Figures& figures) {
+void appendCsvFigures(std::string& out, const CalcSpec& calculator, FigureStyle style, const Figures& figures) {
     for (std::size_t i = 0; i < calculator.outputs.size(); ++i) {
         if (!figures.error) {
-            appendNumber(out, figures.values[i]);
+            appendFigure(out, calculator, i, figures.values[i], style);
         }
         out += ',';
     }
     if (figures.error) {
-        appendCsvCell(out, figures.error->field.empty() ? figures.error->message
-                                                        : figures.error->field + ": " + figures.error->message);
+        // The message may begin with the file's own text (an unknown column's name): kept from
+        // running as a formula, as a name is.
+        appendCsvNameCell(out, figures.error->field.empty() ? figures.error->message
+                                                            : figures.error->field + ": " + figures.error->message);
     }
     out += '\n';
 }
@@ -346,6 +358,7 @@ struct RowFormat {
     bool withName = false;            // a CSV name column goes through first
     TraceView view = TraceView::Working;
     PrintLanguage language = PrintLanguage::English;
+    FigureStyle style = FigureStyle::Shown;
 };
 
 std::string rowMessage(const CalcSpec& calculator, std::size_t number, std::size_t line, const RowError& error) {
@@ -391,7 +404,7 @@ void renderRow(const RowFormat& how, const ReadRow& row, std::size_t number, Scr
         if (how.withName) {
             appendRowName(out.text, row, how.columns);
         }
-        appendCsvFigures(out.text, how.calculator, figures);
+        appendCsvFigures(out.text, how.calculator, how.style, figures);
         if (steps != nullptr) {
             appendCsvSteps(out.steps, number, *steps, how.view);
         }
@@ -400,7 +413,7 @@ void renderRow(const RowFormat& how, const ReadRow& row, std::size_t number, Scr
     if (!how.single && number > 1) {
         out.text += ",\n";
     }
-    appendJsonFigures(out.text, how.jsonKeys, figures, steps, how.view);
+    appendJsonFigures(out.text, how.calculator, how.style, how.jsonKeys, figures, steps, how.view);
     if (how.single) {
         out.text += '\n';
     }
@@ -462,10 +475,10 @@ public:
             if (m_how.withName) {
                 appendRowName(text, row, m_how.columns);
             }
-            appendCsvFigures(text, m_how.calculator, figures);
+            appendCsvFigures(text, m_how.calculator, m_how.style, figures);
         } else {
             text += ",\n";
-            appendJsonFigures(text, m_how.jsonKeys, figures);
+            appendJsonFigures(text, m_how.calculator, m_how.style, m_how.jsonKeys, figures);
             text += "\n]\n";
         }
         return m_output.write(text) && m_output.flush();
@@ -976,7 +989,7 @@ private:
     std::condition_variable m_changed;
     std::vector<std::unique_ptr<Piece>> m_free;
     std::vector<std::unique_ptr<Piece>> m_held; // cut and not yet written
-    std::deque<Piece*> m_queued;                  // cut and not yet taken by a worker
+    std::deque<Piece*> m_queued;                // cut and not yet taken by a worker
     std::deque<Piece*> m_inOrder;               // cut and not yet written, in input order
     std::size_t m_pieces = 0;                   // pieces cut
     std::size_t m_numbered = 0;                 // pieces numbered, in order
@@ -1137,7 +1150,7 @@ int runRows(const RowFormat& how, Reader& reader, ByteSource& input, BatchWriter
 } // namespace
 
 int streamBatch(const CalcSpec& calculator, Format format, ByteSource& input, OutputSink& output,
-                const MessageSink& message, unsigned threads, const Explain& explain) {
+                const MessageSink& message, unsigned threads, const Explain& explain, FigureStyle style) {
     std::string problem;
     if (format == Format::Csv) {
         CsvReader reader(input);
@@ -1156,10 +1169,19 @@ int streamBatch(const CalcSpec& calculator, Format format, ByteSource& input, Ou
                     " calculator (--describe lists them)");
             return 2;
         }
+        // Two name columns leave every employee unknown: refused as the staff list refuses them.
+        const auto firstName = std::find(names.begin(), names.end(), nameColumn);
+        if (const auto secondName =
+                firstName == names.end() ? names.end() : std::find(firstName + 1, names.end(), nameColumn);
+            secondName != names.end()) {
+            message("quorvel-calc: row 1 (the header), column " + std::to_string(secondName - names.begin() + 1) +
+                    ": \"name\" is given twice");
+            return 2;
+        }
         const Columns columns(calculator, reader.header());
-        const bool withName = std::find(names.begin(), names.end(), nameColumn) != names.end();
-        const RowFormat how{calculator, {},       format,       false,           explain.wanted,
-                            &columns,   withName, explain.view, explain.language};
+        const bool withName = firstName != names.end();
+        const RowFormat how{calculator, {},           format,           false, explain.wanted, &columns,
+                            withName,   explain.view, explain.language, style};
         BatchWriter writer(how, output, message, explain);
         std::string header = withName ? std::string(nameColumn) + ',' : std::string();
         for (const std::string& name : calculator.outputs) {
@@ -1178,8 +1200,8 @@ int streamBatch(const CalcSpec& calculator, Format format, ByteSource& input, Ou
         message("quorvel-calc: " + (reader.readFailed() ? std::string("the input could not be read") : problem));
         return 2;
     }
-    const RowFormat how{calculator, jsonKeys(calculator), format,          reader.single(), explain.wanted, nullptr,
-                        false,      explain.view,         explain.language};
+    const RowFormat how{calculator,   jsonKeys(calculator), format, reader.single(), explain.wanted, nullptr, false,
+                        explain.view, explain.language,     style};
     BatchWriter writer(how, output, message, explain);
     return runRows(how, reader, input, writer, threads, [](ByteSource& rest, InputPlace place, std::size_t before) {
         return std::make_unique<JsonReader>(rest, place, before > 0);
@@ -1187,14 +1209,14 @@ int streamBatch(const CalcSpec& calculator, Format format, ByteSource& input, Ou
 }
 
 BatchResult runBatch(const CalcSpec& calculator, Format format, std::string_view input, bool explain, unsigned threads,
-                     TraceView view, PrintLanguage language) {
+                     TraceView view, PrintLanguage language, FigureStyle style) {
     BatchResult result;
     TextSource source(input);
     TextSink sink;
     TextSink steps;
     result.exitStatus = streamBatch(
         calculator, format, source, sink, [&result](const std::string& line) { result.messages.push_back(line); },
-        threads, Explain{explain, &steps, "the steps file", view, language});
+        threads, Explain{explain, &steps, "the steps file", view, language}, style);
     result.output = std::move(sink.text());
     result.steps = std::move(steps.text());
     return result;
@@ -1208,8 +1230,8 @@ const CalcSpec* findCalculator(const std::vector<CalcSpec>& calculators, std::st
 
 std::string helpText(const std::vector<CalcSpec>& calculators) {
     std::string text =
-        "Usage: quorvel-calc CALCULATOR [--explain [--detail] [--language LANG]] [FILE]\n"
-        "       quorvel-calc CALCULATOR --csv [--explain=STEPS [--detail] [--language LANG]] [FILE]\n"
+        "Usage: quorvel-calc CALCULATOR [--exact] [--explain [--detail] [--language LANG]] [FILE]\n"
+        "       quorvel-calc CALCULATOR --csv [--exact] [--explain=STEPS [--detail] [--language LANG]] [FILE]\n"
         "       quorvel-calc CALCULATOR --csv --totals [--rows LIST] [FILE]\n"
         "       quorvel-calc CALCULATOR --csv --pdf FILE [--language LANG] [--rows LIST] [FILE]\n"
         "       quorvel-calc CALCULATOR --csv --payslips FILE [--language LANG] [--rows LIST] [FILE]\n"
@@ -1238,7 +1260,10 @@ std::string helpText(const std::vector<CalcSpec>& calculators) {
         "cannot be computed has no steps. The steps are the working a\n"
         "clerk checks, figures to the cent; --detail gives every step with its exact figures instead.\n"
         "--language af writes the working of monthly, weekly, daily and annual in Afrikaans.\n"
-        "Numbers are plain decimals, never in exponent form.\n"
+        "Each figure is written as the calculator's window shows it: money to the cent, amounts the\n"
+        "window shows in whole rand (and distances in whole km) whole, rates to the places shown;\n"
+        "--describe says which. --exact writes each figure in full instead, the shortest decimal\n"
+        "that reads back to the same double. Numbers are plain decimals, never in exponent form.\n"
         "\n"
         "A CSV \"name\" column is no input: it goes through as the first output column. A name that\n"
         "a spreadsheet would take for a formula (starting with =, +, -, @, a tab or a carriage\n"
@@ -1258,7 +1283,8 @@ std::string helpText(const std::vector<CalcSpec>& calculators) {
         "printout for each computed row, each on its own page, then a page of totals (annual, monthly,\n"
         "weekly, daily, net-to-gross and gross-to-net). --language LANG is en (the default) or af for\n"
         "the printouts of annual, monthly, weekly and daily. Refused rows are left out and named on\n"
-        "standard error; \"printed N\" and \"refused N\" go to standard output. An existing FILE is\n"
+        "standard error; \"printed N\" and \"refused N\" go to standard output (to standard error when\n"
+        "the PDF itself goes there). A list with no computed row gives no PDF. An existing FILE is\n"
         "replaced only when it is a PDF.\n"
         "\n"
         "With --payslips FILE a monthly, weekly or daily staff list is printed as payslips, one page an\n"
@@ -1271,7 +1297,9 @@ std::string helpText(const std::vector<CalcSpec>& calculators) {
         "\n"
         "A staff FILE's pay period, as the staff list window keeps it in FILE.period (one line\n"
         "\"period 01/07/2007 31/07/2007\"), gives the dates of the rows without their own; the printouts,\n"
-        "payslips and totals page state it. --describe lists the older names an input is also read as.\n"
+        "payslips and totals page state it. A FILE.period that cannot be read, is no period, or is one\n"
+        "the calculator's window refuses stops the run. --describe lists the older names an input is\n"
+        "also read as.\n"
         "\n"
         "Calculators:\n";
     for (const CalcSpec& calculator : calculators) {
@@ -1291,9 +1319,12 @@ std::string describeText(const CalcSpec& calculator) {
             text += "    (also read as " + alias + ")\n";
         }
     }
-    text += "\nOutputs:\n";
-    for (const std::string& name : calculator.outputs) {
-        text += "  " + name + "\n";
+    text += "\nOutputs (name, places as the window shows it; --exact writes every figure in full):\n";
+    for (std::size_t i = 0; i < calculator.outputs.size(); ++i) {
+        const std::string& name = calculator.outputs[i];
+        const int places = outputDecimals(calculator, i);
+        text += "  " + name + std::string(24 - std::min<std::size_t>(23, name.size()), ' ') +
+                (places == 0 ? std::string("whole") : std::to_string(places) + " decimals") + "\n";
     }
     return text;
 }

@@ -75,6 +75,11 @@ struct Explain {
     PrintLanguage language = PrintLanguage::English;
 };
 
+// How the figures are written: each as its calculator's window shows it (money to the cent, whole
+// rand and whole km whole, rates to their places), or exactly, the shortest decimal that reads back
+// to the same double.
+enum class FigureStyle { Shown, Exact };
+
 // Reads, computes and writes the rows a batch at a time, so memory does not grow with the input.
 // A JSON object gives one object, an array an array in the same order; CSV a header row of output
 // names and an "error" column, then one line per row. With `threads` 2 or more the input is cut
@@ -83,7 +88,8 @@ struct Explain {
 // is then called on the writer's thread. Returns the exit status: 0 all rows computed, 1 a row
 // failed, 2 the input could not be read to its end or the output (or the steps) could not be written.
 int streamBatch(const CalcSpec& calculator, Format format, ByteSource& input, OutputSink& output,
-                const MessageSink& message, unsigned threads = 1, const Explain& explain = {});
+                const MessageSink& message, unsigned threads = 1, const Explain& explain = {},
+                FigureStyle style = FigureStyle::Shown);
 
 struct BatchResult {
     std::string output;                // what goes to standard output
@@ -95,7 +101,7 @@ struct BatchResult {
 // The whole batch from text in memory.
 BatchResult runBatch(const CalcSpec& calculator, Format format, std::string_view input, bool explain = false,
                      unsigned threads = 1, TraceView view = TraceView::Working,
-                     PrintLanguage language = PrintLanguage::English);
+                     PrintLanguage language = PrintLanguage::English, FigureStyle style = FigureStyle::Shown);
 
 const CalcSpec* findCalculator(const std::vector<CalcSpec>& calculators, std::string_view name);
 

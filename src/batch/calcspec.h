@@ -133,6 +133,8 @@ struct CalcSpec {
     Caption title = {};                       // the calculator as its window is called
     std::vector<Caption> outputCaptions = {}; // one per output; an empty one shows the output's name
     PayslipMaker payslip = {};                // empty where the calculator pays no one
+    // One per output: the places its window shows (money 2, whole rand and km 0, rates as shown).
+    std::vector<int> outputDecimals = {};
 };
 
 // The input `name` stands for, by its name or an alias; the count of inputs when none.
@@ -140,6 +142,8 @@ std::size_t findInput(const CalcSpec& calculator, std::string_view name);
 // What a table, a total or a page calls an input or an output: its caption, else its name.
 std::string inputCaption(const CalcSpec& calculator, std::size_t input, PrintLanguage language);
 std::string outputCaption(const CalcSpec& calculator, std::size_t output, PrintLanguage language);
+// The places the output shows, as its window shows it; 2 where none is said.
+int outputDecimals(const CalcSpec& calculator, std::size_t output);
 // The calculator's title, else its command-line name.
 std::string calculatorTitle(const CalcSpec& calculator, PrintLanguage language);
 

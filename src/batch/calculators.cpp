@@ -25,6 +25,7 @@
 #include <limits>
 #include <stdexcept>
 #include <utility>
+#include <variant>
 
 namespace quorvel::batch {
 
@@ -57,6 +58,10 @@ std::string outputCaption(const CalcSpec& calculator, std::size_t output, PrintL
         return calculator.outputCaptions[output].in(language);
     }
     return calculator.outputs.at(output);
+}
+
+int outputDecimals(const CalcSpec& calculator, std::size_t output) {
+    return output < calculator.outputDecimals.size() ? calculator.outputDecimals[output] : 2;
 }
 
 std::string calculatorTitle(const CalcSpec& calculator, PrintLanguage language) {
@@ -364,6 +369,15 @@ std::vector<std::string> periodOutputs(PeriodKind kind) {
     return outputs;
 }
 
+// Rand and cents, but the monthly window's taxable travel allowance in whole rand.
+std::vector<int> periodOutputDecimals(PeriodKind kind) {
+    std::vector<int> decimals{2, 2, 2, 2, 2};
+    if (kind == PeriodKind::Month) {
+        decimals.insert(decimals.begin() + 1, 0);
+    }
+    return decimals;
+}
+
 std::vector<InputSpec> periodAmounts(bool decimalPay) {
     const auto pay = [decimalPay](std::string name) {
         return decimalPay ? decimal(std::move(name), largestDecimalPayAmount)
@@ -386,6 +400,7 @@ CalcSpec monthlyCalculator(const PackageSetup& setup) {
     calc.inputs.push_back(date("endDate", taxYearFirstDay + 30));
     addPeriodSetup(calc.inputs, setup);
     calc.outputs = periodOutputs(PeriodKind::Month);
+    calc.outputDecimals = periodOutputDecimals(PeriodKind::Month);
     calc.compute = [](const InputValues& in, Trace* trace) {
         return periodFigures(PeriodKind::Month, runMonth(in, trace));
     };
@@ -412,6 +427,7 @@ CalcSpec weeklyCalculator(const PackageSetup& setup) {
     calc.inputs.push_back(whole("thisWeekDays", 7, 7));
     addPeriodSetup(calc.inputs, setup);
     calc.outputs = periodOutputs(PeriodKind::Week);
+    calc.outputDecimals = periodOutputDecimals(PeriodKind::Week);
     calc.compute = [](const InputValues& in, Trace* trace) {
         return periodFigures(PeriodKind::Week, runWeek(in, trace));
     };
@@ -435,6 +451,7 @@ CalcSpec dailyCalculator(const PackageSetup& setup) {
     calc.inputs = periodAmounts(true);
     addPeriodSetup(calc.inputs, setup);
     calc.outputs = periodOutputs(PeriodKind::Day);
+    calc.outputDecimals = periodOutputDecimals(PeriodKind::Day);
     calc.compute = [](const InputValues& in, Trace* trace) {
         return periodFigures(PeriodKind::Day, runPeriod(PeriodKind::Day, in, PeriodParameters{}, trace));
     };
@@ -638,6 +655,8 @@ CalcSpec carAllowanceCalculator() {
     calc.outputs = {"days",         "bussDist", "privDist",       "totDist",  "fixedCost", "fractionKm",
                     "fractionDays", "yearDays", "fixedRate",      "fuelRate", "maintRate", "totRate",
                     "totCost",      "privUse",  "travelExpenses", "dedClaim"};
+    // Days, distances and amounts whole; the rates per km to one place, as the window shows them.
+    calc.outputDecimals = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0};
     calc.compute = [](const InputValues& in, Trace* trace) {
         VehicleState vehicle;
         if (auto refused = storeTravelInputs(in, vehicle, vehicle.carAllIn)) {
@@ -678,6 +697,7 @@ CalcSpec companyCarCalculator() {
     calc.inputs = {whole("fbccCarValue", largestVehicleAmount), whole("fbccFuelBy", 2, 1, 1),
                    whole("fbccMaintBy", 2, 1, 1), whole("fbccMonths", 99)};
     calc.outputs = {"fbccAns1", "fbccAns2"};
+    calc.outputDecimals = {0, 0};
     calc.compute = [](const InputValues& in, Trace* trace) {
         if (auto refused = periodOfUse(in, "fbccMonths")) {
             return Figures{{}, std::move(refused)};
@@ -702,6 +722,7 @@ CalcSpec carComparisonCalculator() {
         calc.inputs.push_back(std::move(input));
     }
     calc.outputs = {"ptComit", "taxAmount", "taxAmount2", "taxComit1", "taxComit2", "taxComit3", "dedClaim"};
+    calc.outputDecimals = {0, 0, 0, 0, 0, 0, 0};
     calc.compute = [](const InputValues& in, Trace* trace) {
         VehicleState vehicle;
         if (auto refused = storeTravelInputs(in, vehicle, vehicle.carCompIn)) {
@@ -734,6 +755,7 @@ CalcSpec companyHouseCalculator() {
                    whole("raccRent", largestHouseAmount),
                    whole("raccPeriod", 99)};
     calc.outputs = {"raccRate", "raccAmount", "raccAmountPrinted"};
+    calc.outputDecimals = {2, 0, 0};
     calc.compute = [](const InputValues& in, Trace* trace) {
         if (auto refused = periodOfUse(in, "raccPeriod")) {
             return Figures{{}, std::move(refused)};
@@ -746,7 +768,12 @@ CalcSpec companyHouseCalculator() {
         house.raccRent = in["raccRent"];
         house.raccPeriod = in["raccPeriod"];
         RACCCALC(house, trace);
-        return Figures{{house.raccRate, companyHouseShown(house.raccAmount), house.raccAmount}, std::nullopt};
+        // Read from the printout's own record, so the field carries what is printed.
+        const PrintRecord printed = compHousePrintRecord(house, {});
+        const auto amount = std::find_if(printed.begin(), printed.end(),
+                                         [](const PrintField& field) { return field.name == "Amount"; });
+        return Figures{{house.raccRate, companyHouseShown(house.raccAmount), std::get<double>(amount->value)},
+                       std::nullopt};
     };
     return calc;
 }

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <pthread.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -109,6 +110,22 @@ mode_t creationMode() {
     return static_cast<mode_t>(0666 & ~mask);
 }
 
+// The temporary beside `target`, for mkostemp. A name as long as a name may be leaves no room for
+// the suffix, so the name's start is kept as far as it fits, cut between whole characters.
+std::string temporaryName(const std::string& target) {
+    constexpr std::string_view suffix = ".quorvel-unfinished.XXXXXX";
+    const std::size_t slash = target.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    std::size_t nameLength = target.size() - nameStart;
+    if (nameLength + suffix.size() > NAME_MAX) {
+        nameLength = NAME_MAX - suffix.size();
+        while (nameLength > 0 && (static_cast<unsigned char>(target[nameStart + nameLength]) & 0xc0) == 0x80) {
+            --nameLength; // never half a UTF-8 character
+        }
+    }
+    return target.substr(0, nameStart + nameLength) + std::string(suffix);
+}
+
 } // namespace
 
 std::optional<FileIdentity> identityOf(int fd) {
@@ -194,7 +211,7 @@ OutputFile::OutputFile(std::string path, OutputRules rules)
     installHandlers();
     {
         const SignalsHeld held;
-        std::string temporary = m_target + ".quorvel-unfinished.XXXXXX";
+        std::string temporary = temporaryName(m_target);
         m_fd = ::mkostemp(temporary.data(), O_CLOEXEC);
         if (m_fd < 0) {
             m_failure = std::strerror(errno);

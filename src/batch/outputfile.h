@@ -29,7 +29,8 @@ struct OutputRules {
 };
 
 // A file the user named as an output. A regular file (new or existing) is written under a
-// temporary name beside it, "NAME.quorvel-unfinished.XXXXXX", and renamed over NAME only when
+// temporary name beside it, "NAME.quorvel-unfinished.XXXXXX" (NAME cut short where the whole would
+// be too long for a name), and renamed over NAME only when
 // complete; the temporary is removed on failure and on SIGINT, SIGTERM, SIGHUP and SIGQUIT, and its
 // name tells a leftover from a killed run apart. A FIFO or a character device is written in place.
 // Refused, with nothing touched: a folder, a block device or socket, an input, a file the user may

@@ -4,8 +4,11 @@
 #include "calc/taxyear.h"
 
 #include <array>
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quorvel::batch {
 namespace {
@@ -112,19 +115,112 @@ std::string periodFileText(const PayPeriod& period) {
     return "period " + formatDayNumber(period.start) + ' ' + formatDayNumber(period.end) + '\n';
 }
 
-std::optional<PayPeriod> readPeriodBeside(const std::string& csvPath, std::string& problem) {
+std::optional<PayPeriod> readPeriodBeside(const std::string& csvPath, std::string& problem,
+                                          std::string_view calculator) {
     if (csvPath.empty() || csvPath == "-") {
         return std::nullopt;
     }
-    std::ifstream in(periodFileOf(csvPath), std::ios::binary);
-    if (!in) {
+    const std::string path = periodFileOf(csvPath);
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) != 0) {
+        // A list whose name is already as long as a name can be has no room for a period beside it.
+        if (errno != ENOENT && errno != ENAMETOOLONG) {
+            problem = std::strerror(errno);
+        }
+        return std::nullopt; // none kept
+    }
+    // Opened without waiting, so a pipe in its place cannot hold the program up.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        problem = errno == ENOENT ? std::string("it is a link to a file that does not exist") : std::strerror(errno);
         return std::nullopt;
     }
-    // A period is one short line; more is no period of ours.
-    std::string text(256, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    return readPeriodText(text, problem);
+    struct stat status {};
+    std::string text;
+    if (::fstat(fd, &status) != 0) {
+        problem = std::strerror(errno);
+    } else if (!S_ISREG(status.st_mode)) {
+        problem = "it is not a regular file";
+    } else {
+        // A period is one short line; more is no period of ours, however it begins.
+        text.resize(maxPeriodFileBytes + 1);
+        std::size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t count = ::read(fd, text.data() + done, text.size() - done);
+            if (count < 0 && errno == EINTR) {
+                continue;
+            }
+            if (count < 0) {
+                problem = std::strerror(errno);
+            }
+            if (count <= 0) {
+                break;
+            }
+            done += static_cast<std::size_t>(count);
+        }
+        text.resize(done);
+        if (problem.empty() && done > maxPeriodFileBytes) {
+            problem = "not a pay period: the file is longer than one line \"period START END\"";
+        }
+    }
+    ::close(fd);
+    if (!problem.empty()) {
+        return std::nullopt;
+    }
+    std::optional<PayPeriod> period = readPeriodText(text, problem);
+    if (period && !calculator.empty()) {
+        // A period the window would refuse for the calculator is refused when read back, too.
+        if (std::optional<std::string> refused = periodProblem(calculator, *period)) {
+            problem = "the pay period cannot be used: " + *refused;
+            return std::nullopt;
+        }
+    }
+    return period;
+}
+
+std::string periodFileProblem(const std::string& periodPath) {
+    struct stat status {};
+    if (::stat(periodPath.c_str(), &status) != 0) {
+        struct stat link {};
+        if (errno == ENOENT && ::lstat(periodPath.c_str(), &link) == 0) {
+            return "it is a link to a file that does not exist";
+        }
+        return errno == ENOENT ? std::string() : std::string(std::strerror(errno));
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return "it is not a regular file";
+    }
+    // Found before the list is written, so the list is not saved without its period.
+    if ((status.st_mode & S_IWUSR) == 0 || ::access(periodPath.c_str(), W_OK) != 0) {
+        return "it is read-only";
+    }
+    if (status.st_uid != ::geteuid()) {
+        return "it belongs to another user";
+    }
+    if (status.st_size == 0) {
+        return {};
+    }
+    const int fd = ::open(periodPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        return std::strerror(errno);
+    }
+    const std::string problem = periodFileContentProblem(fd);
+    ::close(fd);
+    return problem;
+}
+
+std::string periodFileContentProblem(int fd) {
+    std::string text(maxPeriodFileBytes + 1, '\0');
+    const ssize_t count = ::read(fd, text.data(), text.size());
+    if (count <= 0) {
+        return count == 0 ? std::string() : std::string(std::strerror(errno));
+    }
+    text.resize(static_cast<std::size_t>(count));
+    std::string problem;
+    if (text.size() > maxPeriodFileBytes || !readPeriodText(text, problem)) {
+        return "it is not a pay period file";
+    }
+    return {};
 }
 
 std::optional<PayPeriod> readPeriodText(std::string_view text, std::string& problem) {

@@ -40,9 +40,20 @@ std::optional<std::string> periodProblem(std::string_view calculator, const PayP
 // leave alone: "staff.csv" keeps its period in "staff.csv.period", one line "period START END".
 std::string periodFileOf(const std::string& csvPath);
 std::string periodFileText(const PayPeriod& period);
+// The longest period file read; a period is one short line.
+inline constexpr std::size_t maxPeriodFileBytes = 256;
 // The period kept beside the list `csvPath` ("-" is standard input, which has none): nothing when
-// there is none, and then `problem` says why if a file is there that is no period.
-std::optional<PayPeriod> readPeriodBeside(const std::string& csvPath, std::string& problem);
+// there is none, and then `problem` says why if something is there that gives none (a dangling link,
+// a file that cannot be read or is not a regular file, text that is no period), or, with
+// `calculator`, a period the calculator's window refuses.
+std::optional<PayPeriod> readPeriodBeside(const std::string& csvPath, std::string& problem,
+                                          std::string_view calculator = {});
+// Why the file at `periodPath` may not be replaced by a period: empty when it is absent, empty or a
+// period file already; else "it is not a pay period file", "it is not a regular file", "it is
+// read-only", ...
+std::string periodFileProblem(const std::string& periodPath);
+// The same for an existing regular file open for reading, by its text.
+std::string periodFileContentProblem(int fd);
 // The period a file's text gives; nothing, with `problem` set, when it gives none.
 std::optional<PayPeriod> readPeriodText(std::string_view text, std::string& problem);
 

@@ -2,7 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <sys/stat.h>
 
 namespace quorvel::batch {
 namespace {
@@ -48,27 +51,35 @@ StoredValue storedValueOf(sqlite3_stmt* statement, int column) {
     }
 }
 
-// Either a lock, which leaves every field unusable, or another failure, which leaves the
-// delivered values in use with a warning.
+// A lock or a file that cannot be read leaves every field unusable: the user's values are unknown,
+// and the delivered ones could differ from them.
 void fail(SetupSource& source, const std::string& shownFile, int result, const std::string& problem) {
-    if (isLock(result)) {
-        source.errors.push_back({std::nullopt, shownFile + ": the settings file is locked by another program (" +
-                                                   problem + "); rows that leave out a Setup input are refused"});
-        source.unusable.fill(true);
-        return;
-    }
-    source.problem = shownFile + ": " + problem;
+    const std::string why =
+        isLock(result) ? "the settings file is locked by another program (" : "the settings file cannot be read (";
+    source.errors.push_back(
+        {std::nullopt, shownFile + ": " + why + problem + "); rows that leave out a Setup input are refused"});
+    source.unusable.fill(true);
 }
 
 } // namespace
 
 SetupSource readSetupFile(const std::filesystem::path& file) {
     SetupSource source;
-    std::error_code ignored;
-    if (!std::filesystem::exists(file, ignored)) {
+    struct stat status {};
+    const bool found = ::stat(file.c_str(), &status) == 0;
+    if (!found && errno == ENOENT) {
         return source;
     }
     const std::string shownFile = printableValue(file.string(), 4096);
+    if (!found) {
+        fail(source, shownFile, SQLITE_CANTOPEN, std::strerror(errno));
+        return source;
+    }
+    // A pipe would hold the program until something writes to it, and a folder is no database.
+    if (!S_ISREG(status.st_mode)) {
+        fail(source, shownFile, SQLITE_CANTOPEN, "it is not a regular file");
+        return source;
+    }
     sqlite3* raw = nullptr;
     const int opened = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
     const std::unique_ptr<sqlite3, DatabaseCloser> db(raw);

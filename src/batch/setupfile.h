@@ -19,15 +19,16 @@ struct SetupError {
 
 struct SetupSource {
     PackageSetup setup = deliveredPackageSetup;
-    std::string problem; // why the delivered values are used although the file is there; empty otherwise
     std::vector<SetupError> errors;
     std::array<bool, setupFieldCount> unusable{}; // no row may take these fields from the file
 };
 
 // The eight values of table Setup in the settings database at `file`, opened read-only and each
 // checked as the windows check it; the delivered values when the file is missing (it is never
-// created) or cannot be read. A file another program holds locked is waited for about a second,
-// then every field is unusable: the stored values are unknown, and the delivered ones could differ.
+// created). A file another program holds locked is waited for about a second; then, as for a file
+// that cannot be read (empty, damaged, no table Setup or a column missing, not a regular file, a
+// journal left by a program that stopped mid-write), every field is unusable: the stored values
+// are unknown, and the delivered ones could differ.
 SetupSource readSetupFile(const std::filesystem::path& file);
 
 } // namespace quorvel::batch

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTextDocument>
 #include <QUndoCommand>
 
 #include <algorithm>
@@ -248,10 +249,42 @@ std::optional<batch::PayPeriod> StaffListModel::readPeriodBeside(const QString& 
     return batch::readPeriodBeside(QFile::encodeName(path).toStdString(), problem);
 }
 
-QString StaffListModel::writePeriodBeside(const QString& path) const {
-    const QString periodPath = QFile::decodeName(batch::periodFileOf(QFile::encodeName(path).toStdString()).c_str());
+namespace {
+
+QString periodPathOf(const QString& path) {
+    return QFile::decodeName(batch::periodFileOf(QFile::encodeName(path).toStdString()).c_str());
+}
+
+} // namespace
+
+QString StaffListModel::periodBesideConflict(const QString& path, bool& askable) const {
+    askable = false;
+    if (!m_list.payPeriod()) {
+        return {}; // nothing is written beside the list, and only a period file of ours is removed
+    }
+    const QString periodPath = periodPathOf(path);
+    const std::string problem = batch::periodFileProblem(QFile::encodeName(periodPath).toStdString());
+    if (problem.empty()) {
+        return {};
+    }
+    // Only a file of the user's own, which the user could replace anyway, is the user's to give up.
+    const QByteArray encoded = QFile::encodeName(periodPath);
+    struct stat status {};
+    askable = ::stat(encoded.constData(), &status) == 0 && S_ISREG(status.st_mode) && (status.st_mode & S_IWUSR) != 0 &&
+              ::access(encoded.constData(), W_OK) == 0 && status.st_uid == ::geteuid();
+    return periodPath + QStringLiteral(": ") + fromUtf8(problem);
+}
+
+QString StaffListModel::writePeriodBeside(const QString& path, bool replaceBeside) const {
+    const QString periodPath = periodPathOf(path);
     if (const std::optional<batch::PayPeriod>& period = m_list.payPeriod()) {
-        return writeFile(periodPath, batch::periodFileText(*period));
+        // Through the one writer, which keeps to a file it may replace: a period file, unless the
+        // user chose to replace what is there.
+        batch::OutputRules rules;
+        if (!replaceBeside) {
+            rules.mayReplace = batch::periodFileContentProblem;
+        }
+        return writeFile(periodPath, batch::periodFileText(*period), rules);
     }
     // A list without a period leaves no old one to be found when it is opened again; only a file
     // that is a period of ours goes.
@@ -272,7 +305,14 @@ QString StaffListModel::load(const QString& path, batch::CalcSpec calculator) {
                                            path.toUtf8().toStdString())) {
         return fromUtf8(failed->message);
     }
-    loaded.setPayPeriod(readPeriodBeside(path));
+    // A period file that gives no period, or one the calculator refuses, would silently change what
+    // every row is paid for.
+    std::string problem;
+    loaded.setPayPeriod(
+        batch::readPeriodBeside(QFile::encodeName(path).toStdString(), problem, loaded.calculator().name));
+    if (!problem.empty()) {
+        return periodPathOf(path) + QStringLiteral(": ") + fromUtf8(problem);
+    }
     beginResetModel();
     m_list = std::move(loaded);
     m_path = path;
@@ -283,10 +323,16 @@ QString StaffListModel::load(const QString& path, batch::CalcSpec calculator) {
     return {};
 }
 
-QString StaffListModel::saveInputs(const QString& path) {
+QString StaffListModel::saveInputs(const QString& path, bool replaceBeside) {
+    // Refused before the list is written, so a refusal leaves both files as they were.
+    bool askable = false;
+    if (const QString conflict = periodBesideConflict(path, askable);
+        !conflict.isEmpty() && !(askable && replaceBeside)) {
+        return conflict;
+    }
     QString error = writeFile(path, m_list.inputsCsv());
     if (error.isEmpty()) {
-        error = writePeriodBeside(path);
+        error = writePeriodBeside(path, replaceBeside);
     }
     if (error.isEmpty()) {
         m_path = path;
@@ -352,7 +398,8 @@ QVariant StaffListModel::data(const QModelIndex& index, int role) const {
         return row.figures.error ? QVariant(QBrush(refusedColour)) : QVariant();
     }
     if (role == Qt::ToolTipRole) {
-        return row.figures.error ? QVariant(refusalText(*row.figures.error)) : QVariant();
+        // A tip is taken as markup when it looks like it; the refusal quotes the row's own text.
+        return row.figures.error ? QVariant(Qt::convertFromPlainText(refusalText(*row.figures.error))) : QVariant();
     }
     if (column == nameColumn()) {
         return role == Qt::DisplayRole || role == Qt::EditRole || role == sortRole ? QVariant(fromUtf8(row.name))

@@ -42,8 +42,14 @@ public:
     // nothing changes.
     QString load(const QString& path, batch::CalcSpec calculator);
     // Written to a temporary file and renamed over `path`: never half-written. Empty on success,
-    // else what went wrong, naming the file.
-    QString saveInputs(const QString& path);
+    // else what went wrong, naming the file. The pay period goes beside it, over a file there only
+    // when that is a period file (or empty), or, on the user's word, `replaceBeside`, any regular
+    // file; else nothing is written.
+    QString saveInputs(const QString& path, bool replaceBeside = false);
+    // Why saving to `path` would have to replace a file beside it that is no pay period, naming that
+    // file; empty when nothing stands in the way. `askable` tells a regular file the user may choose
+    // to replace from one that is never replaced (a pipe, a folder, a dangling link).
+    QString periodBesideConflict(const QString& path, bool& askable) const;
     // The results; never over the list's own file, whatever name is given.
     QString exportResults(const QString& path) const;
     // Whether the file the list was read from (or last saved to) has been changed by another program.
@@ -92,7 +98,7 @@ private:
     void applyPeriod(const std::optional<batch::PayPeriod>& period);
     void push(const QString& text, std::function<void()> redo, std::function<void()> undo);
     static std::optional<batch::PayPeriod> readPeriodBeside(const QString& path);
-    QString writePeriodBeside(const QString& path) const;
+    QString writePeriodBeside(const QString& path, bool replaceBeside) const;
 
     batch::StaffList m_list;
     QString m_path;

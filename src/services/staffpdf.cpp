@@ -387,6 +387,10 @@ StaffPdfOutcome writePdf(const PdfRun& run, PrintLanguage language, const QStrin
         if (stopped) {
             return Filled::Failed;
         }
+        if (outcome.printed == 0) {
+            outcome.error = nothingToPrintText();
+            return Filled::Failed;
+        }
         std::optional<ChosenRows> shown;
         if (run.rows) {
             shown = ChosenRows{run.rows->size(), run.calculator.size()};
@@ -443,11 +447,22 @@ StaffPdfOutcome writePayslips(const PdfRun& run, PrintLanguage language, const E
                 return Filled::Failed;
             }
         }
-        return cancelled ? Filled::Cancelled : Filled::Done;
+        if (cancelled) {
+            return Filled::Cancelled;
+        }
+        if (outcome.printed == 0) {
+            outcome.error = nothingToPrintText();
+            return Filled::Failed;
+        }
+        return Filled::Done;
     });
 }
 
 } // namespace
+
+QString nothingToPrintText() {
+    return QStringLiteral("There is no computed row to print: add an employee or correct the refused rows.");
+}
 
 QString payslipHtml(const batch::Payslip& slip, const QString& employee, const EmployerDetails& employer,
                     const std::optional<batch::PayPeriod>& period, PrintLanguage language) {

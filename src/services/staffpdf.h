@@ -23,6 +23,10 @@ struct StaffPdfOutcome {
     QString error;           // why it failed, naming the file or template
 };
 
+// Why a list with no computed row (every row refused, or none at all) gives no PDF: an empty one
+// would replace a good file with a blank page.
+QString nothingToPrintText();
+
 // Told after each printout how many of how many are done; answers false to cancel.
 using StaffPdfProgress = std::function<bool(std::size_t done, std::size_t total)>;
 

@@ -25,6 +25,8 @@ void DialogMessageSink::show(QWidget* parent, Icon icon, const QString& title, c
         break;
     }
     box.setWindowTitle(title.isEmpty() ? applicationTitle() : title);
+    // Messages quote files and their rows; what a file says is never taken as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
@@ -34,6 +36,8 @@ bool DialogMessageSink::ask(QWidget* parent, const QString& title, const QString
     QMessageBox box(parent);
     box.setIcon(QMessageBox::Question);
     box.setWindowTitle(title.isEmpty() ? applicationTitle() : title);
+    // Messages quote files and their rows; what a file says is never taken as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::No);

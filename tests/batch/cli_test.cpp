@@ -161,8 +161,8 @@ std::vector<FigureCase> figureCases() {
         {"HouseFurnishedPower", "company-house",
          R"({"raccSalary":200000,"raccFurn":2,"raccPower":2,"raccRooms":2,"raccPeriod":12})", "raccRate", 0.18, 2},
         {"HouseRentExceedsShown", "company-house", R"({"raccSalary":15000,"raccPeriod":12})", "raccAmount", 0, 0},
-        {"HouseRentExceedsPrinted", "company-house", R"({"raccSalary":15000,"raccPeriod":12})", "raccAmountPrinted",
-         -750, 0},
+        {"HouseRentExceedsPrinted", "company-house", R"({"raccSalary":15000,"raccPeriod":12})", "raccAmountPrinted", 0,
+         0},
     };
 }
 
@@ -251,7 +251,8 @@ TEST(Batch, FiguresAreTheCoreFunctionsToTheLastBit) {
     // 15 to 31 March: 12 x 31 / 17 gives a figure that no short decimal holds exactly.
     const BatchResult result =
         runBatch(calculator("monthly"), Format::Json,
-                 R"({"age":40,"salary":10000,"commissions":1234,"travelAllowance":777,"startDate":"15/03/2007"})");
+                 R"({"age":40,"salary":10000,"commissions":1234,"travelAllowance":777,"startDate":"15/03/2007"})",
+                 false, 1, TraceView::Working, PrintLanguage::English, FigureStyle::Exact);
     PeriodTaxInput input;
     input.age = 40;
     input.salary = 10000;
@@ -286,9 +287,9 @@ TEST(Batch, CsvGivesOneLinePerRowWithAnErrorColumn) {
                                         "\"40\",\"10000\",5000\n");
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.output, "taxableTravel,taxableTravelShown,periodTax,uifEmployee,uifEmployer,sdl,error\n"
-                             "0,0,1198.75,100,100,100,\n"
+                             "0.00,0,1198.75,100.00,100.00,100.00,\n"
                              ",,,,,,endDate: The Start and End dates entered must be for the same Month\n"
-                             "0,0,2448.75,116.62,116.62,150,\n");
+                             "0.00,0,2448.75,116.62,116.62,150.00,\n");
     ASSERT_EQ(result.messages.size(), 1U);
     EXPECT_NE(result.messages.front().find("row 2, endDate"), std::string::npos);
 }
@@ -298,7 +299,7 @@ TEST(Batch, CsvRowLongerThanItsHeaderFails) {
     EXPECT_EQ(result.exitStatus, 1);
     const std::string rows = result.output.substr(result.output.find('\n') + 1);
     EXPECT_EQ(rows.substr(0, rows.find('\n')), ",,,,,the row has 2 values but the header names 1");
-    EXPECT_EQ(rows.substr(rows.find('\n') + 1, 2), "0,") << "the next row is still computed";
+    EXPECT_EQ(rows.substr(rows.find('\n') + 1, 5), "0.00,") << "the next row is still computed";
 }
 
 TEST(Batch, UnreadableInputStopsEverything) {
@@ -326,8 +327,9 @@ TEST(Batch, NumbersAreWrittenAsPlainDecimals) {
     for (const auto& c : cases) {
         EXPECT_EQ(numberText(c.value), c.text);
     }
-    const BatchResult result = runBatch(calculator("gross-to-net"), Format::Csv,
-                                        "packageAmount,period,raRequested\n300000,annual,100000\n", true);
+    const BatchResult result =
+        runBatch(calculator("gross-to-net"), Format::Csv, "packageAmount,period,raRequested\n300000,annual,100000\n",
+                 true, 1, TraceView::Working, PrintLanguage::English, FigureStyle::Exact);
     ASSERT_EQ(result.exitStatus, 0) << result.messages.front();
     for (const std::string* text : {&result.output, &result.steps}) {
         EXPECT_EQ(text->find("e+"), std::string::npos) << *text;
@@ -343,8 +345,8 @@ TEST(Batch, CsvNameColumnGoesThroughFirst) {
         runBatch(calculator("daily"), Format::Csv, "salary,name\n500,Anna\n500,=1+1\nx,\"Smith, J\"\n");
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.output, "name,taxableTravel,periodTax,uifEmployee,uifEmployer,sdl,error\n"
-                             "Anna,0,65.17241379310344,5,5,5,\n"
-                             "'=1+1,0,65.17241379310344,5,5,5,\n"
+                             "Anna,0.00,65.17,5.00,5.00,5.00,\n"
+                             "'=1+1,0.00,65.17,5.00,5.00,5.00,\n"
                              "\"Smith, J\",,,,,,\"salary: not a number: \"\"x\"\"\"\n")
         << result.output;
 
@@ -353,6 +355,39 @@ TEST(Batch, CsvNameColumnGoesThroughFirst) {
     EXPECT_EQ(unknown.output, "");
     ASSERT_EQ(unknown.messages.size(), 1U);
     EXPECT_NE(unknown.messages.front().find("names no input of the daily calculator"), std::string::npos);
+}
+
+// The printed amount is what the printout carries: never below 0, in whole rand, exactly.
+TEST(Batch, PrintedHouseAmountIsWhatThePrintoutCarries) {
+    const struct {
+        const char* input;
+        double printed;
+    } cases[] = {{R"({"raccSalary":15000,"raccPeriod":12})", 0.0},
+                 {R"({"raccSalary":200000,"raccRooms":4,"raccFurn":2,"raccPeriod":12})", 30600.0}};
+    for (const auto& c : cases) {
+        for (const FigureStyle style : {FigureStyle::Shown, FigureStyle::Exact}) {
+            const BatchResult result = runBatch(calculator("company-house"), Format::Json, c.input, false, 1,
+                                                TraceView::Working, PrintLanguage::English, style);
+            EXPECT_EQ(jsonObject(result.output).value(QStringLiteral("raccAmountPrinted")).toDouble(), c.printed)
+                << result.output;
+        }
+    }
+}
+
+// What a row's error cell quotes from the file is guarded as a name is; two name columns leave the
+// employee unknown, so the file is refused, as the staff list refuses it, rather than named by the first.
+TEST(Batch, CsvErrorsQuoteTheFileSafely) {
+    const BatchResult unknown = runBatch(calculator("daily"), Format::Csv, "salary,=cmd|' /C calc'!A0\n500,1\n");
+    EXPECT_EQ(unknown.exitStatus, 1);
+    EXPECT_EQ(unknown.output, "taxableTravel,periodTax,uifEmployee,uifEmployer,sdl,error\n"
+                              ",,,,,'=cmd|' /C calc'!A0: unknown input\n")
+        << unknown.output;
+
+    const BatchResult twice = runBatch(calculator("daily"), Format::Csv, "name,salary,name\nAnna,500,Ben\n");
+    EXPECT_EQ(twice.exitStatus, 2);
+    EXPECT_EQ(twice.output, "");
+    ASSERT_EQ(twice.messages.size(), 1U);
+    EXPECT_EQ(twice.messages.front(), "quorvel-calc: row 1 (the header), column 3: \"name\" is given twice");
 }
 
 TEST(Batch, NamesReadBackAsTheyWereWrittenWhateverTheyStartWith) {
@@ -386,6 +421,12 @@ TEST(Describe, ListsEveryInputWithItsDefaultAndEveryOutput) {
          {"endDate", "31/03/2007", "uifLimit", "11662", "whole number, 0 to 99999999", "taxableTravelShown", "sdl"}) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected;
     }
+    // Each output with the places it is written to, as its window shows it.
+    for (const char* expected : {"  periodTax               2 decimals\n", "  taxableTravelShown      whole\n"}) {
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << text;
+    }
+    EXPECT_NE(describeText(calculator("car-allowance")).find("  fixedRate               1 decimals\n"),
+              std::string::npos);
     const std::string help = helpText(calculators());
     for (const CalcSpec& each : calculators()) {
         EXPECT_NE(help.find("  " + each.name + " "), std::string::npos) << each.name;
@@ -694,7 +735,7 @@ TEST_F(SetupFile, FirstRecordSetsTheDefaults) {
            "INSERT INTO Setup VALUES (7.5, 10, 1, 1, 1, 0, 0, 10000);"
            "INSERT INTO Setup VALUES (1, 1, 1, 1, 1, 1, 1, 1);");
     const SetupSource source = readSetupFile(file());
-    EXPECT_TRUE(source.problem.empty()) << source.problem;
+    EXPECT_TRUE(source.errors.empty()) << source.errors.front().message;
     EXPECT_EQ(source.setup.pensionCont, 7.5);
     EXPECT_EQ(source.setup.employerPenCont, 10);
     EXPECT_EQ(source.setup.uifLimit, 10000);
@@ -706,7 +747,7 @@ TEST_F(SetupFile, FirstRecordSetsTheDefaults) {
 
 TEST_F(SetupFile, MissingFileGivesTheDeliveredValuesAndIsNotCreated) {
     const SetupSource source = readSetupFile(file());
-    EXPECT_TRUE(source.problem.empty());
+    EXPECT_TRUE(source.errors.empty());
     EXPECT_EQ(source.setup.uifLimit, deliveredPackageSetup.uifLimit);
     EXPECT_FALSE(std::filesystem::exists(file()));
 }
@@ -716,8 +757,10 @@ TEST_F(SetupFile, BadValueLeavesItsInputWithoutADefault) {
            "SkillLevy REAL, ProvCont REAL, EmployerProvCont REAL, UIFLimit REAL);"
            "INSERT INTO Setup VALUES (250, 10, 'abc', 1.5, 1, 0, 0, NULL);");
     const SetupSource source = readSetupFile(file());
-    EXPECT_TRUE(source.problem.empty()) << source.problem;
     ASSERT_EQ(source.errors.size(), 3U);
+    EXPECT_TRUE(std::all_of(source.errors.begin(), source.errors.end(), [](const SetupError& error) {
+        return error.field.has_value();
+    })) << "the file itself was read";
     EXPECT_NE(
         source.errors[0].message.find("field PensionCont of the settings file \"" + file().string() + "\" holds 250"),
         std::string::npos)

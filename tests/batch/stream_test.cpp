@@ -61,7 +61,8 @@ struct CorpusCase {
     int exitStatus;
 };
 
-// Digests of what the whole-input reader and writer gave for these batches, before rows streamed.
+// Digests of what the whole-input reader and writer gave for these batches, before rows streamed;
+// written in full (--exact), those bytes are still today's.
 constexpr CorpusCase corpusCases[] = {
     {"monthly", Format::Csv, 1500, 56835, 0x69b05e93ce40eb81ULL, 211, 0xcfbd33121ca37cf2ULL, 1},
     {"monthly", Format::Json, 1500, 170923, 0x3b01564340c99b3bULL, 209, 0x365c996c05ae6859ULL, 1},
@@ -84,7 +85,8 @@ TEST(Streaming, GivesTheSameBytesAsTheWholeInputReaderDid) {
         ++index;
         const std::string input = c.format == Format::Csv ? test::corpusCsv(c.calculator, c.rows, seed)
                                                           : test::corpusJson(c.calculator, c.rows, seed);
-        const BatchResult result = runBatch(calculator(c.calculator), c.format, input);
+        const BatchResult result = runBatch(calculator(c.calculator), c.format, input, false, 1, TraceView::Working,
+                                            PrintLanguage::English, FigureStyle::Exact);
         EXPECT_EQ(result.output.size(), c.outputSize);
         EXPECT_EQ(test::digest(result.output), c.outputDigest);
         EXPECT_EQ(result.messages.size(), c.messageCount);
@@ -97,7 +99,7 @@ TEST(Streaming, GivesTheSameBytesAsTheWholeInputReaderDid) {
         std::vector<std::string> messages;
         const int status = streamBatch(
             calculator(c.calculator), c.format, trickle, sink,
-            [&messages](const std::string& line) { messages.push_back(line); }, 2);
+            [&messages](const std::string& line) { messages.push_back(line); }, 2, {}, FigureStyle::Exact);
         EXPECT_EQ(sink.text(), result.output);
         EXPECT_EQ(messages, result.messages);
         EXPECT_EQ(status, c.exitStatus);
@@ -376,7 +378,7 @@ TEST(CsvShape, OpenQuoteFailsItsRowAndSaysTheRestIsUnread) {
     const BatchResult result = runBatch(calculator("daily"), Format::Csv, "salary\n500\n\n\"600\n700\n800\n");
     EXPECT_EQ(result.exitStatus, 2);
     const std::string lines = result.output.substr(result.output.find('\n') + 1);
-    EXPECT_EQ(lines.substr(0, 2), "0,");
+    EXPECT_EQ(lines.substr(0, 5), "0.00,");
     EXPECT_EQ(lines.substr(lines.find('\n') + 1),
               ",,,,,\"the quote opened on line 4 is never closed, so the rest of the input could not be read\"\n");
     ASSERT_EQ(result.messages.size(), 1U);

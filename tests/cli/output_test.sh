@@ -24,13 +24,17 @@ write() {
 start() { case "$1" in steps) echo 'row,label' ;; pdf) echo '%PDF-' ;; esac; }
 
 for path in steps pdf; do
-    for target in new existing read-only other-owner link-to-input fifo device folder stdin-input named-input; do
+    for target in new existing long-name read-only other-owner link-to-input fifo device folder stdin-input named-input; do
         rm -rf "$work/t" && mkdir "$work/t" && cp "$sample" "$work/list.csv" && chmod 0644 "$work/list.csv"
         out="$work/t/out"
         victim="" # the file that must keep its bytes
         expect=2
         case "$target" in
         new) expect=0 ;;
+        long-name)
+            # As long as a name may be (255 bytes, two-byte characters): no room for the temporary's suffix.
+            out="$work/t/$(awk 'BEGIN { for (i = 0; i < 127; i++) printf "\303\251"; print "x" }')"
+            expect=0 ;;
         existing)
             write "$path" "$out" >/dev/null 2>&1 || fail "$path: the first run failed"
             printf 'x' >>"$out" # a stale earlier output, replaced by the new one
@@ -81,7 +85,7 @@ for path in steps pdf; do
         [ -z "$victim" ] || [ -d "$victim" ] || [ "$(sum "$victim")" = "$before" ] || fail "$path to $target changed $victim"
         [ -z "$(leftovers)" ] || fail "$path to $target left $(leftovers)"
         case "$target" in
-        new | existing)
+        new | existing | long-name)
             [ "$(head -c 5 "$out")" = "$(start "$path" | head -c 5)" ] || fail "$path to $target wrote no $path"
             tail -c 1 "$out" | grep -q x && fail "$path to $target kept the stale output" ;;
         fifo)
@@ -101,6 +105,46 @@ before=$(sum "$work/list.csv")
 "$calc" monthly --csv "$work/list.csv" >>"$work/list.csv" 2>"$work/err"
 [ $? -eq 2 ] || fail "figures appended to the input must exit 2"
 [ "$(sum "$work/list.csv")" = "$before" ] || fail "figures were appended to the input"
+
+# Nor is any other output sent into the list being read: the counts of a PDF turn into employees
+# paid R 0 when appended, and a standard output opened over the list would overwrite its header.
+for output in "--pdf $work/o.pdf" "--payslips $work/o.pdf" "--totals" ""; do
+    for given in named stdin; do
+        for redirect in append read-write; do
+            cp "$sample" "$work/list.csv"
+            before=$(sum "$work/list.csv")
+            # shellcheck disable=SC2086
+            case "$given-$redirect" in
+            named-append) "$calc" monthly --csv $output "$work/list.csv" >>"$work/list.csv" 2>"$work/err" ;;
+            named-read-write) "$calc" monthly --csv $output "$work/list.csv" 1<>"$work/list.csv" 2>"$work/err" ;;
+            stdin-append) "$calc" monthly --csv $output <"$work/list.csv" >>"$work/list.csv" 2>"$work/err" ;;
+            stdin-read-write) "$calc" monthly --csv $output <"$work/list.csv" 1<>"$work/list.csv" 2>"$work/err" ;;
+            esac
+            status=$?
+            [ $status -eq 2 ] || fail "${output:-figures} ($given, $redirect) into the list exits $status, not 2"
+            grep -q 'standard output is the input file' "$work/err" || fail "${output:-figures} ($given, $redirect): $(cat "$work/err")"
+            [ "$(sum "$work/list.csv")" = "$before" ] || fail "${output:-figures} ($given, $redirect) changed the list"
+            [ -e "$work/o.pdf" ] && fail "${output:-figures} ($given, $redirect) wrote a PDF"
+        done
+    done
+done
+
+# Steps written into the very input being read would be read back as rows without end: standard
+# input named again, or one FIFO given as both.
+for steps in /dev/stdin /proc/self/fd/0 fifo; do
+    rm -f "$work/fifo"
+    if [ "$steps" = fifo ]; then
+        mkfifo "$work/fifo"
+        cat "$sample" >"$work/fifo" &
+        timeout 20 "$calc" monthly --csv --explain="$work/fifo" "$work/fifo" >/dev/null 2>"$work/err"
+    else
+        cat "$sample" | timeout 20 "$calc" monthly --csv --explain="$steps" >/dev/null 2>"$work/err"
+    fi
+    status=$?
+    [ $status -eq 2 ] || fail "steps into the input ($steps) exits $status, not 2"
+    grep -q 'it is the input' "$work/err" || fail "steps into the input ($steps): $(cat "$work/err")"
+    [ "$steps" = fifo ] && { kill $! 2>/dev/null; wait; }
+done
 
 # A control character in a file name is shown as \xNN, never sent to the terminal raw.
 err=$("$calc" monthly --csv "$sample" --pdf "$work/$(printf 'no\001where')/x.pdf" 2>&1 >/dev/null)

@@ -94,6 +94,59 @@ for output in "--pdf $work/bad.pdf" "--payslips $work/bad.pdf" "--totals"; do
         [ -e "$work/bad.pdf" ] && fail "$output $args left a file"
     done
 done
+# Nothing to print replaces no PDF: a list whose every row is refused, or one of a header alone,
+# leaves the earlier file as it was and says why, as the window does.
+printf 'name,salary\nA,1.5\nB,x\n' >"$work/refused.csv"
+head -n 1 "$sample" >"$work/header.csv"
+for output in --pdf --payslips; do
+    "$calc" monthly --csv "$sample" $output "$work/good.pdf" >/dev/null || fail "$output of the sample exits non-zero"
+    cp "$work/good.pdf" "$work/kept.pdf"
+    for list in refused header; do
+        "$calc" monthly --csv "$work/$list.csv" $output "$work/good.pdf" >"$work/out" 2>"$work/err"
+        [ $? -eq 2 ] || fail "$output of the $list list must exit 2"
+        grep -q 'There is no computed row to print' "$work/err" || fail "$output of the $list list: $(cat "$work/err")"
+        cmp -s "$work/good.pdf" "$work/kept.pdf" || fail "$output of the $list list replaced the PDF"
+    done
+done
+
+# A PDF sent to standard output is the PDF alone: the counts go to standard error.
+"$calc" monthly --csv "$sample" --payslips /dev/stdout 2>"$work/err" | cat >"$work/piped.pdf"
+tail -c 6 "$work/piped.pdf" | grep -q '%%EOF' || fail "the counts followed the PDF on standard output"
+grep -q '^printed 6$' "$work/err" || fail "the counts of a PDF on standard output were not said: $(cat "$work/err")"
+pdftotext "$work/piped.pdf" - | grep -q 'Thandi Mokoena' || fail "the PDF on standard output is not readable"
+
+# A pay period kept beside the list that cannot be read, gives no period, or is one the calculator's
+# window refuses: every way of reading the list refuses it, naming the file.
+cp "$sample" "$work/p.csv"
+for beside in dangling unreadable fifo folder garbage long weekly-month daily-range; do
+    rm -rf "$work/p.csv.period"
+    calc_name=monthly
+    case "$beside" in
+    dangling) ln -s "$work/nowhere" "$work/p.csv.period" ;;
+    unreadable)
+        [ "$(id -u)" -eq 0 ] && { echo "skip $beside: root reads every file"; continue; }
+        echo 'period 16/07/2007 31/07/2007' >"$work/p.csv.period" && chmod 000 "$work/p.csv.period" ;;
+    fifo) mkfifo "$work/p.csv.period" ;;
+    folder) mkdir "$work/p.csv.period" ;;
+    garbage) echo 'half of July' >"$work/p.csv.period" ;;
+    # Read to its end: a period with more after it is no period of ours.
+    long) { printf 'period 16/07/2007 31/07/2007'; printf '%300s' ''; echo 'and more'; } >"$work/p.csv.period" ;;
+    weekly-month) echo 'period 01/07/2007 31/07/2007' >"$work/p.csv.period" && calc_name=weekly ;;
+    daily-range) echo 'period 01/07/2007 31/12/2007' >"$work/p.csv.period" && calc_name=daily ;;
+    esac
+    for output in "" --totals "--pdf $work/np.pdf" "--payslips $work/np.pdf"; do
+        # shellcheck disable=SC2086
+        out=$(timeout 20 "$calc" $calc_name --csv $output "$work/p.csv" 2>"$work/err")
+        status=$?
+        [ $status -eq 2 ] || fail "$beside beside the list, ${output:-figures}: exit $status, not 2"
+        grep -qF "$work/p.csv.period: " "$work/err" || fail "$beside, ${output:-figures}: not named: $(cat "$work/err")"
+        [ -z "$out" ] || fail "$beside, ${output:-figures}: wrote figures: $out"
+        [ -e "$work/np.pdf" ] && fail "$beside, ${output:-figures}: wrote a PDF"
+    done
+    chmod 644 "$work/p.csv.period" 2>/dev/null
+done
+rm -rf "$work/p.csv.period"
+
 "$calc" annual --csv "$sample" --payslips "$work/bad.pdf" >/dev/null 2>&1
 [ $? -eq 2 ] || fail "annual payslips must be refused"
 "$calc" annual --describe | grep -q 'also read as medical' || fail "--describe does not list the old names"

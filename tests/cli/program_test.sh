@@ -5,7 +5,18 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 out=$(printf 'age,salary\n40,10000\n' | "$calc" monthly --csv) || fail "a good CSV batch exits non-zero"
 # The UIF figures follow Settings.mdb beside the program; the tax does not.
-case "$(echo "$out" | sed -n 2p)" in 0,0,1198.75,*) ;; *) fail "unexpected CSV figures: $out" ;; esac
+case "$(echo "$out" | sed -n 2p)" in 0.00,0,1198.75,*) ;; *) fail "unexpected CSV figures: $out" ;; esac
+
+# Figures as the window shows them by default; --exact gives the full doubles, as before.
+row='age,salary,startDate,endDate\n40,10000,15/03/2007,31/03/2007\n'
+[ "$(printf '%b' "$row" | "$calc" monthly --csv | sed -n 2p)" = "0.00,0,1875.12,100.00,100.00,100.00," ] ||
+    fail "the figures are not as the window shows them: $(printf '%b' "$row" | "$calc" monthly --csv)"
+[ "$(printf '%b' "$row" | "$calc" monthly --csv --exact | sed -n 2p)" = "0,0,1875.1209677419354,100,100,100," ] ||
+    fail "--exact does not give the full figures: $(printf '%b' "$row" | "$calc" monthly --csv --exact)"
+[ "$(echo '{"raccSalary":200000,"raccRooms":4,"raccFurn":2,"raccPeriod":12}' | "$calc" company-house --exact)" = \
+    '{"raccRate":0.17,"raccAmount":30600,"raccAmountPrinted":30600}' ] || fail "the printed house amount is not as printed"
+printf '%b' "$row" | "$calc" monthly --csv --totals --exact >/dev/null 2>&1
+[ $? -eq 2 ] || fail "--exact with --totals must exit 2"
 
 err=$(printf '[{"salary":1},{"salary":"x"}]' | "$calc" daily 2>&1 >/dev/null)
 [ $? -eq 1 ] || fail "a failed row must exit 1"
@@ -81,5 +92,19 @@ for misuse in "--csv --pdf --totals" "--csv --pdf $work/x.pdf --language --csv";
     [ $? -eq 2 ] || fail "$misuse must exit 2"
     echo "$err" | grep -q 'needs a value' || fail "$misuse: $err"
 done
+# An option given twice (which one was meant?) and a PDF to "-" (a file named "-" appeared) are refused
+# before anything is read or written.
+cd "$work" || fail "no work folder"
+for misuse in "--csv --pdf a.pdf --pdf b.pdf:--pdf given twice" "--csv --payslips a.pdf --payslips b.pdf:--payslips given twice" \
+    "--csv --totals --rows 1 --rows 2:--rows given twice" "--csv --pdf a.pdf --language af --language en:--language given twice" \
+    "--csv --payslips -:--payslips needs a file name" "--csv --pdf -:--pdf needs a file name"; do
+    # shellcheck disable=SC2086
+    err=$("$calc" monthly ${misuse%%:*} </dev/null 2>&1 >/dev/null)
+    [ $? -eq 2 ] || fail "${misuse%%:*} must exit 2"
+    echo "$err" | grep -q -- "${misuse#*:}" || fail "${misuse%%:*}: $err"
+    [ -z "$(ls "$work" | grep -v -e '^out.csv$' -e '^steps.csv$' -e '^in.csv$' -e '^figures.csv$')" ] ||
+        fail "${misuse%%:*} left $(ls "$work")"
+done
+cd - >/dev/null || exit 1
 "$calc" monthly --help | grep -q '^Usage:' || fail "help after the calculator's name is not help"
 exit 0

@@ -66,7 +66,7 @@ mkdir -p "$home"
 as_user() { HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" "$@"; }
 
 figures=$(echo '{"age":40,"salary":100000}' | as_user "$usr/bin/quorvel-calc" annual)
-[ "$figures" = '{"site":3060,"paye":7200,"total":10260}' ] || fail "the unpacked quorvel-calc gave: $figures"
+[ "$figures" = '{"site":3060.00,"paye":7200.00,"total":10260.00}' ] || fail "the unpacked quorvel-calc gave: $figures"
 
 # A staff list's PDF from the unpacked command line, with no display.
 as_user env -u DISPLAY -u WAYLAND_DISPLAY "$usr/bin/quorvel-calc" monthly --csv "$usr/share/quorvel/help/staff-sample.csv" \

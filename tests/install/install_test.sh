@@ -24,7 +24,7 @@ sleep 3
 kill -0 "$program" 2>/dev/null || { echo "the installed program did not stay up:"; cat "$work/program.log"; exit 1; }
 
 figures=$(echo '{"age":40,"salary":100000}' | "$work/prefix/bin/quorvel-calc" annual)
-[ "$figures" = '{"site":3060,"paye":7200,"total":10260}' ] || { echo "quorvel-calc gave: $figures"; exit 1; }
+[ "$figures" = '{"site":3060.00,"paye":7200.00,"total":10260.00}' ] || { echo "quorvel-calc gave: $figures"; exit 1; }
 
 # The installed command line finds its PDF program and the installed templates, with no display.
 HOME="$work/home" env -u DISPLAY -u WAYLAND_DISPLAY "$work/prefix/bin/quorvel-calc" monthly --csv \

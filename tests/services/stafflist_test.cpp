@@ -3,7 +3,9 @@
 #include "calc/taxyear.h"
 #include "services/stafflistmodel.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
@@ -11,6 +13,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <sys/stat.h>
 
 using namespace quorvel;
 
@@ -453,6 +456,153 @@ private Q_SLOTS:
         QCOMPARE(again.saveInputs(path), QString());
         QVERIFY(!QFile::exists(path + QStringLiteral(".period")));
     }
+
+    // Whatever is where the pay period goes is replaced only when it is a period file (or empty); a
+    // file of notes, through a link or not, is replaced only on the user's word, and a pipe, a
+    // folder or a dangling link never. A refusal writes nothing, the list included.
+    void periodBesideIsReplacedOnlyWhenItIsOne_data() {
+        QTest::addColumn<QString>("beside");     // what is at LIST.period before the save
+        QTest::addColumn<bool>("replaceBeside"); // the user's word
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("none") << "none" << false << true;
+        QTest::newRow("empty") << "empty" << false << true;
+        QTest::newRow("an older period") << "period" << false << true;
+        QTest::newRow("notes") << "notes" << false << false;
+        QTest::newRow("a link to notes") << "link" << false << false;
+        QTest::newRow("notes the user replaces") << "notes" << true << true;
+        QTest::newRow("a read-only period") << "read-only" << false << false;
+        QTest::newRow("a read-only period, even on the user's word") << "read-only" << true << false;
+        QTest::newRow("a pipe") << "fifo" << false << false;
+        QTest::newRow("a pipe, even on the user's word") << "fifo" << true << false;
+        QTest::newRow("a folder") << "folder" << true << false;
+        QTest::newRow("a dangling link") << "dangling" << true << false;
+    }
+
+    void periodBesideIsReplacedOnlyWhenItIsOne() {
+        QFETCH(QString, beside);
+        QFETCH(bool, replaceBeside);
+        QFETCH(bool, saved);
+        QTemporaryDir dir;
+        const QString list = dir.filePath(QStringLiteral("m.csv"));
+        const QString period = list + QStringLiteral(".period");
+        const QString victim = dir.filePath(QStringLiteral("victim.txt"));
+        const QByteArray notes("Notes for July: pay Thandi's overtime\n");
+        const QByteArray oldList("name,salary\nOld,1000\n");
+        {
+            QFile file(list);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(oldList) == oldList.size());
+        }
+        const auto put = [](const QString& path, const QByteArray& bytes) {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        };
+        if (beside == QLatin1String("empty")) {
+            QVERIFY(put(period, {}));
+        } else if (beside == QLatin1String("period")) {
+            QVERIFY(put(period, "period 01/06/2007 30/06/2007\n"));
+        } else if (beside == QLatin1String("notes")) {
+            QVERIFY(put(period, notes));
+        } else if (beside == QLatin1String("link")) {
+            QVERIFY(put(victim, notes));
+            QVERIFY(QFile::link(victim, period));
+        } else if (beside == QLatin1String("read-only")) {
+            QVERIFY(put(period, "period 01/06/2007 30/06/2007\n"));
+            QVERIFY(QFile::setPermissions(period, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        } else if (beside == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(period).constData(), 0644), 0);
+        } else if (beside == QLatin1String("folder")) {
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("m.csv.period")));
+        } else if (beside == QLatin1String("dangling")) {
+            QVERIFY(QFile::link(dir.filePath(QStringLiteral("nowhere")), period));
+        }
+        StaffListModel model(calculator("monthly"));
+        QCOMPARE(model.pasteRows(0, QStringLiteral("Thandi\t7800")), 1);
+        model.setPayPeriod(batch::taxYearMonth(4));
+        bool askable = false;
+        const QString conflict = model.periodBesideConflict(list, askable);
+        QCOMPARE(conflict.isEmpty(), beside == QLatin1String("none") || beside == QLatin1String("empty") ||
+                                         beside == QLatin1String("period"));
+        QCOMPARE(askable, beside == QLatin1String("notes") || beside == QLatin1String("link"));
+        const QString error = model.saveInputs(list, replaceBeside);
+        QCOMPARE(error.isEmpty(), saved);
+        const auto read = [](const QString& path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+        };
+        if (saved) {
+            QCOMPARE(read(period), QByteArray("period 01/07/2007 31/07/2007\n"));
+            QVERIFY(read(list) != oldList);
+            return;
+        }
+        QVERIFY2(error.contains(period), qPrintable(error));
+        QCOMPARE(read(list), oldList);
+        if (beside == QLatin1String("notes")) {
+            QCOMPARE(read(period), notes);
+        } else if (beside == QLatin1String("link")) {
+            QCOMPARE(read(victim), notes);
+            QVERIFY(QFileInfo(period).isSymLink());
+        } else if (beside == QLatin1String("fifo")) {
+            QVERIFY(QFileInfo(period).exists() && !QFileInfo(period).isFile());
+        } else if (beside == QLatin1String("read-only")) {
+            QCOMPARE(read(period), QByteArray("period 01/06/2007 30/06/2007\n"));
+        }
+    }
+
+    // A period file that gives no period, or one the calculator's window would refuse, keeps the list
+    // from opening, with the file named: silently ignored, a half month became a whole one.
+    void periodThatGivesNoneKeepsTheListShut_data() {
+        QTest::addColumn<QString>("calc");
+        QTest::addColumn<QString>("beside");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("garbage") << "monthly"
+                                 << "file" << QByteArray("garbage\n") << "not a pay period";
+        QTest::newRow("a period with more after byte 256")
+            << "monthly"
+            << "file" << QByteArray("period 16/07/2007 31/07/2007").append(300, ' ').append("junk\n")
+            << "longer than one line";
+        QTest::newRow("a dangling link") << "monthly"
+                                         << "dangling" << QByteArray() << "does not exist";
+        QTest::newRow("a pipe") << "monthly"
+                                << "fifo" << QByteArray() << "not a regular file";
+        QTest::newRow("a month on a weekly list")
+            << "weekly"
+            << "file" << QByteArray("period 01/07/2007 31/07/2007\n") << "at most 7 days";
+        QTest::newRow("six months on a daily list")
+            << "daily"
+            << "file" << QByteArray("period 01/07/2007 31/12/2007\n") << "one day";
+        QTest::newRow("two months on a monthly list")
+            << "monthly"
+            << "file" << QByteArray("period 01/07/2007 31/08/2007\n") << "cannot be used";
+    }
+
+    void periodThatGivesNoneKeepsTheListShut() {
+        QFETCH(QString, calc);
+        QFETCH(QString, beside);
+        QFETCH(QByteArray, text);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString list = dir.filePath(QStringLiteral("staff.csv"));
+        const QString period = list + QStringLiteral(".period");
+        QFile file(list);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("name,salary\nA,700\n") > 0);
+        file.close();
+        if (beside == QLatin1String("file")) {
+            QFile periodFile(period);
+            QVERIFY(periodFile.open(QIODevice::WriteOnly) && periodFile.write(text) == text.size());
+        } else if (beside == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(period).constData(), 0644), 0);
+        } else {
+            QVERIFY(QFile::link(dir.filePath(QStringLiteral("nowhere")), period));
+        }
+        StaffListModel model(calculator(qPrintable(calc)));
+        const QString error = model.load(list, calculator(qPrintable(calc)));
+        QVERIFY2(error.startsWith(period + QStringLiteral(": ")), qPrintable(error));
+        QVERIFY2(error.contains(reason), qPrintable(error));
+        QCOMPARE(model.rowCount(), 0);
+        QVERIFY(model.path().isEmpty());
+    }
+
     // Money in the table as the calculators' result fields show it: thousands apart, the sign close.
     void moneyIsGroupedAsTheWindowsShowIt() {
         for (const auto& [cents, text] : {std::pair<std::int64_t, const char*>{0, "0.00"}, {75000, "750.00"},

@@ -618,6 +618,63 @@ private Q_SLOTS:
         QVERIFY(!rows[1].figures.error);
     }
 
+    // Notes where the pay period goes are replaced only when the user says so; a pipe there never is.
+    void saveAsksBeforeReplacingWhatIsBesideTheList() {
+        m_savePath = m_dir.filePath(QStringLiteral("beside.csv")); // the other tests' list has nothing beside it
+        const auto window = makeWindow();
+        copySample(m_savePath);
+        QVERIFY(window->openFile(m_savePath));
+        const QByteArray list = bytesOf(m_savePath);
+        window->model().setPayPeriod(batch::taxYearMonth(4));
+        const QString period = m_savePath + QStringLiteral(".period");
+        const QByteArray notes("Thandi: overtime to be paid in August\n");
+        QFile file(period);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(notes) == notes.size());
+        file.close();
+        auto* save = window->findChild<QPushButton*>(QStringLiteral("cmdSave"));
+        m_confirmAnswer = false;
+        QTest::mouseClick(save, Qt::LeftButton);
+        QCOMPARE(m_confirmed.size(), 1);
+        QVERIFY2(m_confirmed.first().contains(period), qPrintable(m_confirmed.first()));
+        QCOMPARE(bytesOf(period), notes);
+        QCOMPARE(bytesOf(m_savePath), list);
+        QVERIFY(window->model().modified());
+
+        m_confirmAnswer = true;
+        QTest::mouseClick(save, Qt::LeftButton);
+        QCOMPARE(m_confirmed.size(), 2);
+        QCOMPARE(bytesOf(period), QByteArray("period 01/07/2007 31/07/2007\n"));
+        QVERIFY(!window->model().modified());
+
+        QVERIFY(QFile::remove(period));
+        QCOMPARE(::mkfifo(QFile::encodeName(period).constData(), 0644), 0);
+        window->model().setPayPeriod(batch::taxYearMonth(5));
+        QTest::mouseClick(save, Qt::LeftButton);
+        QCOMPARE(m_confirmed.size(), 2); // nothing to ask: a pipe is never replaced
+        QCOMPARE(m_context->messages.messages.size(), 1);
+        QVERIFY2(m_context->messages.messages.first().text.contains(period),
+                 qPrintable(m_context->messages.messages.first().text));
+        QVERIFY(QFileInfo(period).exists() && !QFileInfo(period).isFile());
+        QVERIFY(window->model().modified());
+        QVERIFY(QFile::remove(period));
+    }
+
+    // A period file that gives no period is said, naming it, and the list is not opened under
+    // "Each row's own".
+    void aPeriodFileThatGivesNoneKeepsTheListShut() {
+        const auto window = makeWindow();
+        const QString list = m_dir.filePath(QStringLiteral("garbage.csv"));
+        copySample(list);
+        QFile file(list + QStringLiteral(".period"));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("period sometime in July\n") > 0);
+        file.close();
+        QVERIFY(!window->openFile(list));
+        QCOMPARE(m_context->messages.messages.size(), 1);
+        QVERIFY2(m_context->messages.messages.first().text.startsWith(list + QStringLiteral(".period: ")),
+                 qPrintable(m_context->messages.messages.first().text));
+        QCOMPARE(window->model().rowCount(), 0);
+    }
+
     void aBadFileSaysSoAndKeepsTheList() {
         const auto window = makeWindow();
         QVERIFY(window->openFile(QStringLiteral(QV_SAMPLE_LIST)));

@@ -5,6 +5,7 @@ int runNumberFieldTests(int argc, char** argv);
 int runDateFieldTests(int argc, char** argv);
 int runDisplayAndTextTests(int argc, char** argv);
 int runHostWindowTests(int argc, char** argv);
+int runMessageSinkTests(int argc, char** argv);
 
 int main(int argc, char** argv) {
     const QApplication application(argc, argv);
@@ -14,5 +15,6 @@ int main(int argc, char** argv) {
     failures += runDateFieldTests(argc, argv);
     failures += runDisplayAndTextTests(argc, argv);
     failures += runHostWindowTests(argc, argv);
+    failures += runMessageSinkTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }

@@ -129,8 +129,11 @@ StaffListDialogs standardDialogs() {
                                sdl->text().trimmed()};
     };
     dialogs.confirm = [](QWidget* parent, const QString& text) {
-        return QMessageBox::question(parent, caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
-               QMessageBox::Yes;
+        // Plain text: a question may quote a file's name.
+        QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
+        box.setTextFormat(Qt::PlainText);
+        box.setDefaultButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes;
     };
     dialogs.unsaved = [](QWidget* parent, const QString& text) {
         const auto answer = QMessageBox::question(
@@ -384,7 +387,23 @@ bool frmStaffList::saveTo(QString path) {
         }
         m_model->removeEmptyRows();
     }
-    if (const QString error = m_model->saveInputs(path); !error.isEmpty()) {
+    // A file beside the list where its pay period goes is replaced only when it is a period file, or
+    // when the user says so; a pipe or a folder there never is.
+    bool askable = false;
+    bool replaceBeside = false;
+    if (const QString conflict = m_model->periodBesideConflict(path, askable); !conflict.isEmpty()) {
+        if (!askable) {
+            showError(QStringLiteral("The list's pay period cannot be kept beside it: %1.").arg(conflict));
+            return false;
+        }
+        if (!m_dialogs.confirm(this, QStringLiteral("The list keeps its pay period in a file beside it, but %1.\n\n"
+                                                    "Replace that file with the pay period?")
+                                         .arg(conflict))) {
+            return false;
+        }
+        replaceBeside = true;
+    }
+    if (const QString error = m_model->saveInputs(path, replaceBeside); !error.isEmpty()) {
         showError(error);
         return false;
     }
@@ -491,7 +510,7 @@ bool frmStaffList::askPrint(const QString& title, bool languages, PrintChoice& c
         choice = *chosen;
     }
     if (m_model->list().totals(rowsOf(choice.rows)).valid == 0) {
-        showError(QStringLiteral("There is no computed row to print: add an employee or correct the refused rows."));
+        showError(nothingToPrintText());
         return false;
     }
     path = askPdfFile();
