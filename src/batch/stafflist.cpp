@@ -34,6 +34,13 @@ bool countOrRate(const std::string& input) {
     return std::find(names.begin(), names.end(), input) != names.end();
 }
 
+// Figures that are limits, bases or values rather than money anyone pays: a sum of them is no total.
+bool notPaid(const std::string& name) {
+    static const std::vector<std::string> names{"carValue", "raLimitA",       "raBaseC",
+                                                "raLimitC", "taxFreeMedical", "medicalBenefit"};
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
 // The bytes as they pass, checked to be text: a NUL, or bytes that are not UTF-8, mean a
 // spreadsheet's own format, a picture, anything but text, and end the reading as a failed read.
 class TextCheck final : public ByteSource {
@@ -565,6 +572,16 @@ std::string StaffList::resultsCsv() const {
 bool StaffList::moneyInput(std::size_t input) const {
     const InputSpec& given = m_calculator.inputs.at(input);
     return given.kind == InputKind::Number && !countOrRate(given.name);
+}
+
+bool StaffList::paidInput(std::size_t input) const {
+    return moneyInput(input) && !notPaid(m_calculator.inputs[input].name);
+}
+
+bool StaffList::paidOutput(std::size_t output) const {
+    const std::string& name = m_calculator.outputs.at(output);
+    // The taxable travel allowance as printed is the same allowance, rounded for the printout.
+    return !notPaid(name) && name != "taxableTravelShown";
 }
 
 bool StaffList::period() const {

@@ -162,6 +162,10 @@ public:
     void finishTotals(StaffTotals& totals) const;
     // Whether an input is an amount of money, summed with the outputs.
     bool moneyInput(std::size_t input) const;
+    // Whether a total of the input or output is money paid, as the window's totals and the totals
+    // page show them: not a limit, a base, a value, nor a figure shown twice.
+    bool paidInput(std::size_t input) const;
+    bool paidOutput(std::size_t output) const;
     // A period calculator's employer figures, when the calculator has them.
     bool period() const;
     // Whether its rows have payslips, so a net pay.

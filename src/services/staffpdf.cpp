@@ -209,12 +209,14 @@ QString totalsPage(const batch::StaffList& list, const batch::StaffTotals& total
                 .arg(totals.refused);
     html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">");
     for (std::size_t i = 0; i < calc.inputs.size(); ++i) {
-        if (list.moneyInput(i)) {
+        if (list.paidInput(i)) {
             html += amountRow(QString::fromStdString(batch::inputCaption(calc, i, language)), totals.inputCents[i]);
         }
     }
     for (std::size_t i = 0; i < calc.outputs.size(); ++i) {
-        html += amountRow(QString::fromStdString(batch::outputCaption(calc, i, language)), totals.outputCents[i]);
+        if (list.paidOutput(i)) {
+            html += amountRow(QString::fromStdString(batch::outputCaption(calc, i, language)), totals.outputCents[i]);
+        }
     }
     if (totals.paid) {
         html += amountRow(QString::fromStdString(batch::netPayCaption().in(language)), totals.netCents, true);

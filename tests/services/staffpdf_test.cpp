@@ -267,6 +267,54 @@ private Q_SLOTS:
         }
     }
 
+    // A totals page captions every line from the catalogue and adds up only money that is paid: no
+    // input names, no sum of limits, no figure twice.
+    void totalsPageAddsOnlyMoneyPaid_data() {
+        QTest::addColumn<QString>("calculator");
+        QTest::addColumn<QString>("csv");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("absent");
+        QTest::addRow("net to gross") << QStringLiteral("net-to-gross")
+                                      << QStringLiteral("name,age,netRequired,otherExpenses0,raRequested\n"
+                                                        "A,40,20000,150,500\nB,35,9000,0,0\n")
+                                      << QStringList{QStringLiteral("Net salary required 29 000.00"),
+                                                     QStringLiteral("Other expenses, line 1 150.00"),
+                                                     QStringLiteral("Gross salary"), QStringLiteral("Skills levy"),
+                                                     QStringLiteral("Total cost to company")}
+                                      << QStringList{QStringLiteral("netRequired"), QStringLiteral("otherExpenses0"),
+                                                     QStringLiteral("skillsLevy"),  QStringLiteral("grossSalary"),
+                                                     QStringLiteral("raLimitA"),    QStringLiteral("R/A limit"),
+                                                     QStringLiteral("R/A base")};
+        QTest::addRow("gross to net") << QStringLiteral("gross-to-net")
+                                      << QStringLiteral("name,age,packageAmount\nA,40,300000\n")
+                                      << QStringList{QStringLiteral("Total package 300 000.00"),
+                                                     QStringLiteral("Net salary (take-home)")}
+                                      << QStringList{QStringLiteral("packageAmount"), QStringLiteral("takeHome"),
+                                                     QStringLiteral("raLimitC"), QStringLiteral("R/A limit")};
+        QTest::addRow("monthly") << QStringLiteral("monthly")
+                                 << QStringLiteral("name,age,salary,travelAllowance\nA,40,10000,1001\n")
+                                 << QStringList{QStringLiteral("Taxable travel allowance 600.60"),
+                                                QStringLiteral("Net pay")}
+                                 << QStringList{QStringLiteral("as printed")};
+    }
+
+    void totalsPageAddsOnlyMoneyPaid() {
+        QFETCH(QString, calculator);
+        QFETCH(QString, csv);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, absent);
+        const batch::StaffList list = listOf(calculator.toStdString(), csv.toStdString());
+        QTextDocument page;
+        page.setHtml(staffTotalsHtml(list, PrintLanguage::English));
+        const QString text = page.toPlainText().simplified();
+        for (const QString& words : shown) {
+            QVERIFY2(text.contains(words), qPrintable(words + QStringLiteral(" not in ") + text));
+        }
+        for (const QString& words : absent) {
+            QVERIFY2(!text.contains(words), qPrintable(words + QStringLiteral(" in ") + text));
+        }
+    }
+
     // Each payslip states the period its own figures were worked on, a part month with its days; a
     // blank row gets none, and the totals page adds up the slips' net pay.
     void payslipsStateEachRowsPeriod_data() {

@@ -840,19 +840,22 @@ void frmStaffList::showTotals() {
     m_counts->setText(counts);
     setWindowTitle(m_model->path().isEmpty() ? caption
                                              : caption + QStringLiteral(" - ") + QFileInfo(m_model->path()).fileName());
-    // A name and its amount never part at a line end.
+    // A name and its amount never part at a line end, nor an abbreviation such as R/A at its slash.
     const auto part = [](const std::string& name, std::int64_t cents) {
         QString text = QString::fromStdString(name) + QLatin1Char(' ') + moneyText(cents);
-        return text.replace(QLatin1Char(' '), QChar(0x00a0));
+        return text.replace(QLatin1Char(' '), QChar(0x00a0))
+            .replace(QLatin1Char('/'), QStringLiteral("/") + QChar(0x2060));
     };
     QStringList parts;
     for (std::size_t i = 0; i < calc.inputs.size(); ++i) {
-        if (list.moneyInput(i)) {
+        if (list.paidInput(i)) {
             parts << part(batch::inputCaption(calc, i, PrintLanguage::English), totals.inputCents[i]);
         }
     }
     for (std::size_t i = 0; i < calc.outputs.size(); ++i) {
-        parts << part(batch::outputCaption(calc, i, PrintLanguage::English), totals.outputCents[i]);
+        if (list.paidOutput(i)) {
+            parts << part(batch::outputCaption(calc, i, PrintLanguage::English), totals.outputCents[i]);
+        }
     }
     if (totals.paid) {
         parts << part(batch::netPayCaption().english, totals.netCents);

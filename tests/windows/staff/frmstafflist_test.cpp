@@ -418,7 +418,7 @@ private Q_SLOTS:
         QCOMPARE(label(*window, "lblPayOver"),
                  QStringLiteral("<b>Paid over by the employer, all 6 employees:</b> PAYE (tax deductions) 36 939.76 + "
                                 "UIF (employee and employer) 1 166.96 + Skills levy 1 508.01 = <b>39 614.73</b>"));
-        QVERIFY2(label(*window, "lblTotals").contains(QStringLiteral("Remuneration/salary\u00a0131\u00a0700.00")),
+        QVERIFY2(label(*window, "lblTotals").contains(QStringLiteral("Remuneration/\u2060salary\u00a0131\u00a0700.00")),
                  qPrintable(label(*window, "lblTotals")));
 
         // One salary changed through the table: Naledi now earns what Sipho does.
