@@ -12,6 +12,7 @@
 #include "windows/periodtax/frmweekly.h"
 
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlDatabase>
@@ -134,6 +135,8 @@ private Q_SLOTS:
         QCOMPARE(child<NumberField>("silgEdit15")->value(), 2000.0);
         QCOMPARE(m_window->input().medicalAid, 2000.0);
         QCOMPARE(m_window->used().medicalAid, medicalCounts(m_window->input().age) ? 2000.0 : 0.0);
+        // A figure the tax does not count is marked so beside the field.
+        QCOMPARE(child<QLabel>("lblMedicalNotCounted")->isHidden(), medicalCounts(m_window->input().age));
         QCOMPARE(m_context->messages.messages.size(), 0);
     }
 
