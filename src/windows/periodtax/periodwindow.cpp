@@ -152,6 +152,9 @@ void PeriodWindow::finishOpening(NumberDisplay* taxDisplay) {
     for (QPushButton* command : {m_ok, m_calculate, m_settings, m_print, explainButton(), m_graph}) {
         buttons->addWidget(command);
     }
+    // After Calculate the Tab key runs along the buttons as they stand, left to right.
+    setTabOrder(m_print, explainButton());
+    setTabOrder(explainButton(), m_graph);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(m_grid);
     layout->addSpacing(8);

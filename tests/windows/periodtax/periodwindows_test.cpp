@@ -140,6 +140,17 @@ private Q_SLOTS:
         QCOMPARE(m_context->messages.messages.size(), 0);
     }
 
+    // From Calculate the Tab key runs along the commands left to right (OK takes no Tab).
+    void tabRunsAlongTheCommandsLeftToRight() {
+        open<frmMonthly>();
+        child<QWidget>("cmdCalculate")->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), child<QWidget>("cmdCalculate"));
+        for (const char* next : {"cmdSettings", "cmdPrint", "cmdExplain", "cmdChart"}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTRY_COMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(next));
+        }
+    }
+
     // The month's taxable income twelve times is what the rate chart marks; the zeros the window
     // opens with mark nothing.
     void monthlyRateChartMarksTheAnnualisedIncome() {
