@@ -271,6 +271,7 @@ void frmStaffList::build() {
     m_payOver = new QLabel(this);
     m_payOver->setObjectName(QStringLiteral("lblPayOver"));
     m_payOver->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_payOver->setWordWrap(true); // whose figures it holds makes the line long
     m_partMonths = new QLabel(this);
     m_partMonths->setObjectName(QStringLiteral("lblPartMonths"));
     m_partMonths->setWordWrap(true);
@@ -871,10 +872,12 @@ void frmStaffList::showTotals() {
     const QString held = scope == RowScope::Filtered   ? QStringLiteral("the %1 rows the filter shows only")
                          : scope == RowScope::Selected ? QStringLiteral("the %1 selected rows only")
                                                        : QStringLiteral("all %1 employees");
+    // An amount never parts at its thousands.
+    const auto amount = [](std::int64_t cents) { return moneyText(cents).replace(QLatin1Char(' '), QChar::Nbsp); };
     m_payOver->setText(QStringLiteral("<b>%1, %2:</b> %3 %4 + %5 %6 + %7 %8 = <b>%9</b>")
                            .arg(said(over.heading), held.arg(rows ? rows->size() : list.employees()), said(over.paye),
-                                moneyText(totals.payeCents), said(over.uif), moneyText(totals.uifCents), said(over.sdl),
-                                moneyText(totals.sdlCents), moneyText(totals.payOverCents())));
+                                amount(totals.payeCents), said(over.uif), amount(totals.uifCents), said(over.sdl),
+                                amount(totals.sdlCents), amount(totals.payOverCents())));
     showPartMonths();
 }
 

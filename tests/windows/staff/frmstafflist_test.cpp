@@ -211,7 +211,7 @@ private Q_SLOTS:
         QVERIFY2(label(*window, "lblTotals").startsWith(QStringLiteral("Totals of the 1 rows the filter shows: ")),
                  qPrintable(label(*window, "lblTotals")));
         // Pieter's PAYE, UIF both sides and levy.
-        QVERIFY2(label(*window, "lblPayOver").endsWith(QStringLiteral("= <b>10 344.32</b>")),
+        QVERIFY2(label(*window, "lblPayOver").endsWith(QStringLiteral("= <b>10\u00a0344.32</b>")),
                  qPrintable(label(*window, "lblPayOver")));
         // ... and the line says they are not the whole list's.
         QVERIFY2(label(*window, "lblPayOver")
@@ -415,9 +415,11 @@ private Q_SLOTS:
         window->show();
         QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdOpen")), Qt::LeftButton);
         QCOMPARE(window->model().rowCount(), 6);
-        QCOMPARE(label(*window, "lblPayOver"),
-                 QStringLiteral("<b>Paid over by the employer, all 6 employees:</b> PAYE (tax deductions) 36 939.76 + "
-                                "UIF (employee and employer) 1 166.96 + Skills levy 1 508.01 = <b>39 614.73</b>"));
+        QCOMPARE(
+            label(*window, "lblPayOver"),
+            QStringLiteral("<b>Paid over by the employer, all 6 employees:</b> PAYE (tax deductions) 36\u00a0939.76 + "
+                           "UIF (employee and employer) 1\u00a0166.96 + Skills levy 1\u00a0508.01 = "
+                           "<b>39\u00a0614.73</b>"));
         QVERIFY2(label(*window, "lblTotals").contains(QStringLiteral("Remuneration/\u2060salary\u00a0131\u00a0700.00")),
                  qPrintable(label(*window, "lblTotals")));
 
@@ -425,9 +427,11 @@ private Q_SLOTS:
         auto* table = window->findChild<QTableView*>(QStringLiteral("tblStaff"));
         QAbstractItemModel* shown = table->model();
         QVERIFY(shown->setData(shown->index(2, salaryColumn(window->model())), QStringLiteral("3900")));
-        QCOMPARE(label(*window, "lblPayOver"),
-                 QStringLiteral("<b>Paid over by the employer, all 6 employees:</b> PAYE (tax deductions) 36 237.76 + "
-                                "UIF (employee and employer) 1 088.96 + Skills levy 1 469.01 = <b>38 795.73</b>"));
+        QCOMPARE(
+            label(*window, "lblPayOver"),
+            QStringLiteral("<b>Paid over by the employer, all 6 employees:</b> PAYE (tax deductions) 36\u00a0237.76 + "
+                           "UIF (employee and employer) 1\u00a0088.96 + Skills levy 1\u00a0469.01 = "
+                           "<b>38\u00a0795.73</b>"));
         QVERIFY(label(*window, "lblCounts").endsWith(QStringLiteral("not saved")));
 
         // Sorting by salary and filtering by name work on the view, not on the list.
