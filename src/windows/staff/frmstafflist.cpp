@@ -892,9 +892,9 @@ void frmStaffList::showPartMonths() {
     }
     m_partMonths->setVisible(!rows.isEmpty());
     m_partMonths->setText(
-        QStringLiteral("Part month (row %1, days beside the row number): type the amounts earned in the days worked, "
+        QStringLiteral("Part month (%1 %2, days beside the row number): type the amounts earned in the days worked, "
                        "not the month's rate.")
-            .arg(rows.join(QStringLiteral(", "))));
+            .arg(rows.size() == 1 ? QStringLiteral("row") : QStringLiteral("rows"), rows.join(QStringLiteral(", "))));
 }
 
 void frmStaffList::commitEdit() const {
