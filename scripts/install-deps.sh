@@ -8,7 +8,7 @@ packages=(
   sqlite3 libsqlite3-dev poppler-utils
   dpkg-dev file lintian desktop-file-utils appstream bash-completion
   clang libclang-rt-14-dev
-  xvfb xauth qt6-qpa-plugins fonts-dejavu-core
+  xvfb xauth qt6-qpa-plugins fonts-dejavu-core openbox
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -4,6 +4,7 @@
 #include "batch/numbertext.h"
 #include "batch/rowreader.h"
 
+#include "calc/periodtax.h"
 #include "calc/rounding.h"
 #include "calc/taxyear.h"
 
@@ -31,6 +32,13 @@ bool countOrRate(const std::string& input) {
                                                 "employerProvCont",
                                                 "uifLimit"};
     return std::find(names.begin(), names.end(), input) != names.end();
+}
+
+// Figures that are limits, bases or values rather than money anyone pays: a sum of them is no total.
+bool notPaid(const std::string& name) {
+    static const std::vector<std::string> names{"carValue", "raLimitA",       "raBaseC",
+                                                "raLimitC", "taxFreeMedical", "medicalBenefit"};
+    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 // The bytes as they pass, checked to be text: a NUL, or bytes that are not UTF-8, mean a
@@ -103,6 +111,11 @@ std::string rowPlace(const std::string& fileName, const ReadRow& row) {
 
 } // namespace
 
+bool blankRow(const StaffRow& row) {
+    return row.name.empty() &&
+           std::all_of(row.texts.begin(), row.texts.end(), [](const std::string& text) { return text.empty(); });
+}
+
 std::string centsText(std::int64_t amount) {
     const std::int64_t whole = std::llabs(amount) / 100;
     const std::int64_t part = std::llabs(amount) % 100;
@@ -140,6 +153,11 @@ CalcSpec withPayPeriod(CalcSpec calculator, const PayPeriod& period) {
         }
     }
     return calculator;
+}
+
+const Caption& netPayCaption() {
+    static const Caption caption{"Net pay", "Netto betaling"};
+    return caption;
 }
 
 const PayOverCaptions& payOverCaptions() {
@@ -243,6 +261,9 @@ std::string totalsText(const StaffList& list, const StaffTotals& totals, std::si
     for (std::size_t i = 0; i < calc.outputs.size(); ++i) {
         text += calc.outputs[i] + " " + centsText(totals.outputCents[i]) + "\n";
     }
+    if (totals.paid) {
+        text += std::string(netPayColumn) + " " + centsText(totals.netCents) + "\n";
+    }
     if (totals.period) {
         text += "paidOver.paye " + centsText(totals.payeCents) + "\npaidOver.uif " + centsText(totals.uifCents) +
                 "\npaidOver.sdl " + centsText(totals.sdlCents) + "\npaidOver.total " +
@@ -265,7 +286,14 @@ InputRow StaffList::inputRow(const StaffRow& row) const {
 }
 
 void StaffList::compute(StaffRow& row) const {
-    row.figures = runRow(m_calculator, inputRow(row));
+    const InputRow cells = inputRow(row);
+    row.figures = runRow(m_calculator, cells);
+    row.netCents.reset();
+    if (!row.figures.error && m_calculator.payslip) {
+        if (const std::optional<Payslip> slip = payslipRow(m_calculator, cells)) {
+            row.netCents = slip->netCents();
+        }
+    }
 }
 
 std::optional<Printout> StaffList::printout(std::size_t row, PrintLanguage language) const {
@@ -290,6 +318,38 @@ std::string StaffList::shownDefault(std::size_t input) const {
         }
     }
     return given.defaultText;
+}
+
+std::optional<RowPeriod> StaffList::rowPeriod(const StaffRow& row) const {
+    const std::size_t start = findInput(m_calculator, "startDate");
+    const std::size_t end = findInput(m_calculator, "endDate");
+    if (start == m_calculator.inputs.size() || end == m_calculator.inputs.size()) {
+        return m_payPeriod ? std::optional<RowPeriod>(RowPeriod{*m_payPeriod, true, 0, 0}) : std::nullopt;
+    }
+    const auto given = [this, &row](std::size_t input) {
+        return row.texts.at(input).empty() ? shownDefault(input) : row.texts[input];
+    };
+    const std::optional<int> first = parseDayNumber(given(start));
+    const std::optional<int> last = parseDayNumber(given(end));
+    if (!first || !last) {
+        return std::nullopt;
+    }
+    // The same day counts as the month's calculation scales by.
+    const PeriodParameters days = monthParameters(*first, *last);
+    const bool own = !row.texts[start].empty() || !row.texts[end].empty();
+    return RowPeriod{{*first, *last}, own || m_payPeriod.has_value(), days.daysWorked, days.daysInMonth};
+}
+
+std::size_t StaffList::withoutPeriod(const RowChoice& rows) const {
+    std::size_t count = 0;
+    for (const std::size_t index : chosenRows(*this, rows)) {
+        const StaffRow& row = m_rows.at(index);
+        if (!blankRow(row) && !row.figures.error) {
+            const std::optional<RowPeriod> period = rowPeriod(row);
+            count += period && period->chosen ? 0 : 1;
+        }
+    }
+    return count;
 }
 
 void StaffList::setPayPeriod(std::optional<PayPeriod> period) {
@@ -472,8 +532,14 @@ std::string StaffList::resultsCsv() const {
     for (const std::string& output : m_calculator.outputs) {
         out += ',' + output;
     }
+    if (paid()) {
+        out += ',' + std::string(netPayColumn);
+    }
     out += ",error\n";
     for (const StaffRow& row : m_rows) {
+        if (blankRow(row)) {
+            continue;
+        }
         appendCsvNameCell(out, row.name);
         for (const std::string& text : row.texts) {
             out += ',';
@@ -484,6 +550,12 @@ std::string StaffList::resultsCsv() const {
             // In cents, as the table shows them and the totals add them, so a spreadsheet's sum agrees.
             if (!row.figures.error) {
                 out += centsText(shownCents(row.figures.values[i]));
+            }
+        }
+        if (paid()) {
+            out += ',';
+            if (row.netCents) {
+                out += centsText(*row.netCents);
             }
         }
         out += ',';
@@ -500,6 +572,16 @@ std::string StaffList::resultsCsv() const {
 bool StaffList::moneyInput(std::size_t input) const {
     const InputSpec& given = m_calculator.inputs.at(input);
     return given.kind == InputKind::Number && !countOrRate(given.name);
+}
+
+bool StaffList::paidInput(std::size_t input) const {
+    return moneyInput(input) && !notPaid(m_calculator.inputs[input].name);
+}
+
+bool StaffList::paidOutput(std::size_t output) const {
+    const std::string& name = m_calculator.outputs.at(output);
+    // The taxable travel allowance as printed is the same allowance, rounded for the printout.
+    return !notPaid(name) && name != "taxableTravelShown";
 }
 
 bool StaffList::period() const {
@@ -526,7 +608,15 @@ StaffTotals StaffList::startTotals() const {
     return totals;
 }
 
+std::size_t StaffList::employees() const {
+    return static_cast<std::size_t>(m_rows.size() - std::count_if(m_rows.begin(), m_rows.end(), blankRow));
+}
+
 void StaffList::addToTotals(StaffTotals& totals, const StaffRow& row) const {
+    if (blankRow(row)) {
+        ++totals.blank;
+        return;
+    }
     if (row.figures.error) {
         ++totals.refused;
         return;
@@ -542,9 +632,11 @@ void StaffList::addToTotals(StaffTotals& totals, const StaffRow& row) const {
     for (std::size_t i = 0; i < row.figures.values.size(); ++i) {
         totals.outputCents[i] += shownCents(row.figures.values[i]);
     }
+    totals.netCents += row.netCents.value_or(0);
 }
 
 void StaffList::finishTotals(StaffTotals& totals) const {
+    totals.paid = paid();
     totals.period = period();
     if (totals.period) {
         const auto total = [this, &totals](const char* name) {

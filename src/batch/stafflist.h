@@ -19,7 +19,14 @@ struct StaffRow {
     std::string name;
     std::vector<std::string> texts; // one per calculator input
     Figures figures;
+    // The payslip's net pay, for a computed row of a calculator that pays; taken from the payslip so
+    // that the list, its totals and its exports never differ from what the slip says.
+    std::optional<std::int64_t> netCents;
 };
+
+// A row with neither a name nor an input: no employee (a row added by mistake), so never counted,
+// totalled or printed.
+bool blankRow(const StaffRow& row);
 
 // Sums in whole cents, so a total is the same however the rows are ordered.
 struct StaffTotals {
@@ -27,6 +34,10 @@ struct StaffTotals {
     std::vector<std::int64_t> outputCents; // per output
     std::size_t valid = 0;
     std::size_t refused = 0;
+    std::size_t blank = 0; // rows that are no employee, left out of everything else
+    // What the employees are paid, by their payslips; for a calculator that pays.
+    bool paid = false;
+    std::int64_t netCents = 0;
     // The employer's figures for a period calculator: what is paid over.
     bool period = false;
     std::int64_t payeCents = 0;
@@ -37,6 +48,17 @@ struct StaffTotals {
 
 // The rows an action takes, as indices into the list in list order; nothing means every row.
 using RowChoice = std::optional<std::vector<std::size_t>>;
+
+// The period a row's figures are worked on, as its payslip states it.
+struct RowPeriod {
+    PayPeriod period;
+    // The row's own dates or the list's period; else the dates the calculator takes by default.
+    bool chosen = false;
+    // For a month: the days worked and the days of the month, 0 for other calculators.
+    int daysWorked = 0;
+    int daysInMonth = 0;
+    bool partMonth() const { return daysWorked > 0 && daysWorked < daysInMonth; }
+};
 
 // Rows counted from 1 as "2,5-7", read before the list's length is known: the ranges as given.
 struct RowRange {
@@ -58,6 +80,11 @@ RowChoice parseRowList(std::string_view text, std::size_t rows, std::string& pro
 // The calculator with the period's dates as the defaults of its date inputs, as a row read from a
 // list with that period takes them.
 CalcSpec withPayPeriod(CalcSpec calculator, const PayPeriod& period);
+
+// The net pay as the results and the totals name it, and as the payslip, the table and the totals
+// page caption it.
+inline constexpr std::string_view netPayColumn = "netPay";
+const Caption& netPayCaption();
 
 // What the employer pays over, as the window's totals and the totals page name it.
 struct PayOverCaptions {
@@ -115,6 +142,12 @@ public:
     const std::optional<PayPeriod>& payPeriod() const { return m_payPeriod; }
     // What an input's empty cell takes: the pay period's date for a date input, else the default.
     std::string shownDefault(std::size_t input) const;
+    // The period the row's figures are worked on: its own dates, else the list's period, else the
+    // calculator's default dates; nothing when neither the row nor the list gives one and the
+    // calculator takes no dates, or the row's dates cannot be read.
+    std::optional<RowPeriod> rowPeriod(const StaffRow& row) const;
+    // The employees among `rows` that are computed but have no period chosen for them.
+    std::size_t withoutPeriod(const RowChoice& rows = std::nullopt) const;
 
     // A row's payslip, from the same calculation as its figures; nothing for a refused row or a
     // calculator that pays no one.
@@ -129,8 +162,16 @@ public:
     void finishTotals(StaffTotals& totals) const;
     // Whether an input is an amount of money, summed with the outputs.
     bool moneyInput(std::size_t input) const;
+    // Whether a total of the input or output is money paid, as the window's totals and the totals
+    // page show them: not a limit, a base, a value, nor a figure shown twice.
+    bool paidInput(std::size_t input) const;
+    bool paidOutput(std::size_t output) const;
     // A period calculator's employer figures, when the calculator has them.
     bool period() const;
+    // Whether its rows have payslips, so a net pay.
+    bool paid() const { return static_cast<bool>(m_calculator.payslip); }
+    // The rows that are employees: every row but the blank ones.
+    std::size_t employees() const;
 
 private:
     std::optional<StaffLoadError> readRows(ByteSource& source, const std::string& fileName, std::vector<bool>& named,

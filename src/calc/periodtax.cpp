@@ -311,13 +311,13 @@ void appendDeductions(PrintRecord& record, const PeriodTaxInput& in, PrintLangua
 }
 
 // The tax and the contributions; the contributions as their two-decimal result fields show them.
-void appendResults(PrintRecord& record, const PeriodTaxResult& result, PrintLanguage language,
-                   const char* englishTotal) {
+void appendResults(PrintRecord& record, const PeriodTaxResult& result, PrintLanguage language) {
     const auto t = [language](const char* english, const char* afrikaans) {
         return inLanguage(language, english, afrikaans);
     };
     record.insert(record.end(), {
-                                    {"Total", t(englishTotal, "Total")},
+                                    // The tax deducted, named as the window names it.
+                                    {"Total", t("Tax deduction", "Total")},
                                     {"TotalNum", result.periodTax},
                                     {"UIFEMPE", t("U.I.F. contribution employee", "U.I.F. bydrae werknemer")},
                                     {"UIFEMPENum", shownAmount(result.uifEmployee)},
@@ -668,7 +668,7 @@ PrintRecord monthlyPrintRecord(const PeriodTaxInput& in, const PeriodTaxResult& 
                                 });
     appendDeductions(record, in, language);
     appendTaxDates(record, startDay, endDay, language);
-    appendResults(record, result, language, "Total");
+    appendResults(record, result, language);
     return record;
 }
 
@@ -693,7 +693,7 @@ PrintRecord weeklyPrintRecord(const PeriodTaxInput& in, const PeriodTaxResult& r
                                     {"EDate", t("This work week", "Hierdie werk week")},
                                     {"EDateNum", thisWeek},
                                 });
-    appendResults(record, result, language, "Total");
+    appendResults(record, result, language);
     return record;
 }
 
@@ -708,7 +708,7 @@ PrintRecord dailyPrintRecord(const PeriodTaxInput& in, const PeriodTaxResult& re
                                     {"RecBefNum", in.travelAllowance},
                                 });
     appendDeductions(record, in, language);
-    appendResults(record, result, language, "Tax deduction");
+    appendResults(record, result, language);
     return record;
 }
 

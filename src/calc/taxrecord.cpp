@@ -32,7 +32,7 @@ void appendTaxDeductions(PrintRecord& record, const TaxRecordDeductions& deducti
     record.insert(record.end(), {
                                     {"Bonus", t("Bonus", "Bonus")},
                                     {"BonusNum", deductions.bonus},
-                                    {"MedExp", t("Medical expenses", "Mediese onkoste")},
+                                    {"MedExp", t("Medical expenses for tax", "Mediese onkoste vir belasting")},
                                     {"MedExpNum", deductions.medical},
                                     {"PenCont", t("Allowable pension contributions", "Toelaatbare pension bydrae")},
                                     {"PenContNum", deductions.pension},

@@ -100,12 +100,6 @@ std::optional<FileStamp> stampOf(const QString& path) {
                      static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
 }
 
-// A row with no name and no input: a CSV file cannot hold it (a blank line is no row).
-bool isEmptyRow(const batch::StaffRow& row) {
-    return row.name.empty() &&
-           std::all_of(row.texts.begin(), row.texts.end(), [](const std::string& text) { return text.empty(); });
-}
-
 } // namespace
 
 QString refusalText(const batch::RowError& error) {
@@ -149,10 +143,10 @@ void StaffListModel::applyText(int row, int column, const std::string& text) {
     const auto at = static_cast<std::size_t>(row);
     if (column == nameColumn()) {
         m_list.setName(at, text);
-        Q_EMIT headerDataChanged(Qt::Vertical, row, row);
     } else {
         m_list.setText(at, static_cast<std::size_t>(column - 1), text);
     }
+    Q_EMIT headerDataChanged(Qt::Vertical, row, row); // the days of a part month
     Q_EMIT dataChanged(index(row, 0), index(row, reasonColumn()));
     Q_EMIT changed();
 }
@@ -180,6 +174,7 @@ void StaffListModel::applyPeriod(const std::optional<batch::PayPeriod>& period) 
     m_list.setPayPeriod(period);
     if (rowCount() > 0) {
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, reasonColumn()));
+        Q_EMIT headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
     }
     Q_EMIT changed();
 }
@@ -360,12 +355,12 @@ bool StaffListModel::changedOnDisk() const {
 }
 
 std::size_t StaffListModel::emptyRows() const {
-    return static_cast<std::size_t>(std::count_if(m_list.rows().begin(), m_list.rows().end(), isEmptyRow));
+    return static_cast<std::size_t>(std::count_if(m_list.rows().begin(), m_list.rows().end(), batch::blankRow));
 }
 
 void StaffListModel::removeEmptyRows() {
     for (int row = rowCount() - 1; row >= 0; --row) {
-        if (isEmptyRow(m_list.rows()[static_cast<std::size_t>(row)])) {
+        if (batch::blankRow(m_list.rows()[static_cast<std::size_t>(row)])) {
             removeRows(row, 1);
         }
     }
@@ -375,8 +370,12 @@ int StaffListModel::outputColumn(std::size_t output) const {
     return 1 + static_cast<int>(m_list.calculator().inputs.size() + output);
 }
 
+int StaffListModel::netPayColumn() const {
+    return m_list.paid() ? outputColumn(m_list.calculator().outputs.size()) : -1;
+}
+
 int StaffListModel::reasonColumn() const {
-    return outputColumn(m_list.calculator().outputs.size());
+    return outputColumn(m_list.calculator().outputs.size()) + (m_list.paid() ? 1 : 0);
 }
 
 int StaffListModel::rowCount(const QModelIndex& parent) const {
@@ -433,6 +432,21 @@ QVariant StaffListModel::data(const QModelIndex& index, int role) const {
             return {};
         }
     }
+    if (column == netPayColumn()) {
+        if (!row.netCents) {
+            return {};
+        }
+        switch (role) {
+        case Qt::DisplayRole:
+            return moneyText(*row.netCents);
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        case sortRole:
+            return static_cast<qlonglong>(*row.netCents);
+        default:
+            return {};
+        }
+    }
     if (column < reasonColumn()) {
         if (row.figures.error) {
             return {};
@@ -460,22 +474,35 @@ QVariant StaffListModel::headerData(int section, Qt::Orientation orientation, in
     if (role == Qt::ToolTipRole && orientation == Qt::Horizontal && section > nameColumn() &&
         section < outputColumn(0)) {
         // The caption heads the column; the file's header names the input.
-        return QStringLiteral("In the file: %1").arg(fromUtf8(calc.inputs[static_cast<std::size_t>(section - 1)].name));
+        const auto input = static_cast<std::size_t>(section - 1);
+        QString tip = QStringLiteral("In the file: %1").arg(fromUtf8(calc.inputs[input].name));
+        if (m_list.moneyInput(input) && batch::findInput(calc, "startDate") < calc.inputs.size()) {
+            tip += QStringLiteral("\nFor a part month: the amount earned in the days worked, not the month's rate.");
+        }
+        return tip;
     }
     if (role != Qt::DisplayRole) {
         return {};
     }
     if (orientation == Qt::Vertical) {
-        // The row header stays in view while the figures scroll, so it names the employee too.
+        // A part month's days beside its row, so its amounts are read as those of the days worked.
         const auto row = static_cast<std::size_t>(section);
-        const QString name = row < m_list.size() ? QString::fromStdString(m_list.rows()[row].name) : QString();
-        return name.isEmpty() ? QString::number(section + 1) : QStringLiteral("%1  %2").arg(section + 1).arg(name);
+        const std::optional<batch::RowPeriod> period =
+            row < m_list.size() ? m_list.rowPeriod(m_list.rows()[row]) : std::nullopt;
+        return period && period->partMonth() ? QStringLiteral("%1  (%2 of %3 days)")
+                                                   .arg(section + 1)
+                                                   .arg(period->daysWorked)
+                                                   .arg(period->daysInMonth)
+                                             : QString::number(section + 1);
     }
     if (section == nameColumn()) {
         return QStringLiteral("Name");
     }
     if (section < outputColumn(0)) {
         return fromUtf8(batch::inputCaption(calc, static_cast<std::size_t>(section - 1), PrintLanguage::English));
+    }
+    if (section == netPayColumn()) {
+        return fromUtf8(batch::netPayCaption().english);
     }
     if (section < reasonColumn()) {
         return fromUtf8(

@@ -74,6 +74,8 @@ public:
     int nameColumn() const { return 0; }
     int inputColumn(std::size_t input) const { return 1 + static_cast<int>(input); }
     int outputColumn(std::size_t output) const;
+    // The payslip's net pay, for a calculator that pays; -1 for the others.
+    int netPayColumn() const;
     int reasonColumn() const;
 
     int rowCount(const QModelIndex& parent = {}) const override;

@@ -136,6 +136,11 @@ QString periodLine(const std::optional<batch::PayPeriod>& period, PrintLanguage 
              QString::fromStdString(batch::periodText(*period, language)).toHtmlEscaped());
 }
 
+QString periodLine(const batch::RowPeriod& period, PrintLanguage language) {
+    return QStringLiteral("<p>%1: <b>%2</b></p>")
+        .arg(text(language, "Pay period", "Betaaltydperk"), rowPeriodText(period, language).toHtmlEscaped());
+}
+
 // How many rows of how many a totals page adds up, when not all.
 struct ChosenRows {
     std::size_t chosen = 0;
@@ -204,12 +209,17 @@ QString totalsPage(const batch::StaffList& list, const batch::StaffTotals& total
                 .arg(totals.refused);
     html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">");
     for (std::size_t i = 0; i < calc.inputs.size(); ++i) {
-        if (list.moneyInput(i)) {
+        if (list.paidInput(i)) {
             html += amountRow(QString::fromStdString(batch::inputCaption(calc, i, language)), totals.inputCents[i]);
         }
     }
     for (std::size_t i = 0; i < calc.outputs.size(); ++i) {
-        html += amountRow(QString::fromStdString(batch::outputCaption(calc, i, language)), totals.outputCents[i]);
+        if (list.paidOutput(i)) {
+            html += amountRow(QString::fromStdString(batch::outputCaption(calc, i, language)), totals.outputCents[i]);
+        }
+    }
+    if (totals.paid) {
+        html += amountRow(QString::fromStdString(batch::netPayCaption().in(language)), totals.netCents, true);
     }
     html += QStringLiteral("</table>");
     if (totals.period) {
@@ -291,15 +301,16 @@ StaffPdfOutcome writePdfFile(const QString& pdfPath, const batch::OutputRules& r
     return outcome;
 }
 
-// The calculator's own printout with the list's pay period stated above it.
-QString withPeriod(const QString& page, const std::optional<batch::PayPeriod>& period, PrintLanguage language) {
-    if (!period) {
+// The calculator's own printout with the period its figures were worked on stated above it, when
+// the row or the list chose one.
+QString withPeriod(const QString& page, const std::optional<batch::RowPeriod>& period, PrintLanguage language) {
+    if (!period || !period->chosen) {
         return page;
     }
     QString html = page;
     const qsizetype body = html.indexOf(QStringLiteral("<body"));
     const qsizetype at = body < 0 ? 0 : html.indexOf(QLatin1Char('>'), body) + 1;
-    return html.insert(at, periodLine(period, language));
+    return html.insert(at, periodLine(*period, language));
 }
 
 QString detailRow(const QString& label, const QString& value) {
@@ -351,7 +362,7 @@ StaffPdfOutcome writePdf(const PdfRun& run, PrintLanguage language, const QStrin
             ++chosen;
             run.calculator.addToTotals(totals, row);
             const std::optional<batch::Printout> printout =
-                stopped ? std::nullopt : run.calculator.printout(row, language);
+                stopped || batch::blankRow(row) ? std::nullopt : run.calculator.printout(row, language);
             if (!printout) {
                 return;
             }
@@ -362,7 +373,7 @@ StaffPdfOutcome writePdf(const PdfRun& run, PrintLanguage language, const QStrin
                 return;
             }
             pages.add(withPeriod(withPrintoutChart(report->toHtml(record, language), *printout, language),
-                                 run.calculator.payPeriod(), language));
+                                 run.calculator.rowPeriod(row), language));
             ++outcome.printed;
             if (run.progress && !run.progress(outcome.printed, run.expected)) {
                 cancelled = true;
@@ -422,6 +433,9 @@ StaffPdfOutcome writePayslips(const PdfRun& run, PrintLanguage language, const E
             if (run.ranges && !batch::inRowRanges(*run.ranges, number)) {
                 return;
             }
+            if (batch::blankRow(row)) {
+                return; // no employee
+            }
             if (row.figures.error) {
                 ++outcome.refused;
                 return;
@@ -430,8 +444,8 @@ StaffPdfOutcome writePayslips(const PdfRun& run, PrintLanguage language, const E
             if (!slip) {
                 return;
             }
-            pages.add(
-                payslipHtml(*slip, QString::fromStdString(row.name), employer, run.calculator.payPeriod(), language));
+            pages.add(payslipHtml(*slip, QString::fromStdString(row.name), employer, run.calculator.rowPeriod(row),
+                                  language));
             ++outcome.printed;
             if (run.progress && !run.progress(outcome.printed, run.expected)) {
                 cancelled = true;
@@ -464,8 +478,18 @@ QString nothingToPrintText() {
     return QStringLiteral("There is no computed row to print: add an employee or correct the refused rows.");
 }
 
+QString rowPeriodText(const batch::RowPeriod& period, PrintLanguage language) {
+    QString shown = QString::fromStdString(batch::periodText(period.period, language));
+    if (period.partMonth()) {
+        shown += text(language, " (%1 of %2 days worked)", " (%1 van %2 dae gewerk)")
+                     .arg(period.daysWorked)
+                     .arg(period.daysInMonth);
+    }
+    return shown;
+}
+
 QString payslipHtml(const batch::Payslip& slip, const QString& employee, const EmployerDetails& employer,
-                    const std::optional<batch::PayPeriod>& period, PrintLanguage language) {
+                    const std::optional<batch::RowPeriod>& period, PrintLanguage language) {
     QString html = QStringLiteral("<html><body style=\"font-family: sans-serif; font-size: 11pt;\">");
     html += QStringLiteral("<h2 align=\"center\">%1</h2>").arg(text(language, "Payslip", "Betaalstrokie"));
     html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">");
@@ -475,8 +499,7 @@ QString payslipHtml(const batch::Payslip& slip, const QString& employee, const E
     html += detailRow(text(language, "SDL reference number", "VH-verwysingsnommer"), employer.sdlReference);
     html += detailRow(text(language, "Employee", "Werknemer"), employee);
     if (period) {
-        html += detailRow(text(language, "Pay period", "Betaaltydperk"),
-                          QString::fromStdString(batch::periodText(*period, language)));
+        html += detailRow(text(language, "Pay period", "Betaaltydperk"), rowPeriodText(*period, language));
     }
     html += QStringLiteral("</table>");
     html += linesTable(text(language, "Earnings", "Verdienste"), slip.earnings,
@@ -484,7 +507,7 @@ QString payslipHtml(const batch::Payslip& slip, const QString& employee, const E
     html += linesTable(text(language, "Deductions", "Aftrekkings"), slip.deductions,
                        text(language, "Total deductions", "Totale aftrekkings"), slip.deductionsCents(), language);
     html += QStringLiteral("<p></p><table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">%1</table>")
-                .arg(amountRow(text(language, "Net pay", "Netto betaling"), slip.netCents(), true));
+                .arg(amountRow(QString::fromStdString(batch::netPayCaption().in(language)), slip.netCents(), true));
     html +=
         linesTable(text(language, "Paid by the employer, not deducted", "Deur die werkgewer betaal, nie afgetrek nie"),
                    slip.employer, {}, 0, language);

@@ -68,10 +68,12 @@ StaffPdfOutcome writePayslipsPdf(const batch::StaffList& calculator, const Staff
                                  const batch::OutputRules& rules,
                                  const std::optional<batch::RowRanges>& rows = std::nullopt);
 
-// A payslip's page: the employer, the employee, the pay period, earnings, deductions, net pay and
-// the employer's own contributions.
+// A payslip's page: the employer, the employee, the period its figures were worked on (with the
+// days worked for a part month), earnings, deductions, net pay and the employer's own contributions.
 QString payslipHtml(const batch::Payslip& slip, const QString& employee, const EmployerDetails& employer,
-                    const std::optional<batch::PayPeriod>& period, PrintLanguage language);
+                    const std::optional<batch::RowPeriod>& period, PrintLanguage language);
+// The period as a payslip states it: "July 2007", "16/07/2007 - 31/07/2007 (16 of 31 days worked)".
+QString rowPeriodText(const batch::RowPeriod& period, PrintLanguage language);
 
 // The record as the print database gives it back after the calculator's Print wrote it, without
 // going through the file: texts as text, amounts as numbers, ages as whole numbers.

@@ -329,18 +329,22 @@ void MDIForm1::cascadeChildren() {
 int MDIForm1::windowsHoldingWork() const {
     int holding = 0;
     for (const CalculatorEntry& entry : m_calculators) {
-        QWidget* window = findCalculator(entry.windowName);
-        if (const auto* calculator = qobject_cast<const CalculatorWindow*>(window)) {
+        if (const auto* calculator = qobject_cast<const CalculatorWindow*>(findCalculator(entry.windowName))) {
             holding += calculator->holdsFigures() ? 1 : 0;
-        } else if (const auto* staff = qobject_cast<const frmStaffList*>(window)) {
-            holding += staff->hasUnsavedWork() ? 1 : 0;
         }
     }
     return holding;
 }
 
 void MDIForm1::initialiseAll() {
-    // One question for all of them; the staff list then closes without asking again.
+    // A staff list with unsaved changes is asked about as closing it is: Save, Discard or Cancel.
+    auto* staff = qobject_cast<frmStaffList*>(findCalculator(QStringLiteral("frmStaffList")));
+    if (staff != nullptr && staff->hasUnsavedWork() &&
+        !staff->mayDiscard(QStringLiteral("Initialise All closes the staff list, which has changes that are not "
+                                          "saved. Save them?"))) {
+        return;
+    }
+    // One question for the calculators' figures, which cannot be saved.
     if (const int holding = windowsHoldingWork(); holding > 0) {
         const QString text = QStringLiteral("Initialise All closes %1 %2 with figures in them. Go on?")
                                  .arg(holding)
@@ -348,9 +352,9 @@ void MDIForm1::initialiseAll() {
         if (!m_context.messages.ask(this, applicationTitle(), text)) {
             return;
         }
-        if (auto* staff = qobject_cast<frmStaffList*>(findCalculator(QStringLiteral("frmStaffList")))) {
-            staff->discardOnClose();
-        }
+    }
+    if (staff != nullptr) {
+        staff->discardOnClose(); // saved or given up above
     }
     {
         const WaitCursor hourglass;

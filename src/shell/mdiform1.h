@@ -63,7 +63,7 @@ private:
     void placeAtFirstRun();
     // Brings the framed window, title bar and borders included, inside the screen's available area.
     void fitFrameOnScreen();
-    // Open calculators with typed figures, and the staff list with unsaved edits.
+    // Open calculators with typed figures; the staff list is asked about on its own.
     int windowsHoldingWork() const;
     void keepInside(QMdiSubWindow* child) const;
     static void focusFirstField(QWidget* calculator);

@@ -33,7 +33,14 @@ void placeBesideCalculator(QWidget* panel, const QWidget* text) {
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1366, 768);
     const QSize size(std::min(520, available.width() / 2), std::min(std::max(frame.height(), 360), available.height()));
     const int narrowest = std::max(panel->minimumSizeHint().width(), text->fontMetrics().averageCharWidth() * 40);
-    panel->setGeometry(besideHostWindow(calculator, size, narrowest, available));
+    const QRect place = besideHostWindow(calculator, size, narrowest, available);
+    // The place is for the frame, title bar included, as the calculator's own frame is measured: placed
+    // as the window's inside, its title bar would stand above the calculator's, over the main menu.
+    // Not yet shown, the panel has no frame of its own; the main window's is what it will get.
+    const QWidget* main = calculator->window();
+    const QSize decoration = main->frameGeometry().size() - main->geometry().size();
+    panel->resize(place.size() - decoration);
+    panel->move(place.topLeft());
 }
 
 QString nothingCalculatedYet(PrintLanguage language) {

@@ -294,7 +294,7 @@ constexpr ExpectedField head[] = {
 constexpr ExpectedField deductions[] = {
     {"Bonus", "Bonus", "Bonus"},
     {"BonusNum", nullptr, nullptr},
-    {"MedExp", "Medical expenses", "Mediese onkoste"},
+    {"MedExp", "Medical expenses for tax", "Mediese onkoste vir belasting"},
     {"MedExpNum", nullptr, nullptr},
     {"PenCont", "Allowable pension contributions", "Toelaatbare pension bydrae"},
     {"PenContNum", nullptr, nullptr},
@@ -394,7 +394,7 @@ TEST_P(PeriodPrintRecord, Monthly) {
                                                  {"SDateNum", "15/03/2007", "15/03/2007"},
                                                  {"EDate", "End date", "Eind datum"},
                                                  {"EDateNum", "31/03/2007", "31/03/2007"}}),
-                            {"Total", "Total", "Total"}, "Monthly Check", "Maandelikse Inkomste"),
+                            {"Total", "Tax deduction", "Total"}, "Monthly Check", "Maandelikse Inkomste"),
                    language);
     expectNumbers(record);
     EXPECT_EQ(std::get<double>(valueOf(record, "TravOne")), 1001);
@@ -414,7 +414,7 @@ TEST_P(PeriodPrintRecord, Weekly) {
                                                  {"SDateNum", " 5", " 5"},
                                                  {"EDate", "This work week", "Hierdie werk week"},
                                                  {"EDateNum", " 3", nullptr}}),
-                            {"Total", "Total", "Total"}, "Weekly Check", "Weeklikse Inkomste"),
+                            {"Total", "Tax deduction", "Total"}, "Weekly Check", "Weeklikse Inkomste"),
                    language);
     expectNumbers(record);
     EXPECT_EQ(std::get<double>(valueOf(record, "RecBefNum")), 1001);

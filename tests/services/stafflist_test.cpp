@@ -150,11 +150,12 @@ private Q_SLOTS:
         QCOMPARE(after.refused, 1u);
         QCOMPARE(after.payeCents, before.payeCents - 75900);
 
-        // The row header, which stays in view while the figures scroll, names the employee.
+        // The name shows once, in its column; the row header numbers the row (and a part month's days,
+        // which an edit of the dates changes).
         QSignalSpy headerChanged(&model, &QAbstractItemModel::headerDataChanged);
         QVERIFY(model.setData(model.index(2, model.nameColumn()), QStringLiteral("Naledi Dube"), Qt::EditRole));
         QCOMPARE(headerChanged.count(), 1);
-        QCOMPARE(model.headerData(2, Qt::Vertical, Qt::DisplayRole).toString(), QStringLiteral("3  Naledi Dube"));
+        QCOMPARE(model.headerData(2, Qt::Vertical, Qt::DisplayRole).toString(), QStringLiteral("3"));
         QCOMPARE(model.data(model.index(2, model.reasonColumn()), Qt::DisplayRole).toString(),
                  QStringLiteral("salary: not a number: \"abc\""));
         // The text stays as typed, to be corrected.
@@ -345,9 +346,67 @@ private Q_SLOTS:
         QCOMPARE(slip->earningsCents(), earnings);
         QCOMPARE(slip->deductionsCents(), deductions);
         QCOMPARE(slip->netCents(), earnings - deductions);
+        // The table's net pay is the slip's.
+        QCOMPARE(model.data(model.index(0, model.netPayColumn()), Qt::DisplayRole).toString(),
+                 moneyText(slip->netCents()));
         QCOMPARE(moneyText(slip->employer[0].cents), shown("uifEmployer"));
         QCOMPARE(moneyText(slip->employer[1].cents), shown("sdl"));
         QCOMPARE(slip->employer[1].caption.afrikaans, std::string("Vaardigheidsheffing"));
+    }
+
+    // A July list: a whole month, a starter on the 16th paid for 16 of 31 days, and a row added by
+    // mistake. Net pay worked by hand: 10 000 - PAYE 1 198.75 - UIF 100.00 = 8 701.25; for the starter
+    // 5 000 is annualised to 116 250, tax 21 187.50 - 7 740 = 13 447.50, a twelfth of it times 16/31
+    // is 578.39, UIF 50.00, so 4 371.61.
+    void aMonthWithAStarterAndABlankRow() {
+        StaffListModel model(calculator("monthly"));
+        const QByteArray csv("name,age,salary,startDate,endDate\n"
+                             "Whole Month,40,10000,,\n"
+                             "Sean O'Neill,40,5000,16/07/2007,31/07/2007\n");
+        QCOMPARE(model.load(write(QStringLiteral("july.csv"), csv), calculator("monthly")), QString());
+        model.setPayPeriod(batch::taxYearMonth(4));
+        QVERIFY(model.insertRows(2, 1)); // added by mistake
+        const batch::StaffList& list = model.list();
+        QCOMPARE(list.size(), std::size_t{3});
+        QCOMPARE(list.employees(), std::size_t{2});
+
+        struct Row {
+            std::int64_t net;
+            int daysWorked;
+            QString header;
+        };
+        const Row rows[] = {{870125, 31, QStringLiteral("1")}, {437161, 16, QStringLiteral("2  (16 of 31 days)")}};
+        for (std::size_t i = 0; i < 2; ++i) {
+            QCOMPARE(list.rows()[i].netCents, std::optional<std::int64_t>(rows[i].net));
+            QCOMPARE(model.data(model.index(static_cast<int>(i), model.netPayColumn()), Qt::DisplayRole).toString(),
+                     moneyText(rows[i].net));
+            const std::optional<batch::RowPeriod> period = list.rowPeriod(list.rows()[i]);
+            QVERIFY(period && period->chosen);
+            QCOMPARE(period->daysWorked, rows[i].daysWorked);
+            QCOMPARE(period->daysInMonth, 31);
+            QCOMPARE(model.headerData(static_cast<int>(i), Qt::Vertical, Qt::DisplayRole).toString(), rows[i].header);
+        }
+
+        const batch::StaffTotals totals = list.totals();
+        QCOMPARE(totals.valid, std::size_t{2});
+        QCOMPARE(totals.refused, std::size_t{0});
+        QCOMPARE(totals.blank, std::size_t{1});
+        QCOMPARE(totals.netCents, std::int64_t{870125 + 437161});
+        QCOMPARE(totals.inputCents[inputIndex(list, "salary")], std::int64_t{1500000});
+        const std::string text = batch::totalsText(list);
+        QVERIFY2(text.find("\nnetPay 13072.86\n") != std::string::npos, text.c_str());
+        // The results name each employee once, with the net pay; the blank row is no employee.
+        const std::string results = list.resultsCsv();
+        QCOMPARE(std::count(results.begin(), results.end(), '\n'), std::ptrdiff_t{3});
+        QVERIFY(results.find(",netPay,error\n") != std::string::npos);
+        QVERIFY2(results.find(",8701.25,\n") != std::string::npos, results.c_str());
+        QVERIFY2(results.find(",4371.61,\n") != std::string::npos, results.c_str());
+        // Without a period the whole-month row falls back on the calculator's dates: none chosen.
+        model.setPayPeriod(std::nullopt);
+        QCOMPARE(list.withoutPeriod(), std::size_t{1});
+        QVERIFY(!list.rowPeriod(list.rows()[0])->chosen);
+        QVERIFY(list.rowPeriod(list.rows()[1])->chosen);
+        QVERIFY(!batch::StaffList(calculator("weekly")).rowPeriod(list.rows()[2]));
     }
 
     // Each step undone gives back the list before it, redone the list after it, and the list is

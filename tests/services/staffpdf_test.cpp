@@ -301,6 +301,105 @@ private Q_SLOTS:
         }
     }
 
+    // A totals page captions every line from the catalogue and adds up only money that is paid: no
+    // input names, no sum of limits, no figure twice.
+    void totalsPageAddsOnlyMoneyPaid_data() {
+        QTest::addColumn<QString>("calculator");
+        QTest::addColumn<QString>("csv");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("absent");
+        QTest::addRow("net to gross") << QStringLiteral("net-to-gross")
+                                      << QStringLiteral("name,age,netRequired,otherExpenses0,raRequested\n"
+                                                        "A,40,20000,150,500\nB,35,9000,0,0\n")
+                                      << QStringList{QStringLiteral("Net salary required 29 000.00"),
+                                                     QStringLiteral("Other expenses, line 1 150.00"),
+                                                     QStringLiteral("Gross salary"), QStringLiteral("Skills levy"),
+                                                     QStringLiteral("Total cost to company")}
+                                      << QStringList{QStringLiteral("netRequired"), QStringLiteral("otherExpenses0"),
+                                                     QStringLiteral("skillsLevy"),  QStringLiteral("grossSalary"),
+                                                     QStringLiteral("raLimitA"),    QStringLiteral("R/A limit"),
+                                                     QStringLiteral("R/A base")};
+        QTest::addRow("gross to net") << QStringLiteral("gross-to-net")
+                                      << QStringLiteral("name,age,packageAmount\nA,40,300000\n")
+                                      << QStringList{QStringLiteral("Total package 300 000.00"),
+                                                     QStringLiteral("Net salary (take-home)")}
+                                      << QStringList{QStringLiteral("packageAmount"), QStringLiteral("takeHome"),
+                                                     QStringLiteral("raLimitC"), QStringLiteral("R/A limit")};
+        QTest::addRow("monthly") << QStringLiteral("monthly")
+                                 << QStringLiteral("name,age,salary,travelAllowance\nA,40,10000,1001\n")
+                                 << QStringList{QStringLiteral("Taxable travel allowance 600.60"),
+                                                QStringLiteral("Net pay")}
+                                 << QStringList{QStringLiteral("as printed")};
+    }
+
+    void totalsPageAddsOnlyMoneyPaid() {
+        QFETCH(QString, calculator);
+        QFETCH(QString, csv);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, absent);
+        const batch::StaffList list = listOf(calculator.toStdString(), csv.toStdString());
+        QTextDocument page;
+        page.setHtml(staffTotalsHtml(list, PrintLanguage::English));
+        const QString text = page.toPlainText().simplified();
+        for (const QString& words : shown) {
+            QVERIFY2(text.contains(words), qPrintable(words + QStringLiteral(" not in ") + text));
+        }
+        for (const QString& words : absent) {
+            QVERIFY2(!text.contains(words), qPrintable(words + QStringLiteral(" in ") + text));
+        }
+    }
+
+    // Each payslip states the period its own figures were worked on, a part month with its days; a
+    // blank row gets none, and the totals page adds up the slips' net pay.
+    void payslipsStateEachRowsPeriod_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("month"); // of the list, -1 for none
+        QTest::addColumn<QStringList>("periods");
+        QTest::addRow("July list") << static_cast<int>(PrintLanguage::English) << 4
+                                   << QStringList{QStringLiteral("July 2007"),
+                                                  QStringLiteral("16/07/2007 - 31/07/2007 (16 of 31 days worked)")};
+        QTest::addRow("no list period") << static_cast<int>(PrintLanguage::English) << -1
+                                        << QStringList{
+                                               QStringLiteral("March 2007"),
+                                               QStringLiteral("16/07/2007 - 31/07/2007 (16 of 31 days worked)")};
+        QTest::addRow("Afrikaans") << static_cast<int>(PrintLanguage::Afrikaans) << 4
+                                   << QStringList{QStringLiteral("Julie 2007"),
+                                                  QStringLiteral("16/07/2007 - 31/07/2007 (16 van 31 dae gewerk)")};
+    }
+
+    void payslipsStateEachRowsPeriod() {
+        QFETCH(int, language);
+        QFETCH(int, month);
+        QFETCH(QStringList, periods);
+        batch::StaffList list = listOf("monthly", "name,age,salary,startDate,endDate\n"
+                                                  "Whole Month,40,10000,,\n"
+                                                  "Sean O'Neill,40,5000,16/07/2007,31/07/2007\n");
+        list.insertRows(1, 1); // a blank row, added by mistake
+        if (month >= 0) {
+            list.setPayPeriod(batch::taxYearMonth(month));
+        }
+        const QString pdf = m_dir.filePath(QStringLiteral("slips.pdf"));
+        const StaffPdfOutcome outcome =
+            writePayslipsPdf(list, static_cast<PrintLanguage>(language), EmployerDetails{}, pdf);
+        QVERIFY2(outcome.status == StaffPdfOutcome::Status::Written, qPrintable(outcome.error));
+        QCOMPARE(outcome.printed, std::size_t{2});
+        QStringList pages = test::pdfText(pdf).split(QLatin1Char('\f'));
+        pages.removeAll(QString());
+        QCOMPARE(pages.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            const QString page = pages[i].simplified();
+            QVERIFY2(page.contains(periods[i]), qPrintable(periods[i] + QStringLiteral(" not in ") + page));
+        }
+        // Net pay by hand: 10 000 - 1 198.75 - 100.00 and 5 000 - 578.39 - 50.00.
+        QVERIFY(pages[0].simplified().contains(QStringLiteral("8 701.25")));
+        QVERIFY(pages[1].simplified().contains(QStringLiteral("4 371.61")));
+        QTextDocument totals;
+        totals.setHtml(staffTotalsHtml(list, static_cast<PrintLanguage>(language)));
+        QVERIFY2(totals.toPlainText().contains(QStringLiteral("13 072.86")), qPrintable(totals.toPlainText()));
+        QVERIFY(totals.toPlainText().contains(
+            QString::fromStdString(batch::netPayCaption().in(static_cast<PrintLanguage>(language)))));
+    }
+
     // The totals page and a payslip speak the print language from the calculators' own captions,
     // never the file's input names, and state the pay period.
     void pagesUseCaptionsInTheirLanguage_data() {
@@ -340,7 +439,7 @@ private Q_SLOTS:
             QVERIFY2(!text.contains(QString::fromLatin1(name)), name);
         }
         page.setHtml(payslipHtml(*list.payslip(0), QStringLiteral("Thandi Mokoena"), EmployerDetails{},
-                                 list.payPeriod(), print));
+                                 list.rowPeriod(list.rows()[0]), print));
         const QString slip = page.toPlainText();
         for (const QString& words : slipWords) {
             QVERIFY2(slip.contains(words), qPrintable(words));

@@ -277,6 +277,8 @@ private Q_SLOTS:
         const QRect placed = panel->frameGeometry();
         QVERIFY2(available.contains(placed), "the Explain window runs off the screen");
         QVERIFY2(!placed.intersects(host), "the Explain window covers its calculator");
+        // Its title bar included: higher than the calculator's it would stand over the main menu.
+        QVERIFY2(placed.top() >= host.top(), "the Explain window stands over the main menu");
     }
 
     // A window beside a calculator closes alone with Escape or Ctrl+W: the calculator keeps its

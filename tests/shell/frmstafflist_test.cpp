@@ -6,9 +6,11 @@
 #include "shell/mdiform1.h"
 #include "support/printfixture.h"
 #include "support/testsupport.h"
+#include "widgets/wholenumberfield.h"
 #include "windows/staff/frmstafflist.h"
 
 #include <QAbstractProxyModel>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -209,14 +211,31 @@ private Q_SLOTS:
         QVERIFY2(label(*window, "lblTotals").startsWith(QStringLiteral("Totals of the 1 rows the filter shows: ")),
                  qPrintable(label(*window, "lblTotals")));
         // Pieter's PAYE, UIF both sides and levy.
-        QVERIFY2(label(*window, "lblPayOver").endsWith(QStringLiteral("= <b>10 344.32</b>")),
+        QVERIFY2(label(*window, "lblPayOver").endsWith(QStringLiteral("= <b>10\u00a0344.32</b>")),
+                 qPrintable(label(*window, "lblPayOver")));
+        // ... and the line says they are not the whole list's.
+        QVERIFY2(label(*window, "lblPayOver")
+                     .startsWith(QStringLiteral("<b>Paid over by the employer, the 1 rows the filter shows only:</b>")),
                  qPrintable(label(*window, "lblPayOver")));
 
         m_language = PrintLanguage::English;
         QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdEmployer")), Qt::LeftButton);
         chooser.answer = m_dir.filePath(QStringLiteral("one.pdf"));
+        // The list has no pay period and the rows no dates: asked first, and No prints nothing.
         QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdPrintPayslips")), Qt::LeftButton);
-        QCOMPARE(m_offers.size(), 1);
+        QCOMPARE(m_confirmed,
+                 QStringList{QStringLiteral(
+                     "No pay period is chosen for 1 of the payslips (the list has none and those rows no dates of "
+                     "their own): their figures are worked on March 2007, the dates the calculator starts with. "
+                     "Print them anyway?\n\nChoose No and set the pay period beside the calculator first.")});
+        QVERIFY(chooser.questions.isEmpty());
+        m_confirmAnswer = true;
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdPrintPayslips")), Qt::LeftButton);
+        QCOMPARE(m_offers.size(), 2);
+        QCOMPARE(chooser.questions.size(), 1);
+        QCOMPARE(chooser.questions.first().caption, QStringLiteral("Print payslips to a PDF file"));
+        QCOMPARE(chooser.questions.first().suggested, QFileInfo(QStringLiteral(QV_SAMPLE_LIST)).absolutePath() +
+                                                          QStringLiteral("/staff-sample-payslips.pdf"));
         QCOMPARE(m_offers.last().suggested, RowScope::Filtered);
         QCOMPARE(m_offers.last().filtered, 1);
         QCOMPARE(m_offers.last().all, 6);
@@ -247,6 +266,50 @@ private Q_SLOTS:
         chooser.answer = m_dir.filePath(QStringLiteral("all.pdf"));
         QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdPrintAll")), Qt::LeftButton);
         QCOMPARE(test::pdfText(chooser.answer).count(QStringLiteral("Monthly Check")), 6);
+    }
+
+    // A July list with a starter on the 16th and a row added by mistake: the blank row is no employee,
+    // the starter's days show beside the row and on the payslip, and every slip states its period.
+    void aMonthWithAStarterAndABlankRow() {
+        test::RecordingFileChooser chooser;
+        m_context->context.files = &chooser;
+        const auto window = makeWindow();
+        window->show();
+        QVERIFY(window->openFile(QStringLiteral(QV_SAMPLE_LIST)));
+        auto* period = window->findChild<QComboBox*>(QStringLiteral("cmbPayPeriod"));
+        period->setCurrentIndex(period->findText(QStringLiteral("July 2007")));
+        Q_EMIT period->activated(period->currentIndex());
+        StaffListModel& model = window->model();
+        QVERIFY(model.setData(model.index(2, model.inputColumn(8)), QStringLiteral("16/07/2007"), Qt::EditRole));
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdAddRow")), Qt::LeftButton);
+        window->commitEdit();
+        QCOMPARE(model.rowCount(), 7);
+        QCOMPARE(label(*window, "lblCounts"),
+                 QStringLiteral("6 employees, 6 computed, 1 blank row (no employee) - not saved"));
+        QVERIFY(
+            label(*window, "lblPayOver").startsWith(QStringLiteral("<b>Paid over by the employer, all 6 employees:")));
+        QVERIFY2(label(*window, "lblPartMonths").startsWith(QStringLiteral("Part month (row 3,")),
+                 qPrintable(label(*window, "lblPartMonths")));
+        QCOMPARE(model.headerData(2, Qt::Vertical, Qt::DisplayRole).toString(), QStringLiteral("3  (16 of 31 days)"));
+        // Net pay in the list. Naledi's 7 800 for 16 days by hand: annualised 181 350, tax 37 530 - 7 740
+        // = 29 790, a twelfth times 16/31 is 1 281.29, UIF 78.00, so 6 440.71.
+        QCOMPARE(model.headerData(model.netPayColumn(), Qt::Horizontal, Qt::DisplayRole).toString(),
+                 QStringLiteral("Net pay"));
+        QCOMPARE(model.data(model.index(2, model.netPayColumn()), Qt::DisplayRole).toString(),
+                 QStringLiteral("6 440.71"));
+        QVERIFY(label(*window, "lblTotals").contains(QStringLiteral("Net\u00a0pay")));
+
+        m_language = PrintLanguage::English;
+        chooser.answer = m_dir.filePath(QStringLiteral("july.pdf"));
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdPrintPayslips")), Qt::LeftButton);
+        QVERIFY(m_confirmed.isEmpty()); // every row has a period
+        QCOMPARE(m_offers.last().all, 6);
+        const QString slips = test::pdfText(chooser.answer);
+        QCOMPARE(slips.count(QStringLiteral("Payslip")), 6);
+        QCOMPARE(slips.count(QStringLiteral("July 2007")), 5);
+        QCOMPARE(slips.count(QStringLiteral("16/07/2007 - 31/07/2007 (16 of 31 days worked)")), 1);
+        QCOMPARE(m_context->messages.messages.last().text,
+                 QStringLiteral("6 payslips were written to %1.").arg(chooser.answer));
     }
 
     // Ctrl+Z undoes a delete and an edit in turn, Ctrl+Shift+Z and Ctrl+Y redo; Delete rows asks nothing.
@@ -280,6 +343,47 @@ private Q_SLOTS:
         QCOMPARE(edit->actions().first()->text(), QStringLiteral("&Undo Delete a row"));
     }
 
+    // Add row opens the new row's name for typing, whether clicked, reached by its key or clicked
+    // while the filter has the focus (and hides rows).
+    void addRowIsReadyForTheName() {
+        enum class Way { Click, AccessKey, FromFilter };
+        for (const Way way : {Way::Click, Way::AccessKey, Way::FromFilter}) {
+            const auto window = makeWindow();
+            window->show();
+            window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(window.get()));
+            QVERIFY(window->openFile(QStringLiteral(QV_SAMPLE_LIST)));
+            auto* add = window->findChild<QPushButton*>(QStringLiteral("cmdAddRow"));
+            auto* filter = window->findChild<QLineEdit*>(QStringLiteral("txtFilter"));
+            const int month = window->findChild<QComboBox*>(QStringLiteral("cmbPayPeriod"))->currentIndex();
+            switch (way) {
+            case Way::Click:
+                QTest::mouseClick(add, Qt::LeftButton);
+                break;
+            case Way::AccessKey:
+                QTest::keyClick(window.get(), Qt::Key_D, Qt::AltModifier);
+                break;
+            case Way::FromFilter:
+                filter->setFocus();
+                QTest::keyClicks(filter, QStringLiteral("van"));
+                QTest::mouseClick(add, Qt::LeftButton);
+                break;
+            }
+            // An access key clicks its button a moment later, as the button shows itself pressed.
+            auto* table = window->findChild<QTableView*>(QStringLiteral("tblStaff"));
+            QTRY_VERIFY(QApplication::focusWidget() != nullptr &&
+                        QApplication::focusWidget()->parentWidget() == table->viewport());
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Sean O'Neill"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            // The delegate commits on Enter once the events are handled.
+            QTRY_VERIFY2(window->model().list().rows().back().name == "Sean O'Neill",
+                         QByteArray::number(static_cast<int>(way)).constData());
+            QCOMPARE(window->model().rowCount(), 7);
+            QVERIFY(filter->text().isEmpty());
+            QCOMPARE(window->findChild<QComboBox*>(QStringLiteral("cmbPayPeriod"))->currentIndex(), month);
+        }
+    }
+
     // The month chosen for the list shows in every row without dates and comes back with the file.
     void payPeriodIsChosenAndRestored() {
         QFile::remove(m_savePath);
@@ -311,19 +415,23 @@ private Q_SLOTS:
         window->show();
         QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdOpen")), Qt::LeftButton);
         QCOMPARE(window->model().rowCount(), 6);
-        QCOMPARE(label(*window, "lblPayOver"),
-                 QStringLiteral("<b>Paid over by the employer:</b> PAYE (tax deductions) 36 939.76 + UIF (employee and "
-                                "employer) 1 166.96 + Skills levy 1 508.01 = <b>39 614.73</b>"));
-        QVERIFY2(label(*window, "lblTotals").contains(QStringLiteral("Remuneration/salary\u00a0131\u00a0700.00")),
+        QCOMPARE(
+            label(*window, "lblPayOver"),
+            QStringLiteral("<b>Paid over by the employer, all 6 employees:</b> PAYE (tax deductions) 36\u00a0939.76 + "
+                           "UIF (employee and employer) 1\u00a0166.96 + Skills levy 1\u00a0508.01 = "
+                           "<b>39\u00a0614.73</b>"));
+        QVERIFY2(label(*window, "lblTotals").contains(QStringLiteral("Remuneration/\u2060salary\u00a0131\u00a0700.00")),
                  qPrintable(label(*window, "lblTotals")));
 
         // One salary changed through the table: Naledi now earns what Sipho does.
         auto* table = window->findChild<QTableView*>(QStringLiteral("tblStaff"));
         QAbstractItemModel* shown = table->model();
         QVERIFY(shown->setData(shown->index(2, salaryColumn(window->model())), QStringLiteral("3900")));
-        QCOMPARE(label(*window, "lblPayOver"),
-                 QStringLiteral("<b>Paid over by the employer:</b> PAYE (tax deductions) 36 237.76 + UIF (employee and "
-                                "employer) 1 088.96 + Skills levy 1 469.01 = <b>38 795.73</b>"));
+        QCOMPARE(
+            label(*window, "lblPayOver"),
+            QStringLiteral("<b>Paid over by the employer, all 6 employees:</b> PAYE (tax deductions) 36\u00a0237.76 + "
+                           "UIF (employee and employer) 1\u00a0088.96 + Skills levy 1\u00a0469.01 = "
+                           "<b>38\u00a0795.73</b>"));
         QVERIFY(label(*window, "lblCounts").endsWith(QStringLiteral("not saved")));
 
         // Sorting by salary and filtering by name work on the view, not on the list.
@@ -699,6 +807,7 @@ private Q_SLOTS:
         Preferences preferences(m_dir.filePath(QStringLiteral("prefs.ini")));
         FixedClock clock;
         MDIForm1 main(m_context->context, preferences, clock, calculatorEntries());
+        main.show();
         auto* file = main.findChild<QMenu*>(QStringLiteral("mnuFile"));
         QVERIFY(file);
         const QList<QAction*> actions = file->actions();
@@ -715,17 +824,43 @@ private Q_SLOTS:
         QVERIFY(help);
         QCOMPARE(help->currentPage(), QStringLiteral("frmStaffList.html"));
         QVERIFY(window->model().insertRows(0, 1));
-        // Initialise All asks once for every window with work, the list included; No keeps it.
-        m_context->messages.answer = false;
-        actions.at(1)->trigger();
-        QCOMPARE(m_context->messages.messages.size(), 1);
-        QCOMPARE(m_context->messages.messages.last().text,
-                 QStringLiteral("Initialise All closes 1 window with figures in them. Go on?"));
-        QVERIFY(main.findCalculator(QStringLiteral("frmStaffList")));
-        m_context->messages.answer = true;
-        actions.at(1)->trigger();
-        QTRY_VERIFY(!main.findCalculator(QStringLiteral("frmStaffList")));
-        QVERIFY(m_asked.isEmpty()); // the one question was enough
+        QVERIFY(window->model().setData(window->model().index(0, 0), QStringLiteral("Sean O'Neill"), Qt::EditRole));
+        auto* annual = main.openCalculator(QStringLiteral("frmAnnual"));
+        annual->findChild<WholeNumberField*>(QStringLiteral("silgEdit2"))->setValue(100000);
+        const QString question =
+            QStringLiteral("Initialise All closes the staff list, which has changes that are not saved. Save them?");
+        const QString figures = QStringLiteral("Initialise All closes 1 window with figures in them. Go on?");
+        // Initialise All asks about the list as closing it does, then about the calculators' figures.
+        struct Case {
+            StaffListDialogs::Unsaved answer;
+            bool goOn;
+            QStringList asked;
+            QStringList told;
+            bool listStays;
+            bool saved;
+        };
+        const Case cases[] = {
+            {StaffListDialogs::Unsaved::Cancel, true, {question}, {}, true, false},
+            {StaffListDialogs::Unsaved::Save, false, {question}, {figures}, true, true},
+            {StaffListDialogs::Unsaved::Discard, true, {}, {figures}, false, true},
+        };
+        QFile::remove(m_savePath);
+        for (const Case& each : cases) {
+            m_asked.clear();
+            m_context->messages.messages.clear();
+            m_answer = each.answer;
+            m_context->messages.answer = each.goOn;
+            actions.at(1)->trigger();
+            QCOMPARE(m_asked, each.asked);
+            QStringList told;
+            for (const auto& message : m_context->messages.messages) {
+                told << message.text;
+            }
+            QCOMPARE(told, each.told);
+            QCOMPARE(main.findCalculator(QStringLiteral("frmStaffList")) != nullptr, each.listStays);
+            QCOMPARE(bytesOf(m_savePath).contains("Sean O'Neill"), each.saved);
+        }
+        QTRY_VERIFY(!main.findCalculator(QStringLiteral("frmAnnual")));
     }
 
     // A cell still being typed is part of the list when the program asks about unsaved edits, by
@@ -762,14 +897,8 @@ private Q_SLOTS:
                 main.findChild<QAction*>(QStringLiteral("mnuExit"))->trigger();
                 break;
             case Way::InitialiseAll:
-                // It asks once for every window; the typed cell makes the list one that holds work.
-                m_context->messages.answer = false;
                 main.findChild<QAction*>(QStringLiteral("mnuNew"))->trigger();
-                m_context->messages.answer = true;
-                QVERIFY(main.findCalculator(QStringLiteral("frmStaffList")));
-                QCOMPARE(window->model().list().rows()[0].name, std::string("Thandi Mokoena Jr"));
-                QVERIFY(window->model().modified());
-                continue;
+                break;
             case Way::CloseButton:
                 qobject_cast<QMdiSubWindow*>(window->parentWidget())->close();
                 break;

@@ -16,9 +16,9 @@ bool RecordingMessageSink::ask(QWidget*, const QString& title, const QString& te
     return answer;
 }
 
-QString RecordingFileChooser::saveFileName(QWidget*, const QString& caption, const QString&, const QStringList& filters,
-                                           QString* chosenFilter) {
-    questions.append({caption, filters, QGuiApplication::overrideCursor() != nullptr});
+QString RecordingFileChooser::saveFileName(QWidget*, const QString& caption, const QString& suggestedPath,
+                                           const QStringList& filters, QString* chosenFilter) {
+    questions.append({caption, filters, QGuiApplication::overrideCursor() != nullptr, suggestedPath});
     if (chosenFilter != nullptr && !filters.isEmpty()) {
         *chosenFilter = filters.front();
     }

@@ -32,6 +32,7 @@ public:
         QString caption;
         QStringList filters;
         bool underHourglass = false;
+        QString suggested;
     };
     QString saveFileName(QWidget* parent, const QString& caption, const QString& suggestedPath,
                          const QStringList& filters, QString* chosenFilter = nullptr) override;

@@ -1,4 +1,5 @@
 #include "windows/periodtax/frmannual.h"
+#include "windows/periodtax/periodwindow.h"
 
 #include "calc/inputlimits.h"
 #include "calc/rounding.h"
@@ -79,6 +80,8 @@ void frmAnnual::buildFields() {
     addRow("&Bonus", amountField("silgEdit4", &m_input.bonus), true);
     addRow("Travel allo&wance received", amountField("silgEdit8", &m_input.travelAllowance), true);
     addRow("Medical aid contrib&utions", amountField("silgEdit5", &m_input.medical), true);
+    m_medicalNote = medicalNote(this);
+    grid->addWidget(m_medicalNote, row - 1, 3);
     addRow("Allowable pe&nsion contributions", amountField("silgEdit6", &m_input.pension), true);
     addRow("Allowable R/A contributions", amountField("silgEdit7", &m_input.ra), true);
 
@@ -171,6 +174,7 @@ bool frmAnnual::calculate() {
     // On a copy: the calculation sets aside what the age does not allow, the fields keep what was typed.
     m_used = m_input;
     m_result = calculateAnnualTax(m_used, m_context.state.tax, &trace);
+    showMedicalNote(m_medicalNote, m_used.medical != m_input.medical);
     // A printout in the other language works the same calculation again, on copies.
     setWorking(std::move(trace), [given, givenState](Trace& again) {
         AnnualInput input = given;

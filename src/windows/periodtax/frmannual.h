@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class QLabel;
 class QPushButton;
 
 namespace quorvel {
@@ -41,6 +42,7 @@ private:
     AppContext& m_context;
     AnnualInput m_input;
     AnnualInput m_used;
+    QLabel* m_medicalNote = nullptr;
     AnnualResult m_result;
     DateField* m_startDate = nullptr;
     DateField* m_endDate = nullptr;

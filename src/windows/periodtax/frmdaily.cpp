@@ -19,6 +19,7 @@ frmDaily::frmDaily(AppContext& context, QWidget* parent)
     addRow("Travel allo&wance received", decimalAmountField("sidbEdit6", &m_input.travelAllowance), true);
     addRow("Medical aid contrib&utions", wholeAmountField("silgEdit24", largestDecimalPayMedical, &m_input.medicalAid),
            true);
+    addMedicalNote();
     addRow("Allowable pe&nsion contributions",
            wholeAmountField("silgEdit25", largestTaxAmount, &m_input.pensionContributions), true);
     addRow("Allowable R/A contributions", wholeAmountField("silgEdit26", largestTaxAmount, &m_input.raContributions),

@@ -31,6 +31,7 @@ frmMonthly::frmMonthly(AppContext& context, QWidget* parent)
     addRow("Travel Allo&wance R", wholeAmountField("silgEdit13", largestTaxAmount, &m_input.travelAllowance), false,
            m_taxableTravel);
     addRow("Medical aid contrib&utions", wholeAmountField("silgEdit15", largestTaxAmount, &m_input.medicalAid), true);
+    addMedicalNote();
     addRow("Allowable pe&nsion contributions",
            wholeAmountField("silgEdit16", largestTaxAmount, &m_input.pensionContributions), true);
     addRow("Allowable R/A contributions", wholeAmountField("silgEdit17", largestTaxAmount, &m_input.raContributions),

@@ -21,6 +21,7 @@ frmWeekly::frmWeekly(AppContext& context, QWidget* parent)
     addRow("Travel allo&wance received", decimalAmountField("sidbEdit6", &m_input.travelAllowance), true);
     addRow("Medical aid contrib&utions", wholeAmountField("silgEdit18", largestDecimalPayMedical, &m_input.medicalAid),
            true);
+    addMedicalNote();
     addRow("Allowable pe&nsion contributions",
            wholeAmountField("silgEdit19", largestTaxAmount, &m_input.pensionContributions), true);
     addRow("Allowable R/A contributions", wholeAmountField("silgEdit20", largestTaxAmount, &m_input.raContributions),

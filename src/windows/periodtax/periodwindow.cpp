@@ -92,6 +92,25 @@ DecimalField* PeriodWindow::decimalAmountField(const char* name, double* stored)
     return field;
 }
 
+QLabel* medicalNote(QWidget* parent) {
+    auto* note = new QLabel(QStringLiteral("not counted below 65"), parent);
+    note->setObjectName(QStringLiteral("lblMedicalNotCounted"));
+    QSizePolicy policy = note->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    note->setSizePolicy(policy);
+    note->hide();
+    return note;
+}
+
+void showMedicalNote(QLabel* note, bool setAside) {
+    note->setVisible(setAside);
+}
+
+void PeriodWindow::addMedicalNote() {
+    m_medicalNote = medicalNote(this);
+    m_grid->addWidget(m_medicalNote, m_row - 1, 3, 1, 2);
+}
+
 NumberDisplay* PeriodWindow::resultDisplay(const char* name) {
     auto* display = new NumberDisplay(this);
     display->setObjectName(latin1(name));
@@ -133,6 +152,9 @@ void PeriodWindow::finishOpening(NumberDisplay* taxDisplay) {
     for (QPushButton* command : {m_ok, m_calculate, m_settings, m_print, explainButton(), m_graph}) {
         buttons->addWidget(command);
     }
+    // After Calculate the Tab key runs along the buttons as they stand, left to right.
+    setTabOrder(m_print, explainButton());
+    setTabOrder(explainButton(), m_graph);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(m_grid);
     layout->addSpacing(8);
@@ -174,6 +196,7 @@ bool PeriodWindow::calculate() {
     // On a copy: the calculation sets aside what the age does not allow, the fields keep what was typed.
     m_used = m_input;
     m_result = work(m_used, m_context.state.tax, trace);
+    showMedicalNote(m_medicalNote, m_used.medicalAid != m_input.medicalAid);
     showOwnResults();
     m_tax->setAmount(m_result.periodTax);
     setWorking(std::move(trace), [work, given, givenState](Trace& again) {

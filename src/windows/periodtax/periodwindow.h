@@ -9,6 +9,7 @@
 #include <optional>
 
 class QGridLayout;
+class QLabel;
 class QPushButton;
 
 namespace quorvel {
@@ -45,6 +46,8 @@ protected:
     WholeNumberField* wholeAmountField(const char* name, double largest, double* stored);
     DecimalField* decimalAmountField(const char* name, double* stored);
     NumberDisplay* resultDisplay(const char* name);
+    // Puts the note that the medical aid figure is not counted beside the row just added.
+    void addMedicalNote();
     // Adds the results below the window's own fields, the commands and the frames, reads the
     // stored settings and runs Calculate, as every period window does on opening.
     void finishOpening(NumberDisplay* taxDisplay);
@@ -87,6 +90,12 @@ private:
     QPushButton* m_graph = nullptr;
     TaxRateChart* m_taxRateChart = nullptr;
     SetupFrame* m_setupFrame = nullptr;
+    QLabel* m_medicalNote = nullptr;
 };
+
+// Beside the medical aid field: shown while the last calculation set the typed figure aside (the
+// age is below 65), so no figure on screen goes uncounted unnoticed. It keeps its room when hidden.
+QLabel* medicalNote(QWidget* parent);
+void showMedicalNote(QLabel* note, bool setAside);
 
 } // namespace quorvel

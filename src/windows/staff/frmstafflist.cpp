@@ -274,6 +274,12 @@ void frmStaffList::build() {
     m_payOver = new QLabel(this);
     m_payOver->setObjectName(QStringLiteral("lblPayOver"));
     m_payOver->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_payOver->setWordWrap(true); // whose figures it holds makes the line long
+    m_partMonths = new QLabel(this);
+    m_partMonths->setObjectName(QStringLiteral("lblPartMonths"));
+    m_partMonths->setWordWrap(true);
+    m_partMonths->hide();
+    layout->addWidget(m_partMonths);
     layout->addWidget(m_counts);
     layout->addWidget(m_totals);
     layout->addWidget(m_payOver);
@@ -429,14 +435,17 @@ void frmStaffList::exportResults() {
     }
 }
 
-QString frmStaffList::askPdfFile() {
+QString frmStaffList::askPdfFile(bool payslips) {
     const QString listPath = m_model->path();
-    const QString suggested = !m_lastPdf.isEmpty() ? m_lastPdf
-                              : listPath.isEmpty()
-                                  ? QStringLiteral("staff.pdf")
-                                  : QFileInfo(listPath).absolutePath() + QLatin1Char('/') +
-                                        QFileInfo(listPath).completeBaseName() + QStringLiteral(".pdf");
-    const QString caption = QStringLiteral("Print all to a PDF file");
+    const QString last = payslips ? m_lastPayslips : m_lastPdf;
+    const QString ending = payslips ? QStringLiteral("-payslips.pdf") : QStringLiteral(".pdf");
+    const QString suggested =
+        !last.isEmpty() ? last
+        : listPath.isEmpty()
+            ? (payslips ? QStringLiteral("payslips.pdf") : QStringLiteral("staff.pdf"))
+            : QFileInfo(listPath).absolutePath() + QLatin1Char('/') + QFileInfo(listPath).completeBaseName() + ending;
+    const QString caption =
+        payslips ? QStringLiteral("Print payslips to a PDF file") : QStringLiteral("Print all to a PDF file");
     const QStringList filters{QStringLiteral("PDF document (*.pdf)")};
     QString chosen;
     if (m_context.files != nullptr) {
@@ -491,12 +500,34 @@ batch::RowChoice frmStaffList::rowsOf(RowScope scope) const {
     return std::nullopt;
 }
 
-bool frmStaffList::askPrint(const QString& title, bool languages, PrintChoice& choice, QString& path) {
+bool frmStaffList::askPeriodless(const batch::RowChoice& rows) {
+    const batch::StaffList& list = m_model->list();
+    const std::size_t without = list.withoutPeriod(rows);
+    if (without == 0) {
+        return true;
+    }
+    QString text;
+    // A month list's rows fall back on the calculator's own dates, which the user never chose.
+    const batch::StaffRow blank{{}, std::vector<std::string>(list.calculator().inputs.size()), {}, {}};
+    if (const std::optional<batch::RowPeriod> fallback = list.rowPeriod(blank)) {
+        text = QStringLiteral("No pay period is chosen for %1 of the payslips (the list has none and those rows no "
+                              "dates of their own): their figures are worked on %2, the dates the calculator starts "
+                              "with.")
+                   .arg(without)
+                   .arg(QString::fromStdString(batch::periodText(fallback->period, PrintLanguage::English)));
+    } else {
+        text = QStringLiteral("The list has no pay period, so the payslips would state none.");
+    }
+    return m_dialogs.confirm(this, text + QStringLiteral(" Print them anyway?\n\nChoose No and set the pay period "
+                                                         "beside the calculator first."));
+}
+
+bool frmStaffList::askPrint(const QString& title, bool languages, PrintChoice& choice, QString& path, bool payslips) {
     commitEdit(); // a half-typed cell is printed as typed
     PrintOffer offer;
     offer.title = title;
     offer.languages = languages;
-    offer.all = m_model->rowCount();
+    offer.all = static_cast<int>(m_model->list().employees());
     offer.selected = static_cast<int>(selectedRows().size());
     offer.filtered = m_filter->text().isEmpty() ? 0 : m_proxy->rowCount();
     offer.suggested = suggestedScope();
@@ -509,15 +540,19 @@ bool frmStaffList::askPrint(const QString& title, bool languages, PrintChoice& c
         }
         choice = *chosen;
     }
-    if (m_model->list().totals(rowsOf(choice.rows)).valid == 0) {
+    const batch::StaffList& list = m_model->list();
+    if (list.totals(rowsOf(choice.rows)).valid == 0) {
         showError(nothingToPrintText());
         return false;
     }
-    path = askPdfFile();
+    if (payslips && !askPeriodless(rowsOf(choice.rows))) {
+        return false;
+    }
+    path = askPdfFile(payslips);
     if (path.isEmpty()) {
         return false;
     }
-    m_lastPdf = path;
+    (payslips ? m_lastPayslips : m_lastPdf) = path;
     return true;
 }
 
@@ -601,7 +636,7 @@ void frmStaffList::printPayslips() {
     }
     PrintChoice choice;
     QString path;
-    if (!askPrint(QStringLiteral("Print payslips"), true, choice, path)) {
+    if (!askPrint(QStringLiteral("Print payslips"), true, choice, path, true)) {
         return;
     }
     const batch::RowChoice rows = rowsOf(choice.rows);
@@ -779,6 +814,9 @@ void frmStaffList::addRow() {
     const QModelIndex at = m_proxy->mapFromSource(m_model->index(row, m_model->nameColumn()));
     m_table->setCurrentIndex(at);
     m_table->scrollTo(at);
+    // The name is typed next, however Add row was reached: the keys go into the new row's name.
+    m_table->setFocus();
+    m_table->edit(at);
 }
 
 void frmStaffList::deleteRows() {
@@ -808,9 +846,13 @@ void frmStaffList::showTotals() {
     const batch::StaffTotals totals = list.totals(rows);
     const batch::CalcSpec& calc = list.calculator();
     const batch::StaffTotals all = rows ? list.totals() : totals;
-    QString counts = QStringLiteral("%1 employees, %2 computed").arg(list.size()).arg(all.valid);
+    QString counts = QStringLiteral("%1 employees, %2 computed").arg(list.employees()).arg(all.valid);
     if (all.refused > 0) {
         counts += QStringLiteral(", %1 refused (shaded; not in the totals)").arg(all.refused);
+    }
+    if (all.blank > 0) {
+        counts += all.blank == 1 ? QStringLiteral(", 1 blank row (no employee)")
+                                 : QStringLiteral(", %1 blank rows (no employee)").arg(all.blank);
     }
     if (m_model->modified()) {
         counts += QStringLiteral(" - not saved");
@@ -818,19 +860,25 @@ void frmStaffList::showTotals() {
     m_counts->setText(counts);
     setWindowTitle(m_model->path().isEmpty() ? caption
                                              : caption + QStringLiteral(" - ") + QFileInfo(m_model->path()).fileName());
-    // A name and its amount never part at a line end.
+    // A name and its amount never part at a line end, nor an abbreviation such as R/A at its slash.
     const auto part = [](const std::string& name, std::int64_t cents) {
         QString text = QString::fromStdString(name) + QLatin1Char(' ') + moneyText(cents);
-        return text.replace(QLatin1Char(' '), QChar(0x00a0));
+        return text.replace(QLatin1Char(' '), QChar(0x00a0))
+            .replace(QLatin1Char('/'), QStringLiteral("/") + QChar(0x2060));
     };
     QStringList parts;
     for (std::size_t i = 0; i < calc.inputs.size(); ++i) {
-        if (list.moneyInput(i)) {
+        if (list.paidInput(i)) {
             parts << part(batch::inputCaption(calc, i, PrintLanguage::English), totals.inputCents[i]);
         }
     }
     for (std::size_t i = 0; i < calc.outputs.size(); ++i) {
-        parts << part(batch::outputCaption(calc, i, PrintLanguage::English), totals.outputCents[i]);
+        if (list.paidOutput(i)) {
+            parts << part(batch::outputCaption(calc, i, PrintLanguage::English), totals.outputCents[i]);
+        }
+    }
+    if (totals.paid) {
+        parts << part(batch::netPayCaption().english, totals.netCents);
     }
     const QString whose = scope == RowScope::Filtered   ? QStringLiteral("Totals of the %1 rows the filter shows: ")
                           : scope == RowScope::Selected ? QStringLiteral("Totals of the %1 selected rows: ")
@@ -839,10 +887,33 @@ void frmStaffList::showTotals() {
     m_payOver->setVisible(totals.period);
     const batch::PayOverCaptions& over = batch::payOverCaptions();
     const auto said = [](const batch::Caption& text) { return QString::fromStdString(text.english).toHtmlEscaped(); };
-    m_payOver->setText(QStringLiteral("<b>%1:</b> %2 %3 + %4 %5 + %6 %7 = <b>%8</b>")
-                           .arg(said(over.heading), said(over.paye), moneyText(totals.payeCents), said(over.uif),
-                                moneyText(totals.uifCents), said(over.sdl), moneyText(totals.sdlCents),
-                                moneyText(totals.payOverCents())));
+    // Whose figures the line holds: a selection's or a filter's are not what the employer pays over.
+    const QString held = scope == RowScope::Filtered   ? QStringLiteral("the %1 rows the filter shows only")
+                         : scope == RowScope::Selected ? QStringLiteral("the %1 selected rows only")
+                                                       : QStringLiteral("all %1 employees");
+    // An amount never parts at its thousands.
+    const auto amount = [](std::int64_t cents) { return moneyText(cents).replace(QLatin1Char(' '), QChar::Nbsp); };
+    m_payOver->setText(QStringLiteral("<b>%1, %2:</b> %3 %4 + %5 %6 + %7 %8 = <b>%9</b>")
+                           .arg(said(over.heading), held.arg(rows ? rows->size() : list.employees()), said(over.paye),
+                                amount(totals.payeCents), said(over.uif), amount(totals.uifCents), said(over.sdl),
+                                amount(totals.sdlCents), amount(totals.payOverCents())));
+    showPartMonths();
+}
+
+void frmStaffList::showPartMonths() {
+    const batch::StaffList& list = m_model->list();
+    QStringList rows;
+    for (std::size_t row = 0; row < list.size(); ++row) {
+        if (const std::optional<batch::RowPeriod> period = list.rowPeriod(list.rows()[row]);
+            period && period->partMonth() && !batch::blankRow(list.rows()[row])) {
+            rows << QString::number(row + 1);
+        }
+    }
+    m_partMonths->setVisible(!rows.isEmpty());
+    m_partMonths->setText(
+        QStringLiteral("Part month (%1 %2, days beside the row number): type the amounts earned in the days worked, "
+                       "not the month's rate.")
+            .arg(rows.size() == 1 ? QStringLiteral("row") : QStringLiteral("rows"), rows.join(QStringLiteral(", "))));
 }
 
 void frmStaffList::commitEdit() const {
@@ -862,11 +933,15 @@ bool frmStaffList::mayClose() {
 }
 
 bool frmStaffList::mayDiscard() {
+    return mayDiscard(QStringLiteral("The staff list has changes that are not saved. Save them?"));
+}
+
+bool frmStaffList::mayDiscard(const QString& question) {
     commitEdit();
     if (!m_model->modified()) {
         return true;
     }
-    switch (m_dialogs.unsaved(this, QStringLiteral("The staff list has changes that are not saved. Save them?"))) {
+    switch (m_dialogs.unsaved(this, question)) {
     case StaffListDialogs::Unsaved::Save:
         return save();
     case StaffListDialogs::Unsaved::Discard:

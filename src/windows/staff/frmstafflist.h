@@ -84,13 +84,14 @@ public:
     // Const: the window is as it was; the list gets what the user already typed, as leaving the
     // cell would give it.
     void commitEdit() const;
-    // Whether closing would lose edits, the cell being typed included (it is committed first);
-    // Initialise All asks about them with the calculators' figures.
+    // Whether closing would lose edits, the cell being typed included (it is committed first).
     bool hasUnsavedWork() const;
     // The next close goes without asking: the user has agreed to lose the edits.
     void discardOnClose() { m_discardOnClose = true; }
     // Whether the window may go: no unsaved edits, or saved or discarded as the user says.
     bool mayClose();
+    // The same, asked in `question` (Save, Discard or Cancel) when there are unsaved edits.
+    bool mayDiscard(const QString& question);
 
     // Room for the table, whatever its empty layout would ask: the main window opens it at this size.
     QSize sizeHint() const override;
@@ -116,6 +117,8 @@ private:
     void addRow();
     void deleteRows();
     void showTotals();
+    // Which rows work part of a month, and that their amounts are those of the days worked.
+    void showPartMonths();
     // The pay period's controls: filled for the calculator, shown as the list has it, read back.
     void buildPeriod(QHBoxLayout* bar);
     void offerPeriods();
@@ -128,13 +131,15 @@ private:
     std::vector<std::size_t> filteredRows() const;
     RowScope suggestedScope() const;
     // Asks for the language and rows, then the file; false when the user cancelled.
-    bool askPrint(const QString& title, bool languages, PrintChoice& choice, QString& path);
+    bool askPrint(const QString& title, bool languages, PrintChoice& choice, QString& path, bool payslips = false);
+    // Whether payslips of rows with no pay period chosen may go ahead: asked when there are any.
+    bool askPeriodless(const batch::RowChoice& rows);
     void reportPrint(const StaffPdfOutcome& outcome, const QString& path, const QString& what);
     EmployerDetails employerDetails() const;
     // Whether unsaved edits may go: saved or discarded as the user says.
     bool mayDiscard();
-    // Where "Print all" writes, asked through the program's file chooser; empty when cancelled.
-    QString askPdfFile();
+    // Where "Print all" or the payslips go, asked through the program's file chooser; empty when cancelled.
+    QString askPdfFile(bool payslips);
     std::vector<batch::CalcSpec> calculators();
     void showError(const QString& text);
 
@@ -148,11 +153,13 @@ private:
     QLabel* m_counts = nullptr;
     QLabel* m_totals = nullptr;
     QLabel* m_payOver = nullptr;
+    QLabel* m_partMonths = nullptr;
     QComboBox* m_period = nullptr;
     QLineEdit* m_periodStart = nullptr;
     QLineEdit* m_periodEnd = nullptr;
     int m_shownCalculator = 0;
     QString m_lastPdf;
+    QString m_lastPayslips;
     EmployerDetails m_employer; // kept here when the program keeps no preferences
     bool m_discardOnClose = false;
 };

@@ -103,11 +103,15 @@ NumberDisplay* frmCarComparison::newDisplay(const char* name) {
 void frmCarComparison::buildLeftSide(QGridLayout* grid) {
     VehicleState& state = vehicle();
     m_taxInc = inputField("numTaxInc", &state.cmpTaxInc);
-    // The three figures the comparison fills can be typed over; that stands until the next comparison.
+    // The three figures the comparison fills can be typed over; that stands until the next comparison,
+    // and a print before it prints the figure typed (the what-if the user asked for).
     m_ptComit = inputField("numPTComit", &m_values.ptComit);
     m_carVal = inputField("numCarVal", &state.cmpCarVal);
     m_taxAmount = inputField("numTaxAmount", &m_values.taxAmount);
     m_taxAmount2 = inputField("numTaxAmount2", &m_values.taxAmount2);
+    for (WholeNumberField* figure : {m_ptComit, m_taxAmount, m_taxAmount2}) {
+        connect(figure, &NumberField::valueChanged, this, [this] { m_typedOver = m_typedOver || !m_filling; });
+    }
     m_taxComit1 = newDisplay("numTaxComit1");
     m_taxComit2 = newDisplay("numTaxComit2");
 
@@ -190,7 +194,7 @@ void frmCarComparison::buildButtons() {
 
     PrintWiring printing;
     printing.recalculate = [this] {
-        if (compare()) {
+        if ((m_typedOver && vehicle().cmpTaxInc > 0) || compare()) {
             return true;
         }
         m_context.messages.show(this, MessageSink::Icon::Error, applicationTitle(), nothingComparedMessage);
@@ -260,6 +264,7 @@ void frmCarComparison::fillInputs() {
 }
 
 bool frmCarComparison::compare() {
+    m_typedOver = false;
     Trace trace;
     const bool compared = runCarComparison(vehicle(), m_context.state.tax, m_values, &trace);
     setWorking(std::move(trace));

@@ -52,7 +52,8 @@ private:
     AppContext& m_context;
     SinglePaymentRefusal m_singlePayment;
     CarComparisonValues m_values;
-    bool m_filling = false; // while the window itself fills its fields, they store nothing
+    bool m_filling = false;   // while the window itself fills its fields, they store nothing
+    bool m_typedOver = false; // a figure of the comparison typed over since it last ran
 
     WholeNumberField* m_taxInc = nullptr;
     WholeNumberField* m_ptComit = nullptr;

@@ -8,6 +8,7 @@
 #include "windows/common/printframe.h"
 #include "windows/periodtax/frmannual.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -179,9 +180,12 @@ private Q_SLOTS:
         type("silgEdit5", QStringLiteral("5000"));
         child<QPushButton>("cmdCalculate")->click();
         QCOMPARE(shown<NumberDisplay>("numAns(2)"), QStringLiteral("10 260.00"));
+        // The field says the figure it shows is not counted.
+        QVERIFY(!child<QLabel>("lblMedicalNotCounted")->isHidden());
         type("silgEdit1", QStringLiteral("65"));
         child<QPushButton>("cmdCalculate")->click();
         QCOMPARE(shown<NumberDisplay>("numAns(2)"), QStringLiteral("4 680.00"));
+        QVERIFY(child<QLabel>("lblMedicalNotCounted")->isHidden());
         type("silgEdit1", QStringLiteral("60"));
         child<QPushButton>("cmdCalculate")->click();
         QCOMPARE(shown<NumberDisplay>("numAns(2)"), QStringLiteral("10 260.00"));

@@ -12,6 +12,7 @@
 #include "windows/periodtax/frmweekly.h"
 
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlDatabase>
@@ -134,7 +135,20 @@ private Q_SLOTS:
         QCOMPARE(child<NumberField>("silgEdit15")->value(), 2000.0);
         QCOMPARE(m_window->input().medicalAid, 2000.0);
         QCOMPARE(m_window->used().medicalAid, medicalCounts(m_window->input().age) ? 2000.0 : 0.0);
+        // A figure the tax does not count is marked so beside the field.
+        QCOMPARE(child<QLabel>("lblMedicalNotCounted")->isHidden(), medicalCounts(m_window->input().age));
         QCOMPARE(m_context->messages.messages.size(), 0);
+    }
+
+    // From Calculate the Tab key runs along the commands left to right (OK takes no Tab).
+    void tabRunsAlongTheCommandsLeftToRight() {
+        open<frmMonthly>();
+        child<QWidget>("cmdCalculate")->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), child<QWidget>("cmdCalculate"));
+        for (const char* next : {"cmdSettings", "cmdPrint", "cmdExplain", "cmdChart"}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTRY_COMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(next));
+        }
     }
 
     // The month's taxable income twelve times is what the rate chart marks; the zeros the window

@@ -1,11 +1,11 @@
+#include "calc/carcomparison.h"
 #include "calc/rounding.h"
 #include "calc/sharedstate.h"
+#include "services/carchart.h"
+#include "support/printfields.h"
 #include "support/testsupport.h"
 #include "support/windowharness.h"
-#include "services/carchart.h"
-#include "calc/carcomparison.h"
 #include "windows/vehicle/frmcarcomparison.h"
-#include "support/printfields.h"
 
 #include <QLineEdit>
 #include <QMdiArea>
@@ -210,18 +210,39 @@ private Q_SLOTS:
         QCOMPARE(m_context->messages.messages.size(), 1);
     }
 
-    // Print compares first: a figure typed over a result gives way to the comparison it prints with.
-    void printComparesBeforeItPrints() {
+    // A figure typed over a result is the what-if printed when printing comes first; once the
+    // comparison runs again (Calculate) it is gone, and a print after a changed input compares first.
+    void printKeepsAFigureTypedOverUntilTheNextComparison_data() {
+        QTest::addColumn<bool>("calculateAgain");
+        QTest::addColumn<bool>("inputChanged");
+        QTest::addColumn<double>("ptComit");
+        QTest::addColumn<double>("taxAmount2");
+        QTest::addRow("typed over, printed") << false << false << 30000.0 << 70000.0;
+        QTest::addRow("compared again") << true << false << 35385.0 << 72000.0;
+        QTest::addRow("only an input changed") << false << true << 35385.0 << 72000.0;
+    }
+
+    void printKeepsAFigureTypedOverUntilTheNextComparison() {
+        QFETCH(bool, calculateAgain);
+        QFETCH(bool, inputChanged);
         enterDeemedExample();
         calculate();
-        type("numPTComit", QStringLiteral("30000"));
-        type("numTaxAmount2", QStringLiteral("70000"));
+        if (inputChanged) {
+            type("numTaxInc", QStringLiteral("150000"));
+            type("numTaxInc", QStringLiteral("200000"));
+        } else {
+            type("numPTComit", QStringLiteral("30000"));
+            type("numTaxAmount2", QStringLiteral("70000"));
+        }
+        if (calculateAgain) {
+            calculate();
+        }
         child<QPushButton>("cmdPrint")->click();
         child<QPushButton>("cmdVR")->click();
         const PrintRecord& printed = m_context->printing.requests.last().record;
-        QCOMPARE(std::get<double>(valueOf(printed, "PTComit")), 35385.0);
-        QCOMPARE(std::get<double>(valueOf(printed, "TaxAmount2")), 72000.0);
-        QCOMPARE(m_window->values().ptComit, 35385.0);
+        QTEST(std::get<double>(valueOf(printed, "PTComit")), "ptComit");
+        QTEST(std::get<double>(valueOf(printed, "TaxAmount2")), "taxAmount2");
+        QTEST(m_window->values().ptComit, "ptComit");
     }
 
     void printWritesTheComparison() {
