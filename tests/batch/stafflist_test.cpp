@@ -97,18 +97,18 @@ TEST_P(PayslipAmounts, AreTheFiguresWorkedByHand) {
 INSTANTIATE_TEST_SUITE_P(Employees, PayslipAmounts, testing::ValuesIn(slipCases), test::CaseName());
 
 // The totals a clerk pays over for a week's list, summed by hand from the rows' shown figures:
-// Ben as above and Dan, 4 100.29 + 0.57 a week at the delivered rates (tax 756.89, UIF 26.91 each,
-// levy 41.01). Cents that a truncating sum would lose (0.57 twice) are in it.
+// Ben as above and Dan, 4 100.30 + 0.57 a week at the delivered rates (tax 756.8956, shown 756.90; UIF 26.91
+// each; levy 41.01). Cents that a truncating sum would lose (0.57 twice, the tax's 0.56 of a cent) are in it.
 TEST(StaffTotals, AreTheRowsShownFiguresAddedByHand) {
     StaffList list = listOf("weekly", "name,age,salary,commissions,employeeUIF,employerUIF,skillLevy\n"
-                                      "Ben,30,3000.55,0.57,1,2,0.5\nDan,35,4100.29,0.57,,,\n");
+                                      "Ben,30,3000.55,0.57,1,2,0.5\nDan,35,4100.30,0.57,,,\n");
     list.setPayPeriod(PayPeriod{taxYearFirstDay + 123, taxYearFirstDay + 129});
     const StaffTotals totals = list.totals();
     EXPECT_EQ(totals.valid, 2u);
     const std::string text = totalsText(list);
-    for (const char* line : {"salary 7100.84\n", "commissions 1.14\n", "periodTax 1206.88\n", "uifEmployee 53.82\n",
-                             "uifEmployer 80.73\n", "sdl 56.02\n", "paidOver.paye 1206.88\n", "paidOver.uif 134.55\n",
-                             "paidOver.sdl 56.02\n", "paidOver.total 1397.45\n"}) {
+    for (const char* line : {"salary 7100.85\n", "commissions 1.14\n", "periodTax 1206.89\n", "uifEmployee 53.82\n",
+                             "uifEmployer 80.73\n", "sdl 56.02\n", "paidOver.paye 1206.89\n", "paidOver.uif 134.55\n",
+                             "paidOver.sdl 56.02\n", "paidOver.total 1397.46\n"}) {
         EXPECT_NE(text.find(line), std::string::npos) << line << "in\n" << text;
     }
 }

@@ -485,17 +485,17 @@ private Q_SLOTS:
     }
 
     // The totals page of a week's list carries the rows' shown figures added by hand, and what the
-    // employer pays over: Ben (above) and Dan, 4 100.29 + 0.57 at the delivered rates.
+    // employer pays over: Ben (above) and Dan, 4 100.30 + 0.57 at the delivered rates.
     void totalsPagePrintsTheAmountsAddedByHand() {
         batch::StaffList list = listOf("weekly", "name,age,salary,commissions,employeeUIF,employerUIF,skillLevy\n"
-                                                 "Ben,30,3000.55,0.57,1,2,0.5\nDan,35,4100.29,0.57,,,\n");
+                                                 "Ben,30,3000.55,0.57,1,2,0.5\nDan,35,4100.30,0.57,,,\n");
         list.setPayPeriod(batch::PayPeriod{taxYearFirstDay + 123, taxYearFirstDay + 129});
         const QString html = staffTotalsHtml(list, PrintLanguage::English);
         const QStringList amounts = amountsOn(html);
-        for (const char* amount : {"7 100.84", "1.14", "1 206.88", "53.82", "80.73", "56.02", "134.55"}) {
+        for (const char* amount : {"7 100.85", "1.14", "1 206.89", "53.82", "80.73", "56.02", "134.55"}) {
             QVERIFY2(amounts.contains(QString::fromLatin1(amount)), qPrintable(amounts.join(QLatin1Char('|'))));
         }
-        QCOMPARE(amountBeside(html, QStringLiteral("Total paid over")), QStringLiteral("1 397.45"));
+        QCOMPARE(amountBeside(html, QStringLiteral("Total paid over")), QStringLiteral("1 397.46"));
     }
 };
 
