@@ -907,12 +907,21 @@ PackageResult calculateNetToGross(PackageInput& in, const PackageSetup& givenSet
     const NetToGrossStep step = netToGrossStep(model, found.cashSalary, tax, trace);
     if (trace) {
         traceCold([&] {
-            // The check that one rand less falls short, worked as the cash salary was: only the lines that
-            // differ are written again.
-            trace->workNote("One rand less, on a cash salary of R " + fig(lower) + ":");
+            // The check that one rand less falls short: its result in one line of the working; the check
+            // itself, worked as the cash salary was, under every step, where no line of it feeds a field.
+            Trace check(trace->language());
             TaxState lowerTax;
-            netToGrossStepOn<Figures::All, true>(boundedModel(model), boundedInput(lower), lowerTax,
-                                                 RuleTrace::check(*trace));
+            const NetToGrossStep below = netToGrossStepOn<Figures::All, true>(
+                boundedModel(model), boundedInput(lower), lowerTax, RuleTrace(&check).withoutWorking());
+            const bool tie = formatAmount(below.netPay) == formatAmount(in.netRequired);
+            trace->work("One rand less, at R " + money(lower) + ", net pay is " +
+                            (below.netPay == in.netRequired ? "no more than" : "below") + " the R " +
+                            money(in.netRequired) + " required",
+                        {}, below.netPay, {}, tie ? 6 : 2);
+            trace->note("The check, one rand less, on a cash salary of R " + fig(lower) + ":");
+            for (const TraceStep& line : check.steps()) {
+                trace->add(line.label, line.formula, line.value);
+            }
         });
     }
 

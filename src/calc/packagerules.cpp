@@ -383,8 +383,17 @@ void workContribution(RuleTrace trace, const std::string& label, const std::stri
     if (!trace || percentage == 0) {
         return;
     }
+    // The employer's share takes the rate first; on a half cent that can round the other way from the
+    // same arithmetic taken in the employee's order, and the line says why its figure differs.
+    const double inOrder = base * percentage / 100;
+    std::string why;
+    if (formatAmount(amount) != formatAmount(inOrder)) {
+        why = std::string("; with the rate taken first the product lies a hair ") +
+              (amount < inOrder ? "below" : "above") + " the half cent, so it rounds " +
+              (amount < inOrder ? "down" : "up") + " (" + money(amount) + ", not " + money(inOrder) + ")";
+    }
     trace.workExactly(
-        label + ", " + percent(percentage) + " of " + baseName,
+        label + ", " + percent(percentage) + " of " + baseName + why,
         [&](FigureText write) { return write(base) + " × " + percent(percentage); }, amount, field);
 }
 
@@ -408,8 +417,8 @@ void workUif(RuleTrace trace, const NamedTerms& pay, double uifBase, double uifC
     if (capped) {
         const std::string scaling = monthlyToPeriod(p);
         trace.workExactly(
-            "Above the UIF ceiling for a " + periodName(p) + (scaling.empty() ? "" : ", the monthly limit" + scaling) +
-                ": levied on",
+            "UIF: the " + pay.names() + " of R " + money(uifBase) + " is above the ceiling for a " + periodName(p) +
+                (scaling.empty() ? "" : ", the monthly limit" + scaling) + ": levied on",
             [&](FigureText write) { return scaling.empty() ? std::string() : write(setup.uifLimit) + scaling; },
             uifCeiling);
     }

@@ -206,36 +206,28 @@ std::string namedAfter(const Trace& trace, const NamedTerms& terms) {
     return names.empty() ? names : ": " + names;
 }
 
-// The taxable travel allowance as a term: the monthly working has a line for it, the others work it in place.
-void addTravel(NamedTerms& terms, const Trace& trace, PeriodKind kind, double taxableTravel, double travelAllowance) {
-    std::string name = trace.say("taxable travel", "belasbare reistoelae");
-    if (kind == PeriodKind::Month) {
-        terms.add(taxableTravel, std::move(name));
-    } else {
-        terms.addWorked(taxableTravel, std::move(name), "60 % × ", travelAllowance);
-    }
+// The taxable travel allowance as a term; the working has a line for it before.
+void addTravel(NamedTerms& terms, const Trace& trace, double taxableTravel) {
+    terms.add(taxableTravel, trace.say("taxable travel", "belasbare reistoelae"));
 }
 
 // The period's income as a clerk adds it up, naming only the figures that are there.
 void workPeriodIncome(Trace& trace, PeriodKind kind, const PeriodTaxInput& in, const PeriodTaxResult& result,
                       double periodIncome) {
-    const std::string travel = "60 % × " + money(in.travelAllowance);
-    if (kind == PeriodKind::Month && in.travelAllowance != 0) {
-        // The window shows the taxable allowance in whole rand, a half to even.
-        const double shown = taxableTravelShown(result.taxableTravel);
-        const bool whole = shown == result.taxableTravel;
-        trace.work(trace.say("Taxable travel allowance", "Belasbare reistoelae"), travel, result.taxableTravel,
-                   whole ? "taxableTravel" : "", whole ? 0 : 2);
-        if (!whole) {
+    if (in.travelAllowance != 0) {
+        trace.work(trace.say("Taxable travel allowance", "Belasbare reistoelae"), "60 % × " + money(in.travelAllowance),
+                   result.taxableTravel, "taxableTravel");
+        if (kind == PeriodKind::Month) {
+            // The window shows the taxable allowance in whole rand, a half to even.
             trace.work(
                 trace.say("Taxable travel allowance, shown in whole rand", "Belasbare reistoelae, in hele rand getoon"),
-                {}, shown, "taxableTravel", 0);
+                {}, taxableTravelShown(result.taxableTravel), "taxableTravelShown", 0);
         }
     }
     NamedTerms income;
     income.add(in.salary, trace.say("salary", "salaris"));
     income.add(in.commissions, trace.say("commissions", "kommissie"));
-    addTravel(income, trace, kind, result.taxableTravel, in.travelAllowance);
+    addTravel(income, trace, result.taxableTravel);
     income.less(in.medicalAid, trace.say("medical aid", "mediese fonds"));
     income.less(in.pensionContributions, trace.say("pension", "pensioen"));
     income.less(in.raContributions, trace.say("R/A", "U/T"));
@@ -250,7 +242,7 @@ void workUifAndSdl(Trace& trace, PeriodKind kind, const PeriodTaxInput& in, cons
     NamedTerms pay;
     pay.add(in.salary, trace.say("salary", "salaris"));
     pay.add(in.bonus, "bonus");
-    addTravel(pay, trace, kind, travel, in.travelAllowance);
+    addTravel(pay, trace, travel);
     const bool capped = uifBase > ceiling;
     std::string onWhat = namedAfter(trace, pay);
     if (capped) {
@@ -400,6 +392,11 @@ PeriodTaxResult calculatePeriodTax(PeriodKind kind, PeriodTaxInput& input, const
     const double annualIncome = annualisePeriodIncome(kind, periodIncome, params);
     if (trace) {
         traceCold([&] {
+            if (kind == PeriodKind::Month) {
+                trace->add(trace->say("Taxable travel allowance, shown in whole rand, a half to even",
+                                      "Belasbare reistoelae, in hele rand getoon, 'n half na ewe"),
+                           {}, taxableTravelShown(result.taxableTravel), "taxableTravelShown", 0);
+            }
             workPeriodIncome(*trace, kind, input, result, periodIncome);
             trace->add(annualiseLabel(*trace, kind, params), annualiseText(kind, periodIncome, params), annualIncome);
             workAnnualised(*trace, kind, periodIncome, params, annualIncome);
