@@ -915,9 +915,11 @@ PackageResult calculateNetToGross(PackageInput& in, const PackageSetup& givenSet
                 boundedModel(model), boundedInput(lower), lowerTax, RuleTrace(&check).withoutWorking());
             const bool tie = formatAmount(below.netPay) == formatAmount(in.netRequired);
             trace->work("One rand less, at R " + money(lower) + ", net pay is " +
-                            (below.netPay == in.netRequired ? "no more than" : "below") + " the R " +
-                            money(in.netRequired) + " required",
-                        {}, below.netPay, {}, tie ? 6 : 2);
+                            (below.netPay == in.netRequired ? "no more than"
+                             : tie                          ? "below, by less than a cent,"
+                                                            : "below") +
+                            " the R " + money(in.netRequired) + " required",
+                        {}, below.netPay);
             trace->note("The check, one rand less, on a cash salary of R " + fig(lower) + ":");
             for (const TraceStep& line : check.steps()) {
                 trace->add(line.label, line.formula, line.value);
