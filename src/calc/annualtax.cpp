@@ -364,6 +364,19 @@ void workSplit(Trace& trace, const Period& period, const AnnualTaxes& taxes, dou
     workShown(trace, total + days, forDays(split.first.total, true), split.placed.total, "total");
 }
 
+// An income below 0, with any bonus, pays no tax: its first line says so and the three figures are 0,
+// with no tax worked on a negative income.
+void workNoTaxBelowZero(Trace& trace, std::size_t incomeMark) {
+    const TraceStep income = trace.workingLines()[incomeMark];
+    trace.rewindWorking(incomeMark);
+    trace.work(income.label + (income.formula.empty() ? std::string() : " (" + income.formula + ")") +
+                   trace.say(": below 0, so no tax", ": onder 0, dus geen belasting nie"),
+               {}, 0.0);
+    trace.work(trace.say("SITE", "SIBW"), {}, 0.0, "site");
+    trace.work(trace.say("PAYE", "LBS"), {}, 0.0, "paye");
+    trace.work(trace.say("Total tax", "Totale belasting"), {}, 0.0, "total");
+}
+
 } // namespace
 
 AnnualResult calculateAnnualTax(AnnualInput& input, TaxState& tax, Trace* trace) {
@@ -407,6 +420,7 @@ AnnualResult calculateAnnualTax(AnnualInput& input, TaxState& tax, Trace* trace)
                                                         "Geen kommissie of reistoelae nie: die salarisberekening"));
         });
     }
+    const std::size_t incomeMark = trace ? trace->workingMark() : 0;
     const AnnualTaxes taxes = commissionOrTravel ? commissionPath(input, period, rebate, tax, trace)
                                                  : salaryPath(input, period, rebate, tax, trace);
 
@@ -481,7 +495,12 @@ AnnualResult calculateAnnualTax(AnnualInput& input, TaxState& tax, Trace* trace)
     const AnnualResult beforeFloor = result;
     if (trace) {
         traceCold([&] {
-            workSplit(*trace, period, taxes, siteCap, Split{siteBeforeBonus, bonusTax, firstSplit, result});
+            if (taxes.taxableWithBonus < 0 && result.total <= 0 && result.site <= 0 && result.paye <= 0 &&
+                trace->workingLines().size() > incomeMark) {
+                workNoTaxBelowZero(*trace, incomeMark);
+            } else {
+                workSplit(*trace, period, taxes, siteCap, Split{siteBeforeBonus, bonusTax, firstSplit, result});
+            }
         });
     }
     result.total = floorAtZero(result.total);

@@ -299,13 +299,12 @@ double periodTaxFor(TaxState& tax, double taxableIncome, double rebate, int age,
                 detail->add("Taxable income for a year (never below 0)",
                             "max(" + fig(taxableIncome) + " × " + fig(p) + ", 0)", tax.annualTaxable);
             }
-            if (p != 1) {
+            if (annualTaxable < 0) {
+                trace.work("Taxable income below 0: no tax from the table", {}, tax.annualTaxable);
+            } else if (p != 1) {
                 trace.workExactly(
                     "Taxable income for a year",
                     [&](FigureText write) { return write(taxableIncome) + " × " + fig(p); }, annualTaxable);
-            }
-            if (annualTaxable < 0) {
-                trace.work("Taxable income for a year below 0, taken as 0", {}, tax.annualTaxable);
             }
         });
         trace.annualTax(tax);
@@ -322,13 +321,17 @@ double periodTaxFor(TaxState& tax, double taxableIncome, double rebate, int age,
             }
             // For a year the tax after the rebate is the tax deduction; for a month it is brought back to it.
             const bool theTax = p == 1 && afterRebate >= 0;
-            if (tax.annualTax != 0) {
+            if (afterRebate < 0) {
+                // No negative tax on the way: the rebate is more than the table's tax.
+                trace.work("Tax for a year, less " + rebateWords(Trace(), age) + ": the rebate of " + money(rebate) +
+                               " is more than the tax of " + money(tax.annualTax) + ", so no tax for the " +
+                               periodName(p),
+                           {}, periodTax, "tax");
+            } else if (tax.annualTax != 0) {
                 trace.work("Tax for a year, less " + rebateWords(Trace(), age),
                            SumText().plus(tax.annualTax).minus(rebate).str(), afterRebate, theTax ? "tax" : "");
             }
-            if (afterRebate < 0) {
-                trace.work("Below the rebate: no tax for the " + periodName(p), {}, periodTax, "tax");
-            } else if (p != 1) {
+            if (afterRebate >= 0 && p != 1) {
                 trace.workExactly(
                     "Tax for the " + periodName(p),
                     [&](FigureText write) { return write(afterRebate) + " ÷ " + fig(p); }, periodTax, "tax");

@@ -236,6 +236,29 @@ void workPeriodIncome(Trace& trace, PeriodKind kind, const PeriodTaxInput& in, c
         [&](FigureText write) { return income.formula(write); }, periodIncome);
 }
 
+// The working of an income below 0, with a bonus that does not lift it above 0: no tax.
+void workNoTaxBelowZero(Trace& trace, PeriodKind kind, const PeriodTaxInput& in, const PeriodTaxResult& result,
+                        std::size_t incomeMark) {
+    trace.rewindWorking(incomeMark);
+    NamedTerms income;
+    income.add(in.salary, trace.say("salary", "salaris"));
+    income.add(in.commissions, trace.say("commissions", "kommissie"));
+    addTravel(income, trace, result.taxableTravel);
+    income.less(in.medicalAid, trace.say("medical aid", "mediese fondsbydraes"));
+    income.less(in.pensionContributions, trace.say("pension", "pensioen"));
+    income.less(in.raContributions, trace.say("R/A", "U/T"));
+    const std::string formula = income.formula();
+    const std::string sum = formula.empty() ? std::string() : " (" + formula + ")";
+    std::string label = trace.say("Income for ", "Inkomste vir ") + periodWords(trace, kind) +
+                        namedAfter(trace, income) + sum + trace.say(": below 0", ": onder 0");
+    if (in.bonus != 0) {
+        label += trace.say(", also with the bonus of ", ", ook met die bonus van ") + money(in.bonus);
+    }
+    trace.work(label + trace.say(", so no tax", ", dus geen belasting nie"), {}, 0.0);
+    trace.work(trace.say("Tax for ", "Belasting vir ") + periodWords(trace, kind), {}, result.periodTax,
+               "periodTax");
+}
+
 void workUifAndSdl(Trace& trace, PeriodKind kind, const PeriodTaxInput& in, const PeriodSetup& setup, double uifBase,
                    double ceiling, const UifAndSdl& levies) {
     const double travel = in.travelAllowance * taxableTravelShare;
@@ -390,6 +413,7 @@ PeriodTaxResult calculatePeriodTax(PeriodKind kind, PeriodTaxInput& input, const
                                 input.pensionContributions - input.raContributions;
     tracePeriodIncome(trace, input, result, periodIncome);
     const double annualIncome = annualisePeriodIncome(kind, periodIncome, params);
+    const std::size_t incomeMark = trace ? trace->workingMark() : 0;
     if (trace) {
         traceCold([&] {
             if (kind == PeriodKind::Month) {
@@ -529,11 +553,16 @@ PeriodTaxResult calculatePeriodTax(PeriodKind kind, PeriodTaxInput& input, const
         }
     }
     result.periodTax = floorAtZero(periodTax);
+    const bool noTaxBelowZero = result.periodTax == 0 && periodIncome < 0 && annualIncome + input.bonus <= 0;
+    if (trace && noTaxBelowZero) {
+        // No tax on an income below 0: the working says so rather than tax a negative income.
+        traceCold([=] { workNoTaxBelowZero(*trace, kind, input, result, incomeMark); });
+    }
     if (trace) {
         traceCold([=] {
             trace->add(trace->say("Tax deduction (never below 0)", "Belastingaftrekking (nooit onder 0 nie)"),
                        trace->say("max(", "maks(") + fig(periodTax) + ", 0)", result.periodTax, "periodTax");
-            if (shownField(periodTax).empty()) {
+            if (shownField(periodTax).empty() && !noTaxBelowZero) {
                 trace->work(trace->say("Tax deduction below 0, shown as 0", "Belastingaftrekking onder 0, as 0 getoon"),
                             {}, result.periodTax, "periodTax");
             }

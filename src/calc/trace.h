@@ -78,6 +78,15 @@ public:
         }
     }
 
+    // How many working lines there are; with `rewindWorking`, a rule that finds its figures need no
+    // working after all (an income below 0 pays no tax) takes back the lines it wrote since.
+    std::size_t workingMark() const { return m_working.size(); }
+    void rewindWorking(std::size_t mark) {
+        if (mark < m_working.size()) {
+            m_working.resize(mark);
+        }
+    }
+
     // The detail steps, every one as the calculation did it.
     const std::vector<TraceStep>& steps() const { return m_steps; }
     const std::vector<TraceStep>& workingLines() const { return m_working; }
