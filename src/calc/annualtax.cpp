@@ -273,6 +273,20 @@ struct Split {
     AnnualResult placed; // after it is placed, before figures below 0 are shown as 0
 };
 
+// The total as a practitioner adds it: SITE + PAYE as the two lines above show them, where that gives
+// the total as the window shows it; otherwise (a cent apart, or a figure below 0) false.
+bool workTotalFromShown(Trace& trace, const std::string& label, const Split& split) {
+    const double site = split.placed.site;
+    const double paye = split.placed.paye;
+    if (site < 0 || paye < 0 || split.placed.total < 0 || site == 0 || paye == 0 ||
+        formatAmount(shownAmount(site) + shownAmount(paye)) != formatAmount(split.placed.total)) {
+        return false;
+    }
+    trace.work(label + trace.say(": SITE + PAYE", ": SIBW + LBS"), money(site) + " + " + money(paye),
+               split.placed.total, "total");
+    return true;
+}
+
 void workSplit(Trace& trace, const Period& period, const AnnualTaxes& taxes, double siteCap, const Split& split) {
     const std::string site = trace.say("SITE", "SIBW");
     const std::string paye = trace.say("PAYE", "LBS");
@@ -325,12 +339,14 @@ void workSplit(Trace& trace, const Period& period, const AnnualTaxes& taxes, dou
                 return (bonus && bonusToPaye ? sum.plus(split.bonusTax) : sum).str();
             },
             split.placed.paye, "paye");
-        workShown(
-            trace, total,
-            [&](FigureText write) {
-                return bonus ? SumText(write).plus(taxes.taxExBonus).plus(split.bonusTax).str() : "";
-            },
-            split.placed.total, "total");
+        if (!workTotalFromShown(trace, total, split)) {
+            workShown(
+                trace, total,
+                [&](FigureText write) {
+                    return bonus ? SumText(write).plus(taxes.taxExBonus).plus(split.bonusTax).str() : "";
+                },
+                split.placed.total, "total");
+        }
         return;
     }
     trace.work(payeLabel, payeFirst, split.first.paye);
@@ -361,7 +377,9 @@ void workSplit(Trace& trace, const Period& period, const AnnualTaxes& taxes, dou
               split.placed.site, "site");
     workShown(trace, paye + days + (bonusToSite ? "" : placed), forDays(split.first.paye, !bonusToSite),
               split.placed.paye, "paye");
-    workShown(trace, total + days, forDays(split.first.total, true), split.placed.total, "total");
+    if (!workTotalFromShown(trace, total + days, split)) {
+        workShown(trace, total + days, forDays(split.first.total, true), split.placed.total, "total");
+    }
 }
 
 // An income below 0, with any bonus, pays no tax: its first line says so and the three figures are 0,

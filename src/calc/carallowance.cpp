@@ -67,6 +67,38 @@ std::string includedText(bool included, const char* includedLabel, const char* e
     return included ? includedLabel : excludedLabel;
 }
 
+// Every step ends each figure of the window as the window writes it: whole km and rand, rates in
+// cents a km to a tenth (two decimals where a rate has them).
+void detailEndsOnShown(Trace& trace, const CarAllowanceView& view, bool actual) {
+    const auto whole = [&](const char* caption, const char* field, double value) {
+        trace.detailEndsOn(std::string(caption) + ", as the window shows it", field, value, formatAmount(value, 0));
+    };
+    const auto rate = [&](const char* caption, const char* field, double value) {
+        std::string text = formatAmount(value, 2);
+        if (text.back() == '0') {
+            text.pop_back();
+        }
+        trace.detailEndsOn(std::string(caption) + ", as the window shows it", field, value, text);
+    };
+    const DeemedLayout d = view.deemed.value_or(DeemedLayout{});
+    const ActualLayout a = view.actual.value_or(ActualLayout{});
+    whole("Business km", "bussDist", actual ? a.bussDist : d.bussDist);
+    whole("Private km", "privDist", actual ? a.privDist : d.privDist);
+    whole("Total km", "totDist", actual ? a.totDist : d.totDist);
+    whole("Fixed cost", "fixedCost", d.fixedCost);
+    whole("Total km the fixed cost is shared over", "fractionKm", d.fractionKm);
+    whole("Days of the period the fixed cost counts for", "fractionDays", d.fractionDays);
+    whole("Days of the tax year", "yearDays", d.yearDays);
+    rate("Fixed cost a km in cents", "fixedRate", d.fixedRate);
+    rate("Fuel cost a km in cents", "fuelRate", d.fuelRate);
+    rate("Maintenance cost a km in cents", "maintRate", d.maintRate);
+    rate("Total cost a km in cents", "totRate", d.totRate);
+    whole("Total costs", "totCost", a.totCost);
+    whole("Less private use", "privUse", a.privUse);
+    whole("Travel expenses", "travelExpenses", a.travelExpenses);
+    whole("Deduction claim", "dedClaim", actual ? a.dedClaim : d.dedClaim);
+}
+
 } // namespace
 
 CarAllowanceView calculateCarAllowance(VehicleState& vehicle, const CarAllowanceDates& dates, Trace* trace) {
@@ -112,6 +144,9 @@ CarAllowanceView calculateCarAllowance(VehicleState& vehicle, const CarAllowance
         }
         TravelActualCalc(vehicle, trace);
         view.actual = actualLayout(vehicle.travelResults);
+    }
+    if (trace) {
+        traceCold([&] { detailEndsOnShown(*trace, view, recordKept(in)); });
     }
     return view;
 }

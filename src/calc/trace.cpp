@@ -13,6 +13,13 @@ void Trace::add(std::string label, std::string formula, double value, std::strin
     m_steps.push_back({std::move(label), std::move(formula), value, formatAmount(value, decimals), std::move(field)});
 }
 
+void Trace::detailEndsOn(std::string label, const std::string& field, double value, std::string text) {
+    const TraceStep* last = forField(field);
+    if (last == nullptr || last->valueText != text) {
+        m_steps.push_back({std::move(label), {}, value, std::move(text), field});
+    }
+}
+
 void Trace::note(std::string label) {
     m_steps.push_back({std::move(label), {}, 0.0, {}, {}});
 }

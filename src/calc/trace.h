@@ -78,6 +78,10 @@ public:
         }
     }
 
+    // Every step view ends each figure on the window's text: where the last detail step that feeds
+    // `field` shows another text (or none feeds it), a step `label` states the figure as shown.
+    void detailEndsOn(std::string label, const std::string& field, double value, std::string text);
+
     // How many working lines there are; with `rewindWorking`, a rule that finds its figures need no
     // working after all (an income below 0 pays no tax) takes back the lines it wrote since.
     std::size_t workingMark() const { return m_working.size(); }

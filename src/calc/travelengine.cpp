@@ -147,9 +147,13 @@ double cappedClaim(double claim, double allRec, Trace* trace) {
     const double capped = claim > ceiling ? ceiling : claim;
     if (trace) {
         traceCold([=] {
-            trace->add(allRec == 0.0 ? "Claim, no allowance received to cap it: up to the largest claim"
-                                     : "Claim, capped at the allowance received",
-                       "min(" + fig(claim) + ", " + fig(ceiling) + ")", capped, "dedClaim");
+            // The cap as a clerk states it: which of the two the claim is, not a function of both.
+            const bool cut = claim > ceiling;
+            trace->add(allRec == 0.0 ? (cut ? "Claim, no allowance received: the largest claim of R " + fig(ceiling)
+                                            : std::string("Claim, no allowance received: within the largest claim"))
+                                     : (cut ? "Claim, capped at the allowance received of R " + fig(ceiling)
+                                            : std::string("Claim, within the allowance received of R ") + fig(ceiling)),
+                       cut ? fig(ceiling) : fig(claim), capped, "dedClaim");
         });
     }
     return capped;
