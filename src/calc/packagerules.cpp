@@ -420,7 +420,7 @@ void workUif(RuleTrace trace, const NamedTerms& pay, double uifBase, double uifC
     if (capped) {
         const std::string scaling = monthlyToPeriod(p);
         trace.workExactly(
-            "UIF: the " + pay.names() + " of R " + money(uifBase) + " is above the ceiling for a " + periodName(p) +
+            std::string("UIF: ") + (pay.names().starts_with("the ") ? "" : "the ") + pay.names() + " of R " + money(uifBase) + " is above the ceiling for a " + periodName(p) +
                 (scaling.empty() ? "" : ", the monthly limit" + scaling) + ": levied on",
             [&](FigureText write) { return scaling.empty() ? std::string() : write(setup.uifLimit) + scaling; },
             uifCeiling);
@@ -516,6 +516,9 @@ void traceTotals(Trace& trace, bool netToGross, const PackageInput& in, const Pa
     if (r.onceOffShown) {
         trace.add("Once-off cost: a car with no cost to the company entered, outside the total", fig(in.carValue),
                   r.onceOffCost, "onceOffCost");
+    } else {
+        trace.add("Once-off cost: none, as no car without a cost to the company is entered", {}, r.onceOffCost,
+                  "onceOffCost");
     }
     if (netToGross) {
         trace.add("Cost to company: gross salary, employer's medical aid, employer's pension, UIF employer, skills "

@@ -123,4 +123,18 @@ void CalcAnnualTax(TaxState& tax, Trace* trace) {
     tax.annualTaxCopy = tax.annualTax;
 }
 
+TableTaxAndRebate tableTaxAndRebate(TaxState& tax, int age, Trace* trace) {
+    CalcAnnualTax(tax, trace);
+    const TableTaxAndRebate figures{tax.annualTax, rebateForAge(age, trace)};
+    if (trace) {
+        traceCold([=] {
+            trace->detailEndsOn(trace->say("Tax from the table", "Belasting volgens die tabel"), "annualTax",
+                                figures.annualTax, formatAmount(figures.annualTax));
+            trace->detailEndsOn(trace->say("Rebate", "Korting"), "rebate", figures.rebate,
+                                formatAmount(figures.rebate));
+        });
+    }
+    return figures;
+}
+
 } // namespace quorvel

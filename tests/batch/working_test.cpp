@@ -80,7 +80,7 @@ int windowDecimals(const std::string& calculator, const std::string& output) {
         {"fbccAns2", 0},           {"raccAmount", 0}, {"ptComit", 0},    {"taxAmount", 0},      {"taxAmount2", 0},
         {"taxComit1", 0},          {"taxComit2", 0},  {"taxComit3", 0}};
     if (calculator == "car-comparison" && output == "dedClaim") {
-        return 0;
+        return 2; // the claim as the comparison takes it off the allowance
     }
     const auto found = whole.find(output);
     return found == whole.end() ? 2 : found->second;
@@ -143,8 +143,17 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"company_car",
                 "company-car",
                 {{"fbccCarValue", "150000"}, {"fbccFuelBy", "1"}, {"fbccMaintBy", "1"}, {"fbccMonths", "7"}}},
-        EndCase{"company_house", "company-house", {}},
-        EndCase{"car_comparison", "car-comparison", {}},
+        EndCase{"company_house_below_0",
+                "company-house",
+                {{"raccSalary", "25000"}, {"raccRooms", "3"}, {"raccRent", "1500"}, {"raccPeriod", "12"}}},
+        EndCase{"car_comparison",
+                "car-comparison",
+                {{"cmpTaxInc", "200000"},
+                 {"cmpCarVal", "150000"},
+                 {"recKept", "0"},
+                 {"origVal", "150000"},
+                 {"allRec", "60000"},
+                 {"closeKm", "40000"}}},
         EndCase{"tax_table", "tax-table", {{"age", "40"}, {"annualTaxable", "100000"}}}),
     test::CaseName());
 
