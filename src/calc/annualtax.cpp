@@ -304,7 +304,7 @@ void workSplit(Trace& trace, const Period& period, const AnnualTaxes& taxes, dou
                        trace.say(" and the ceiling of ", " en die plafon van ") + money(siteCap),
                    {}, split.siteBeforeBonus);
         if (split.first.site != split.siteBeforeBonus) {
-            trace.work(site + trace.say(" with the bonus's tax, ", " met die bonus se belasting, ") +
+            trace.work(site + trace.say(" with the bonus's tax, ", " met die belasting op die bonus, ") +
                            SumText().plus(split.siteBeforeBonus).plus(split.bonusTax).str() +
                            trace.say(", reaches the ceiling", ", bereik die plafon"),
                        {}, split.first.site);
@@ -415,7 +415,7 @@ AnnualResult calculateAnnualTax(AnnualInput& input, TaxState& tax, Trace* trace)
             const bool senior = medicalCounts(input.age);
             if (!senior) {
                 trace->note(trace->say("Medical expenses count only from age 65: taken as 0",
-                                       "Mediese onkoste tel eers vanaf ouderdom 65: as 0 geneem"));
+                                       "Mediese onkoste tel eers vanaf ouderdom 65: dus as 0 geneem"));
             }
             trace->add(trace->say("Days from ", "Dae van ") + formatDayNumber(input.startDate) +
                            trace->say(" to ", " tot ") + formatDayNumber(input.endDate) +
@@ -426,7 +426,7 @@ AnnualResult calculateAnnualTax(AnnualInput& input, TaxState& tax, Trace* trace)
             if (!period.fullYear()) {
                 trace->work(trace->say("Days from ", "Dae van ") + formatDayNumber(input.startDate) +
                                 trace->say(" to ", " tot ") + formatDayNumber(input.endDate) +
-                                trace->say(", of a year of 366", ", van 'n jaar van 366"),
+                                trace->say(", of a year of 366", " (uit 'n jaar van 366 dae)"),
                             {}, period.days, {}, 0);
             }
             trace->add(senior ? trace->say("SITE ceiling: none from age 65", "SIBW-plafon: geen vanaf ouderdom 65")

@@ -117,24 +117,28 @@ std::string days(const Trace& trace, int count) {
 // The annualising as a clerk works it: the period's income, scaled where the period is not whole.
 void workAnnualised(Trace& trace, PeriodKind kind, double periodIncome, const PeriodParameters& p, double annual) {
     const bool full = fullPeriod(kind, p);
+    const bool afrikaans = trace.language() == PrintLanguage::Afrikaans;
     std::string label = trace.say("Income for a year", "Inkomste vir 'n jaar");
     std::string scaling;
     switch (kind) {
     case PeriodKind::Month:
         if (!full) {
-            label += trace.say(", scaled by the ", ", geskaal met die ") + days(trace, p.daysInMonth) +
-                     trace.say(" of the month over the ", " van die maand oor die ") + days(trace, p.daysWorked) +
-                     trace.say(" worked", " gewerk");
             scaling += " × " + fig(p.daysInMonth) + " ÷ " + fig(p.daysWorked);
+            label = afrikaans ? "Inkomste herlei na 'n jaar: " + fig(p.daysWorked) + " van " +
+                                    days(trace, p.daysInMonth) + " gewerk (" + scaling.substr(1) + " × 12)"
+                              : label + ", scaled by the " + days(trace, p.daysInMonth) + " of the month over the " +
+                                    days(trace, p.daysWorked) + " worked";
         }
         scaling += " × 12";
         break;
     case PeriodKind::Week:
         if (!full) {
-            label += trace.say(", scaled by the ", ", geskaal met die ") + days(trace, p.normalWeekDays) +
-                     trace.say(" of a normal week over the ", " van 'n normale week oor die ") +
-                     days(trace, p.thisWeekDays) + trace.say(" of this one", " van hierdie een");
             scaling += " × " + fig(p.normalWeekDays) + " ÷ " + fig(p.thisWeekDays);
+            label = afrikaans ? "Inkomste herlei na 'n jaar: " + fig(p.thisWeekDays) + " van " +
+                                    days(trace, p.normalWeekDays) + " van 'n normale week gewerk (" +
+                                    scaling.substr(1) + " × 52)"
+                              : label + ", scaled by the " + days(trace, p.normalWeekDays) +
+                                    " of a normal week over the " + days(trace, p.thisWeekDays) + " of this one";
         }
         scaling += " × 52";
         break;
@@ -185,15 +189,15 @@ void tracePeriodIncome(Trace* trace, const PeriodTaxInput& in, const PeriodTaxRe
         return;
     }
     const bool senior = medicalCounts(in.age);
-    trace->note(senior ? trace->say("Medical aid counts from age 65", "Mediese fonds tel vanaf ouderdom 65")
+    trace->note(senior ? trace->say("Medical aid counts from age 65", "Mediesefondsbydraes tel vanaf ouderdom 65")
                        : trace->say("Medical aid counts only from age 65: taken as 0",
-                                    "Mediese fonds tel eers vanaf ouderdom 65: as 0 geneem"));
+                                    "Mediesefondsbydraes tel eers vanaf ouderdom 65: dus as 0 geneem"));
     trace->add(
         trace->say("Taxable travel allowance: 60 % of the allowance", "Belasbare reistoelae: 60 % van die toelae"),
         "0.6 × " + fig(in.travelAllowance), result.taxableTravel, "taxableTravel");
     trace->add(trace->say("Income for the period: salary, commissions and taxable travel, less medical aid, pension "
                           "and R/A",
-                          "Inkomste vir die tydperk: salaris, kommissie en belasbare reistoelae, min mediese fonds, "
+                          "Inkomste vir die tydperk: salaris, kommissie en belasbare reistoelae, min mediesefondsbydraes, "
                           "pensioen en U/T"),
                fig(in.salary) + " + " + fig(in.commissions) + " + " + fig(result.taxableTravel) + " − " +
                    fig(in.medicalAid) + " − " + fig(in.pensionContributions) + " − " + fig(in.raContributions),
@@ -228,7 +232,7 @@ void workPeriodIncome(Trace& trace, PeriodKind kind, const PeriodTaxInput& in, c
     income.add(in.salary, trace.say("salary", "salaris"));
     income.add(in.commissions, trace.say("commissions", "kommissie"));
     addTravel(income, trace, result.taxableTravel);
-    income.less(in.medicalAid, trace.say("medical aid", "mediese fonds"));
+    income.less(in.medicalAid, trace.say("medical aid", "mediesefondsbydraes"));
     income.less(in.pensionContributions, trace.say("pension", "pensioen"));
     income.less(in.raContributions, trace.say("R/A", "U/T"));
     trace.workExactly(
@@ -244,7 +248,7 @@ void workNoTaxBelowZero(Trace& trace, PeriodKind kind, const PeriodTaxInput& in,
     income.add(in.salary, trace.say("salary", "salaris"));
     income.add(in.commissions, trace.say("commissions", "kommissie"));
     addTravel(income, trace, result.taxableTravel);
-    income.less(in.medicalAid, trace.say("medical aid", "mediese fondsbydraes"));
+    income.less(in.medicalAid, trace.say("medical aid", "mediesefondsbydraes"));
     income.less(in.pensionContributions, trace.say("pension", "pensioen"));
     income.less(in.raContributions, trace.say("R/A", "U/T"));
     const std::string formula = income.formula();
@@ -270,19 +274,19 @@ void workUifAndSdl(Trace& trace, PeriodKind kind, const PeriodTaxInput& in, cons
     std::string onWhat = namedAfter(trace, pay);
     if (capped) {
         trace.workExactly(
-            trace.say("Pay for UIF", "Besoldiging vir UIF") + onWhat,
+            trace.say("Pay for UIF", "Besoldiging vir WVF") + onWhat,
             [&](FigureText write) { return pay.formula(write); }, uifBase);
         if (kind == PeriodKind::Month) {
             trace.work(
-                trace.say("Above the UIF ceiling for a month: levied on", "Bo die UIF-plafon vir 'n maand: gehef op"),
+                trace.say("Above the UIF ceiling for a month: levied on", "Bo die WVF-plafon vir 'n maand: gehef op"),
                 {}, ceiling);
         } else {
             trace.workExactly(
                 kind == PeriodKind::Week
                     ? trace.say("Above the UIF ceiling for a week, the monthly limit × 12 ÷ 52: levied on",
-                                "Bo die UIF-plafon vir 'n week, die maandelikse limiet × 12 ÷ 52: gehef op")
+                                "Bo die WVF-plafon vir 'n week, die maandelikse limiet × 12 ÷ 52: gehef op")
                     : trace.say("Above the UIF ceiling for a day, the monthly limit × 12 ÷ 200: levied on",
-                                "Bo die UIF-plafon vir 'n dag, die maandelikse limiet × 12 ÷ 200: gehef op"),
+                                "Bo die WVF-plafon vir 'n dag, die maandelikse limiet × 12 ÷ 200: gehef op"),
                 [&](FigureText write) {
                     return write(setup.uifLimit) + " × 12 ÷ " + (kind == PeriodKind::Week ? "52" : "200");
                 },
@@ -292,11 +296,11 @@ void workUifAndSdl(Trace& trace, PeriodKind kind, const PeriodTaxInput& in, cons
     }
     const auto levied = [&](FigureText write) { return capped ? write(ceiling) : pay.bracketed(write); };
     trace.workExactly(
-        trace.say("UIF employee, ", "UIF werknemer, ") + percent(setup.employeeUIF) + onWhat,
+        trace.say("UIF employee, ", "WVF werknemer, ") + percent(setup.employeeUIF) + onWhat,
         [&](FigureText write) { return levied(write) + " × " + percent(setup.employeeUIF); }, levies.uifEmployee,
         "uifEmployee");
     trace.workExactly(
-        trace.say("UIF employer, ", "UIF werkgewer, ") + percent(setup.employerUIF) + onWhat,
+        trace.say("UIF employer, ", "WVF werkgewer, ") + percent(setup.employerUIF) + onWhat,
         [&](FigureText write) { return levied(write) + " × " + percent(setup.employerUIF); }, levies.uifEmployer,
         "uifEmployer");
     NamedTerms sdlBase = pay;
@@ -491,7 +495,7 @@ PeriodTaxResult calculatePeriodTax(PeriodKind kind, PeriodTaxInput& input, const
                         backToPeriod);
                     trace->workExactly(
                         trace->say("Tax for ", "Belasting vir ") + periodWords(*trace, kind) +
-                            trace->say(": the bonus's tax + the rest", ": die bonus se belasting + die res"),
+                            trace->say(": the bonus's tax + the rest", ": die belasting op die bonus + die res"),
                         [&](FigureText write) {
                             return SumText(write).plus(withBonus - withoutBonus).plus(backToPeriod).str();
                         },
@@ -540,7 +544,7 @@ PeriodTaxResult calculatePeriodTax(PeriodKind kind, PeriodTaxInput& input, const
                     trace->workExactly(trace->say("The rest for ", "Die res vir ") + period, back, backToPeriod);
                     trace->workExactly(
                         trace->say("Tax for ", "Belasting vir ") + period +
-                            trace->say(": the bonus's tax + the rest", ": die bonus se belasting + die res"),
+                            trace->say(": the bonus's tax + the rest", ": die belasting op die bonus + die res"),
                         [&](FigureText write) {
                             return SumText(write).plus(taxWithBonus - taxWithoutBonus).plus(backToPeriod).str();
                         },
@@ -588,25 +592,25 @@ UifAndSdl calculateUifAndSdl(PeriodKind kind, const PeriodTaxInput& givenInput, 
     if (trace) {
         traceCold([=] {
             trace->add(trace->say("UIF base: salary, bonus and 60 % of the travel allowance",
-                                  "UIF-basis: salaris, bonus en 60 % van die reistoelae"),
+                                  "WVF-basis: salaris, bonus en 60 % van die reistoelae"),
                        fig(input.salary) + " + " + fig(input.bonus) + " + " + fig(input.travelAllowance) + " × 0.6",
                        uifBase);
-            trace->add(kind == PeriodKind::Month ? trace->say("UIF ceiling for a month", "UIF-plafon vir 'n maand")
+            trace->add(kind == PeriodKind::Month ? trace->say("UIF ceiling for a month", "WVF-plafon vir 'n maand")
                        : kind == PeriodKind::Week
                            ? trace->say("UIF ceiling for a week: the monthly limit × 12 ÷ 52",
-                                        "UIF-plafon vir 'n week: die maandelikse limiet × 12 ÷ 52")
+                                        "WVF-plafon vir 'n week: die maandelikse limiet × 12 ÷ 52")
                            : trace->say("UIF ceiling for a day: the monthly limit × 12 ÷ 200",
-                                        "UIF-plafon vir 'n dag: die maandelikse limiet × 12 ÷ 200"),
+                                        "WVF-plafon vir 'n dag: die maandelikse limiet × 12 ÷ 200"),
                        uifCeilingText(kind, setup.uifLimit), ceiling);
             trace->add(trace->say("Amount UIF is levied on: the base up to the ceiling",
-                                  "Bedrag waarop UIF gehef word: die basis tot by die plafon"),
+                                  "Bedrag waarop WVF gehef word: die basis tot by die plafon"),
                        "min(" + fig(uifBase) + ", " + fig(ceiling) + ")", uifAmount);
-            trace->add(trace->say("UIF employee: ", "UIF werknemer: ") + percent(setup.employeeUIF),
+            trace->add(trace->say("UIF employee: ", "WVF werknemer: ") + percent(setup.employeeUIF),
                        fig(uifAmount) + " × " + fig(setup.employeeUIF) + " ÷ 100", levies.uifEmployee, "uifEmployee");
-            trace->add(trace->say("UIF employer: ", "UIF werkgewer: ") + percent(setup.employerUIF),
+            trace->add(trace->say("UIF employer: ", "WVF werkgewer: ") + percent(setup.employerUIF),
                        fig(uifAmount) + " × " + fig(setup.employerUIF) + " ÷ 100", levies.uifEmployer, "uifEmployer");
             trace->add(trace->say("Skills levy base: the UIF base less pension and R/A, plus commissions",
-                                  "Vaardigheidsheffing-basis: die UIF-basis min pensioen en U/T, plus kommissie"),
+                                  "Vaardigheidsheffing-basis: die WVF-basis min pensioen en U/T, plus kommissie"),
                        fig(uifBase) + " − (" + fig(input.pensionContributions) + " + " + fig(input.raContributions) +
                            ") + " + fig(input.commissions),
                        sdlBase);

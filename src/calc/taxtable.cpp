@@ -94,7 +94,7 @@ double workLessRebate(Trace& trace, const std::string& what, double tax, double 
     if (floor != RebateFloor::None && kept < 0) {
         kept = 0;
         // Named after its line: the same words under another line are another step.
-        trace.work(what + trace.say(": below 0, taken as 0", ": onder 0, as 0 geneem"), {}, kept);
+        trace.work(what + trace.say(": below 0, taken as 0", ": onder 0, dus as 0 geneem"), {}, kept);
     }
     return kept;
 }
