@@ -420,7 +420,8 @@ void workUif(RuleTrace trace, const NamedTerms& pay, double uifBase, double uifC
     if (capped) {
         const std::string scaling = monthlyToPeriod(p);
         trace.workExactly(
-            std::string("UIF: ") + (pay.names().starts_with("the ") ? "" : "the ") + pay.names() + " of R " + money(uifBase) + " is above the ceiling for a " + periodName(p) +
+            std::string("UIF: ") + (pay.names().starts_with("the ") ? "" : "the ") + pay.names() + " of R " +
+                money(uifBase) + " is above the ceiling for a " + periodName(p) +
                 (scaling.empty() ? "" : ", the monthly limit" + scaling) + ": levied on",
             [&](FigureText write) { return scaling.empty() ? std::string() : write(setup.uifLimit) + scaling; },
             uifCeiling);

@@ -195,13 +195,14 @@ void tracePeriodIncome(Trace* trace, const PeriodTaxInput& in, const PeriodTaxRe
     trace->add(
         trace->say("Taxable travel allowance: 60 % of the allowance", "Belasbare reistoelae: 60 % van die toelae"),
         "0.6 × " + fig(in.travelAllowance), result.taxableTravel, "taxableTravel");
-    trace->add(trace->say("Income for the period: salary, commissions and taxable travel, less medical aid, pension "
-                          "and R/A",
-                          "Inkomste vir die tydperk: salaris, kommissie en belasbare reistoelae, min mediesefondsbydraes, "
-                          "pensioen en U/T"),
-               fig(in.salary) + " + " + fig(in.commissions) + " + " + fig(result.taxableTravel) + " − " +
-                   fig(in.medicalAid) + " − " + fig(in.pensionContributions) + " − " + fig(in.raContributions),
-               periodIncome);
+    trace->add(
+        trace->say("Income for the period: salary, commissions and taxable travel, less medical aid, pension "
+                   "and R/A",
+                   "Inkomste vir die tydperk: salaris, kommissie en belasbare reistoelae, min mediesefondsbydraes, "
+                   "pensioen en U/T"),
+        fig(in.salary) + " + " + fig(in.commissions) + " + " + fig(result.taxableTravel) + " − " + fig(in.medicalAid) +
+            " − " + fig(in.pensionContributions) + " − " + fig(in.raContributions),
+        periodIncome);
 }
 
 // ": salary + bonus less pension" after a label, in the trace's words; nothing for a sum of nothing.
@@ -259,8 +260,7 @@ void workNoTaxBelowZero(Trace& trace, PeriodKind kind, const PeriodTaxInput& in,
         label += trace.say(", also with the bonus of ", ", ook met die bonus van ") + money(in.bonus);
     }
     trace.work(label + trace.say(", so no tax", ", dus geen belasting nie"), {}, 0.0);
-    trace.work(trace.say("Tax for ", "Belasting vir ") + periodWords(trace, kind), {}, result.periodTax,
-               "periodTax");
+    trace.work(trace.say("Tax for ", "Belasting vir ") + periodWords(trace, kind), {}, result.periodTax, "periodTax");
 }
 
 void workUifAndSdl(Trace& trace, PeriodKind kind, const PeriodTaxInput& in, const PeriodSetup& setup, double uifBase,

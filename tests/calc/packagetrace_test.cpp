@@ -222,8 +222,7 @@ TEST_P(PackageTrace, NetToGrossWorkingChecksTheCashSalaryFound) {
     EXPECT_GT(found->value, input.netRequired);
     EXPECT_NE(found->label.find(", above the R "), std::string::npos) << found->label;
     EXPECT_LE(lower->value, input.netRequired);
-    EXPECT_NE(lower->label.find(" the R " + money(input.netRequired) + " required"), std::string::npos)
-        << lower->label;
+    EXPECT_NE(lower->label.find(" the R " + money(input.netRequired) + " required"), std::string::npos) << lower->label;
     EXPECT_TRUE(lower->field.empty()) << lower->label;
     EXPECT_TRUE(found < lower) << text;
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
