@@ -976,7 +976,7 @@ private:
     std::condition_variable m_changed;
     std::vector<std::unique_ptr<Piece>> m_free;
     std::vector<std::unique_ptr<Piece>> m_held; // cut and not yet written
-    std::deque<Piece*> m_queued;                // cut and not yet taken by a worker
+    std::deque<Piece*> m_queued;                  // cut and not yet taken by a worker
     std::deque<Piece*> m_inOrder;               // cut and not yet written, in input order
     std::size_t m_pieces = 0;                   // pieces cut
     std::size_t m_numbered = 0;                 // pieces numbered, in order
