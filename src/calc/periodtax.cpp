@@ -241,6 +241,40 @@ void workPeriodIncome(Trace& trace, PeriodKind kind, const PeriodTaxInput& in, c
         [&](FigureText write) { return income.formula(write); }, periodIncome);
 }
 
+// Where the rebate is more than the year's tax without the bonus, the rest of the rebate, for the
+// period, comes off the bonus's tax (nothing without a bonus). `backToPeriod` is the calculation's
+// (negative) share of the tax less the rebate; taken off, its size is the same figure.
+void workRebateLeftOver(Trace& trace, PeriodKind kind, const PeriodParameters& p, double tax, double rebate, int age,
+                        double bonusTax, double backToPeriod, double periodTax) {
+    const std::string period = periodWords(trace, kind);
+    const std::string taxFor = trace.say("Tax for ", "Belasting vir ") + period;
+    if (bonusTax == 0) {
+        workLessRebate(trace, trace.say("Tax for a year", "Belasting vir 'n jaar"), tax, rebate, age,
+                       RebateFloor::AtZero);
+        trace.work(taxFor, {}, floorAtZero(periodTax), "periodTax");
+        return;
+    }
+    trace.work(trace.say("Rebate left over: ", "Korting oor: ") + rebateWords(trace, age) +
+                   trace.say(" less the tax for a year without the bonus", " min die belasting vir 'n jaar sonder "
+                                                                           "die bonus"),
+               SumText().plus(rebate).minus(tax).str(), rebate - tax);
+    trace.workExactly(
+        trace.say("Rebate left over for ", "Korting oor vir ") + period,
+        [&](FigureText write) { return bringBackWork(kind, rebate - tax, p, write); }, -backToPeriod);
+    if (periodTax < 0) {
+        trace.work(taxFor +
+                       trace.say(": the rebate left over is more than the tax on the bonus, so no tax",
+                                 ": die korting oor is meer as die belasting op die bonus, dus geen belasting nie"),
+                   {}, 0.0, "periodTax");
+        return;
+    }
+    trace.workExactly(
+        taxFor + trace.say(": the tax on the bonus less the rebate left over",
+                           ": die belasting op die bonus min die korting oor"),
+        [&](FigureText write) { return SumText(write).plus(bonusTax).minus(-backToPeriod).str(); }, periodTax,
+        "periodTax");
+}
+
 // The working of an income below 0, with a bonus that does not lift it above 0: no tax.
 void workNoTaxBelowZero(Trace& trace, PeriodKind kind, const PeriodTaxInput& in, const PeriodTaxResult& result,
                         std::size_t incomeMark) {
@@ -536,6 +570,14 @@ PeriodTaxResult calculatePeriodTax(PeriodKind kind, PeriodTaxInput& input, const
                     input.bonus != 0
                         ? trace->say("Tax for a year without the bonus", "Belasting vir 'n jaar sonder die bonus")
                         : trace->say("Tax for a year", "Belasting vir 'n jaar");
+                if (taxWithoutBonus - rebate < 0) {
+                    // No negative tax on the way: the rebate left over after the tax without the bonus comes
+                    // off the bonus's tax, its share for the period.
+                    workRebateLeftOver(*trace, kind, params, taxWithoutBonus, rebate, input.age,
+                                       input.bonus != 0 ? taxWithBonus - taxWithoutBonus : 0.0, backToPeriod,
+                                       periodTax);
+                    return;
+                }
                 workLessRebate(*trace, withoutBonus, taxWithoutBonus, rebate, input.age, RebateFloor::None);
                 const auto back = [&](FigureText write) {
                     return bringBackWork(kind, taxWithoutBonus - rebate, params, write);
@@ -566,7 +608,8 @@ PeriodTaxResult calculatePeriodTax(PeriodKind kind, PeriodTaxInput& input, const
         traceCold([=] {
             trace->add(trace->say("Tax deduction (never below 0)", "Belastingaftrekking (nooit onder 0 nie)"),
                        trace->say("max(", "maks(") + fig(periodTax) + ", 0)", result.periodTax, "periodTax");
-            if (shownField(periodTax).empty() && !noTaxBelowZero) {
+            if (shownField(periodTax).empty() && !noTaxBelowZero &&
+                !(bonusSplitFor(kind) == BonusSplit::BeforeRebate && taxWithoutBonus - rebate < 0)) {
                 trace->work(trace->say("Tax deduction below 0, shown as 0", "Belastingaftrekking onder 0, as 0 getoon"),
                             {}, result.periodTax, "periodTax");
             }
