@@ -1090,10 +1090,11 @@ Figures runRow(const CalcSpec& calculator, const InputRow& row, Trace* trace) {
 }
 
 std::optional<double> statedValue(const TraceStep& step) {
+    // An Afrikaans step writes a decimal comma; the number is the same.
     std::string digits;
     for (const char c : step.valueText) {
         if (c != ' ') {
-            digits += c;
+            digits += c == ',' ? '.' : c;
         }
     }
     return parseNumber(digits);

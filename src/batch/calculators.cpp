@@ -822,9 +822,8 @@ CalcSpec taxTableCalculator() {
     calc.compute = [](const InputValues& in, Trace* trace) {
         TaxState tax;
         tax.annualTaxable = in["annualTaxable"];
-        CalcAnnualTax(tax, trace);
-        const double rebate = rebateForAge(ageOf(in), trace);
-        return Figures{{tax.annualTax, rebate}, std::nullopt};
+        const TableTaxAndRebate figures = tableTaxAndRebate(tax, ageOf(in), trace);
+        return Figures{{figures.annualTax, figures.rebate}, std::nullopt};
     };
     return calc;
 }

@@ -273,6 +273,20 @@ struct Split {
     AnnualResult placed; // after it is placed, before figures below 0 are shown as 0
 };
 
+// The total as a practitioner adds it: SITE + PAYE as the two lines above show them, where that gives
+// the total as the window shows it; otherwise (a cent apart, or a figure below 0) false.
+bool workTotalFromShown(Trace& trace, const std::string& label, const Split& split) {
+    const double site = split.placed.site;
+    const double paye = split.placed.paye;
+    if (site < 0 || paye < 0 || split.placed.total < 0 || site == 0 || paye == 0 ||
+        formatAmount(shownAmount(site) + shownAmount(paye)) != formatAmount(split.placed.total)) {
+        return false;
+    }
+    trace.work(label + trace.say(": SITE + PAYE", ": SIBW + LBS"), money(site) + " + " + money(paye),
+               split.placed.total, "total");
+    return true;
+}
+
 void workSplit(Trace& trace, const Period& period, const AnnualTaxes& taxes, double siteCap, const Split& split) {
     const std::string site = trace.say("SITE", "SIBW");
     const std::string paye = trace.say("PAYE", "LBS");
@@ -290,7 +304,7 @@ void workSplit(Trace& trace, const Period& period, const AnnualTaxes& taxes, dou
                        trace.say(" and the ceiling of ", " en die plafon van ") + money(siteCap),
                    {}, split.siteBeforeBonus);
         if (split.first.site != split.siteBeforeBonus) {
-            trace.work(site + trace.say(" with the bonus's tax, ", " met die bonus se belasting, ") +
+            trace.work(site + trace.say(" with the bonus's tax, ", " met die belasting op die bonus, ") +
                            SumText().plus(split.siteBeforeBonus).plus(split.bonusTax).str() +
                            trace.say(", reaches the ceiling", ", bereik die plafon"),
                        {}, split.first.site);
@@ -325,12 +339,14 @@ void workSplit(Trace& trace, const Period& period, const AnnualTaxes& taxes, dou
                 return (bonus && bonusToPaye ? sum.plus(split.bonusTax) : sum).str();
             },
             split.placed.paye, "paye");
-        workShown(
-            trace, total,
-            [&](FigureText write) {
-                return bonus ? SumText(write).plus(taxes.taxExBonus).plus(split.bonusTax).str() : "";
-            },
-            split.placed.total, "total");
+        if (!workTotalFromShown(trace, total, split)) {
+            workShown(
+                trace, total,
+                [&](FigureText write) {
+                    return bonus ? SumText(write).plus(taxes.taxExBonus).plus(split.bonusTax).str() : "";
+                },
+                split.placed.total, "total");
+        }
         return;
     }
     trace.work(payeLabel, payeFirst, split.first.paye);
@@ -361,7 +377,22 @@ void workSplit(Trace& trace, const Period& period, const AnnualTaxes& taxes, dou
               split.placed.site, "site");
     workShown(trace, paye + days + (bonusToSite ? "" : placed), forDays(split.first.paye, !bonusToSite),
               split.placed.paye, "paye");
-    workShown(trace, total + days, forDays(split.first.total, true), split.placed.total, "total");
+    if (!workTotalFromShown(trace, total + days, split)) {
+        workShown(trace, total + days, forDays(split.first.total, true), split.placed.total, "total");
+    }
+}
+
+// An income below 0, with any bonus, pays no tax: its first line says so and the three figures are 0,
+// with no tax worked on a negative income.
+void workNoTaxBelowZero(Trace& trace, std::size_t incomeMark) {
+    const TraceStep income = trace.workingLines()[incomeMark];
+    trace.rewindWorking(incomeMark);
+    trace.work(income.label + (income.formula.empty() ? std::string() : " (" + income.formula + ")") +
+                   trace.say(": below 0, so no tax", ": onder 0, dus geen belasting nie"),
+               {}, 0.0);
+    trace.work(trace.say("SITE", "SIBW"), {}, 0.0, "site");
+    trace.work(trace.say("PAYE", "LBS"), {}, 0.0, "paye");
+    trace.work(trace.say("Total tax", "Totale belasting"), {}, 0.0, "total");
 }
 
 } // namespace
@@ -384,7 +415,7 @@ AnnualResult calculateAnnualTax(AnnualInput& input, TaxState& tax, Trace* trace)
             const bool senior = medicalCounts(input.age);
             if (!senior) {
                 trace->note(trace->say("Medical expenses count only from age 65: taken as 0",
-                                       "Mediese onkoste tel eers vanaf ouderdom 65: as 0 geneem"));
+                                       "Mediese onkoste tel eers vanaf ouderdom 65: dus as 0 geneem"));
             }
             trace->add(trace->say("Days from ", "Dae van ") + formatDayNumber(input.startDate) +
                            trace->say(" to ", " tot ") + formatDayNumber(input.endDate) +
@@ -395,7 +426,7 @@ AnnualResult calculateAnnualTax(AnnualInput& input, TaxState& tax, Trace* trace)
             if (!period.fullYear()) {
                 trace->work(trace->say("Days from ", "Dae van ") + formatDayNumber(input.startDate) +
                                 trace->say(" to ", " tot ") + formatDayNumber(input.endDate) +
-                                trace->say(", of a year of 366", ", van 'n jaar van 366"),
+                                trace->say(", of a year of 366", " (uit 'n jaar van 366 dae)"),
                             {}, period.days, {}, 0);
             }
             trace->add(senior ? trace->say("SITE ceiling: none from age 65", "SIBW-plafon: geen vanaf ouderdom 65")
@@ -407,6 +438,7 @@ AnnualResult calculateAnnualTax(AnnualInput& input, TaxState& tax, Trace* trace)
                                                         "Geen kommissie of reistoelae nie: die salarisberekening"));
         });
     }
+    const std::size_t incomeMark = trace ? trace->workingMark() : 0;
     const AnnualTaxes taxes = commissionOrTravel ? commissionPath(input, period, rebate, tax, trace)
                                                  : salaryPath(input, period, rebate, tax, trace);
 
@@ -481,7 +513,12 @@ AnnualResult calculateAnnualTax(AnnualInput& input, TaxState& tax, Trace* trace)
     const AnnualResult beforeFloor = result;
     if (trace) {
         traceCold([&] {
-            workSplit(*trace, period, taxes, siteCap, Split{siteBeforeBonus, bonusTax, firstSplit, result});
+            if (taxes.taxableWithBonus < 0 && result.total <= 0 && result.site <= 0 && result.paye <= 0 &&
+                trace->workingLines().size() > incomeMark) {
+                workNoTaxBelowZero(*trace, incomeMark);
+            } else {
+                workSplit(*trace, period, taxes, siteCap, Split{siteBeforeBonus, bonusTax, firstSplit, result});
+            }
         });
     }
     result.total = floorAtZero(result.total);

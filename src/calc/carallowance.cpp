@@ -67,6 +67,44 @@ std::string includedText(bool included, const char* includedLabel, const char* e
     return included ? includedLabel : excludedLabel;
 }
 
+// Every step ends each figure of the window as the window writes it: whole km and rand, rates in
+// cents a km to a tenth (two decimals where a rate has them). The step keeps the figure the calculation
+// holds; its text is the window's.
+void detailEndsOnShown(Trace& trace, const VehicleState& vehicle, const CarAllowanceView& view, bool actual) {
+    const TravelResults& r = vehicle.travelResults;
+    const auto ends = [&](const char* caption, const char* field, double value, std::string text) {
+        trace.detailEndsOn(std::string(caption) + ", as the window shows it", field, value, std::move(text));
+    };
+    const auto whole = [&](const char* caption, const char* field, double value, double shownValue) {
+        ends(caption, field, value, formatAmount(shownValue, 0));
+    };
+    const auto rate = [&](const char* caption, const char* field, double value, double shownValue) {
+        std::string text = formatAmount(shownValue, 2);
+        if (text.back() == '0') {
+            text.pop_back();
+        }
+        ends(caption, field, value, std::move(text));
+    };
+    const DeemedLayout d = view.deemed.value_or(DeemedLayout{});
+    const ActualLayout a = view.actual.value_or(ActualLayout{});
+    const bool deemed = view.deemed.has_value() && !actual;
+    whole("Business km", "bussDist", r.bussDist, actual ? a.bussDist : d.bussDist);
+    whole("Private km", "privDist", r.privDist, actual ? a.privDist : d.privDist);
+    whole("Total km", "totDist", r.totDist, actual ? a.totDist : d.totDist);
+    whole("Fixed cost", "fixedCost", deemed ? r.fixedCost : d.fixedCost, d.fixedCost);
+    whole("Total km the fixed cost is shared over", "fractionKm", d.fractionKm, d.fractionKm);
+    whole("Days of the period the fixed cost counts for", "fractionDays", d.fractionDays, d.fractionDays);
+    whole("Days of the tax year", "yearDays", d.yearDays, d.yearDays);
+    rate("Fixed cost a km in cents", "fixedRate", deemed ? r.fixedRate : d.fixedRate, d.fixedRate);
+    rate("Fuel cost a km in cents", "fuelRate", d.fuelRate, d.fuelRate);
+    rate("Maintenance cost a km in cents", "maintRate", d.maintRate, d.maintRate);
+    rate("Total cost a km in cents", "totRate", deemed ? r.totRate : d.totRate, d.totRate);
+    whole("Total costs", "totCost", actual ? r.totCost : a.totCost, a.totCost);
+    whole("Less private use", "privUse", actual ? r.privUse : a.privUse, a.privUse);
+    whole("Travel expenses", "travelExpenses", actual ? r.dedClaim : a.travelExpenses, a.travelExpenses);
+    whole("Deduction claim", "dedClaim", r.dedClaim, actual ? a.dedClaim : d.dedClaim);
+}
+
 } // namespace
 
 CarAllowanceView calculateCarAllowance(VehicleState& vehicle, const CarAllowanceDates& dates, Trace* trace) {
@@ -112,6 +150,10 @@ CarAllowanceView calculateCarAllowance(VehicleState& vehicle, const CarAllowance
         }
         TravelActualCalc(vehicle, trace);
         view.actual = actualLayout(vehicle.travelResults);
+    }
+    // A cleared layout has its one note in every step; a method that ran ends on each figure shown.
+    if (trace && (recordKept(in) || (in.origVal != 0.0 && in.days != 0.0))) {
+        traceCold([&] { detailEndsOnShown(*trace, vehicle, view, recordKept(in)); });
     }
     return view;
 }

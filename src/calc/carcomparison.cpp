@@ -152,6 +152,21 @@ bool runCarComparison(VehicleState& vehicle, TaxState& tax, CarComparisonValues&
                 .str();
         },
         withAllowance);
+    if (trace) {
+        // Every step ends each figure as the window shows it: whole rand, cents dropped.
+        traceCold([=] {
+            const auto ends = [&](const char* caption, const char* field, double value) {
+                trace->detailEndsOn(std::string(caption) + ", as the window shows it, cents dropped", field, value,
+                                    formatAmount(comparisonFigure(value), 0));
+            };
+            ends("Present tax commitment", "ptComit", values.ptComit);
+            ends("Company car's taxable amount", "taxAmount", values.taxAmount);
+            ends("Second company car's taxable amount", "taxAmount2", values.taxAmount2);
+            ends("Tax commitment (1st)", "taxComit1", values.taxComit1);
+            ends("Tax commitment (2nd)", "taxComit2", values.taxComit2);
+            ends("Tax commitment with the travel allowance", "taxComit3", values.taxComit3);
+        });
+    }
     return true;
 }
 

@@ -95,6 +95,11 @@ void FBCCCALC(CompanyCarState& car, Trace* trace) {
                        fig(a) + " × " + fig(car.fbccMonths), car.fbccAns1, "fbccAns1");
             trace->add("Taxable value of a second car for " + fig(car.fbccMonths) + " months",
                        fig(car.fbccMonths) + " × " + fig(b), car.fbccAns2, "fbccAns2");
+            const CompanyCarShown shown = companyCarShown(car);
+            trace->detailEndsOn("Taxable value of the car, as the window shows it, in whole rand", "fbccAns1",
+                                car.fbccAns1, formatAmount(shown.fbccAns1, 0));
+            trace->detailEndsOn("Taxable value of a second car, as the window shows it, in whole rand", "fbccAns2",
+                                car.fbccAns2, formatAmount(shown.fbccAns2, 0));
             workTaxableValue(*trace, car, firstCarRate, car.fbccAns1, "fbccAns1", "Taxable value of the car");
             workTaxableValue(*trace, car, secondCarRate, car.fbccAns2, "fbccAns2", "Taxable value of a second car");
         });

@@ -895,24 +895,40 @@ PackageResult calculateNetToGross(PackageInput& in, const PackageSetup& givenSet
         return refusedResult(PackageFamily::NetToGross, in, PackageRefusal::NetUnreachable, netUnreachableMessage);
     }
     const double lower = found.cashSalary - 1;
+    // The check that one rand less falls short, worked as the cash salary is: under every step after the
+    // net pay it gives, in one line of the working after the cash salary's own net pay.
+    Trace check(trace ? trace->language() : PrintLanguage::English);
+    double lowerNet = 0.0;
     if (trace) {
-        trace->add("Cash salary: the smallest whole rand whose net pay exceeds the net required of R " +
-                       fig(in.netRequired),
-                   {}, found.cashSalary, "cashSalary");
-        const double lowerNet = netToGrossStep(model, lower, tax).netPay;
-        trace->add("Net pay one rand lower, on R " + fig(lower) + ", does not exceed the net required", {}, lowerNet);
-        trace->note("The working on the cash salary of R " + fig(found.cashSalary) + ":");
+        traceCold([&] {
+            TaxState lowerTax;
+            lowerNet = netToGrossStepOn<Figures::All, true>(boundedModel(model), boundedInput(lower), lowerTax,
+                                                            RuleTrace(&check).withoutWorking())
+                           .netPay;
+            trace->add("Cash salary: the smallest whole rand whose net pay exceeds the net required of R " +
+                           fig(in.netRequired),
+                       {}, found.cashSalary, "cashSalary", 0);
+            trace->add("Net pay one rand lower, on R " + fig(lower) + ", does not exceed the net required", {},
+                       lowerNet);
+            trace->note("The check, one rand less, on a cash salary of R " + fig(lower) + ":");
+            // Its steps feed no field: the figures on screen are the cash salary's.
+            for (const TraceStep& line : check.steps()) {
+                trace->add(line.label, line.formula, line.value);
+            }
+            trace->note("The working on the cash salary of R " + fig(found.cashSalary) + ":");
+        });
     }
     // Evaluated once more so that the tax state holds the figures of the cash salary found.
     const NetToGrossStep step = netToGrossStep(model, found.cashSalary, tax, trace);
     if (trace) {
         traceCold([&] {
-            // The check that one rand less falls short, worked as the cash salary was: only the lines that
-            // differ are written again.
-            trace->workNote("One rand less, on a cash salary of R " + fig(lower) + ":");
-            TaxState lowerTax;
-            netToGrossStepOn<Figures::All, true>(boundedModel(model), boundedInput(lower), lowerTax,
-                                                 RuleTrace::check(*trace));
+            const bool tie = formatAmount(lowerNet) == formatAmount(in.netRequired);
+            trace->work("One rand less, at R " + money(lower) + ", net pay is " +
+                            (lowerNet == in.netRequired ? "no more than"
+                             : tie                      ? "below, by less than a cent,"
+                                                        : "below") +
+                            " the R " + money(in.netRequired) + " required",
+                        {}, lowerNet);
         });
     }
 

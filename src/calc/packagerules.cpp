@@ -299,13 +299,12 @@ double periodTaxFor(TaxState& tax, double taxableIncome, double rebate, int age,
                 detail->add("Taxable income for a year (never below 0)",
                             "max(" + fig(taxableIncome) + " × " + fig(p) + ", 0)", tax.annualTaxable);
             }
-            if (p != 1) {
+            if (annualTaxable < 0) {
+                trace.work("Taxable income below 0: no tax from the table", {}, tax.annualTaxable);
+            } else if (p != 1) {
                 trace.workExactly(
                     "Taxable income for a year",
                     [&](FigureText write) { return write(taxableIncome) + " × " + fig(p); }, annualTaxable);
-            }
-            if (annualTaxable < 0) {
-                trace.work("Taxable income for a year below 0, taken as 0", {}, tax.annualTaxable);
             }
         });
         trace.annualTax(tax);
@@ -322,13 +321,17 @@ double periodTaxFor(TaxState& tax, double taxableIncome, double rebate, int age,
             }
             // For a year the tax after the rebate is the tax deduction; for a month it is brought back to it.
             const bool theTax = p == 1 && afterRebate >= 0;
-            if (tax.annualTax != 0) {
+            if (afterRebate < 0) {
+                // No negative tax on the way: the rebate is more than the table's tax.
+                trace.work("Tax for a year, less " + rebateWords(Trace(), age) + ": the rebate of " + money(rebate) +
+                               " is more than the tax of " + money(tax.annualTax) + ", so no tax for the " +
+                               periodName(p),
+                           {}, periodTax, "tax");
+            } else if (tax.annualTax != 0) {
                 trace.work("Tax for a year, less " + rebateWords(Trace(), age),
                            SumText().plus(tax.annualTax).minus(rebate).str(), afterRebate, theTax ? "tax" : "");
             }
-            if (afterRebate < 0) {
-                trace.work("Below the rebate: no tax for the " + periodName(p), {}, periodTax, "tax");
-            } else if (p != 1) {
+            if (afterRebate >= 0 && p != 1) {
                 trace.workExactly(
                     "Tax for the " + periodName(p),
                     [&](FigureText write) { return write(afterRebate) + " ÷ " + fig(p); }, periodTax, "tax");
@@ -383,8 +386,17 @@ void workContribution(RuleTrace trace, const std::string& label, const std::stri
     if (!trace || percentage == 0) {
         return;
     }
+    // The employer's share takes the rate first; on a half cent that can round the other way from the
+    // same arithmetic taken in the employee's order, and the line says why its figure differs.
+    const double inOrder = base * percentage / 100;
+    std::string why;
+    if (formatAmount(amount) != formatAmount(inOrder)) {
+        why = std::string("; with the rate taken first the product lies a hair ") +
+              (amount < inOrder ? "below" : "above") + " the half cent, so it rounds " +
+              (amount < inOrder ? "down" : "up") + " (" + money(amount) + ", not " + money(inOrder) + ")";
+    }
     trace.workExactly(
-        label + ", " + percent(percentage) + " of " + baseName,
+        label + ", " + percent(percentage) + " of " + baseName + why,
         [&](FigureText write) { return write(base) + " × " + percent(percentage); }, amount, field);
 }
 
@@ -408,8 +420,9 @@ void workUif(RuleTrace trace, const NamedTerms& pay, double uifBase, double uifC
     if (capped) {
         const std::string scaling = monthlyToPeriod(p);
         trace.workExactly(
-            "Above the UIF ceiling for a " + periodName(p) + (scaling.empty() ? "" : ", the monthly limit" + scaling) +
-                ": levied on",
+            std::string("UIF: ") + (pay.names().starts_with("the ") ? "" : "the ") + pay.names() + " of R " +
+                money(uifBase) + " is above the ceiling for a " + periodName(p) +
+                (scaling.empty() ? "" : ", the monthly limit" + scaling) + ": levied on",
             [&](FigureText write) { return scaling.empty() ? std::string() : write(setup.uifLimit) + scaling; },
             uifCeiling);
     }
@@ -504,6 +517,9 @@ void traceTotals(Trace& trace, bool netToGross, const PackageInput& in, const Pa
     if (r.onceOffShown) {
         trace.add("Once-off cost: a car with no cost to the company entered, outside the total", fig(in.carValue),
                   r.onceOffCost, "onceOffCost");
+    } else {
+        trace.add("Once-off cost: none, as no car without a cost to the company is entered", {}, r.onceOffCost,
+                  "onceOffCost");
     }
     if (netToGross) {
         trace.add("Cost to company: gross salary, employer's medical aid, employer's pension, UIF employer, skills "

@@ -117,24 +117,28 @@ std::string days(const Trace& trace, int count) {
 // The annualising as a clerk works it: the period's income, scaled where the period is not whole.
 void workAnnualised(Trace& trace, PeriodKind kind, double periodIncome, const PeriodParameters& p, double annual) {
     const bool full = fullPeriod(kind, p);
+    const bool afrikaans = trace.language() == PrintLanguage::Afrikaans;
     std::string label = trace.say("Income for a year", "Inkomste vir 'n jaar");
     std::string scaling;
     switch (kind) {
     case PeriodKind::Month:
         if (!full) {
-            label += trace.say(", scaled by the ", ", geskaal met die ") + days(trace, p.daysInMonth) +
-                     trace.say(" of the month over the ", " van die maand oor die ") + days(trace, p.daysWorked) +
-                     trace.say(" worked", " gewerk");
             scaling += " × " + fig(p.daysInMonth) + " ÷ " + fig(p.daysWorked);
+            label = afrikaans ? "Inkomste herlei na 'n jaar: " + fig(p.daysWorked) + " van " +
+                                    days(trace, p.daysInMonth) + " gewerk (" + scaling.substr(1) + " × 12)"
+                              : label + ", scaled by the " + days(trace, p.daysInMonth) + " of the month over the " +
+                                    days(trace, p.daysWorked) + " worked";
         }
         scaling += " × 12";
         break;
     case PeriodKind::Week:
         if (!full) {
-            label += trace.say(", scaled by the ", ", geskaal met die ") + days(trace, p.normalWeekDays) +
-                     trace.say(" of a normal week over the ", " van 'n normale week oor die ") +
-                     days(trace, p.thisWeekDays) + trace.say(" of this one", " van hierdie een");
             scaling += " × " + fig(p.normalWeekDays) + " ÷ " + fig(p.thisWeekDays);
+            label = afrikaans ? "Inkomste herlei na 'n jaar: " + fig(p.thisWeekDays) + " van " +
+                                    days(trace, p.normalWeekDays) + " van 'n normale week gewerk (" +
+                                    scaling.substr(1) + " × 52)"
+                              : label + ", scaled by the " + days(trace, p.normalWeekDays) +
+                                    " of a normal week over the " + days(trace, p.thisWeekDays) + " of this one";
         }
         scaling += " × 52";
         break;
@@ -185,19 +189,20 @@ void tracePeriodIncome(Trace* trace, const PeriodTaxInput& in, const PeriodTaxRe
         return;
     }
     const bool senior = medicalCounts(in.age);
-    trace->note(senior ? trace->say("Medical aid counts from age 65", "Mediese fonds tel vanaf ouderdom 65")
+    trace->note(senior ? trace->say("Medical aid counts from age 65", "Mediesefondsbydraes tel vanaf ouderdom 65")
                        : trace->say("Medical aid counts only from age 65: taken as 0",
-                                    "Mediese fonds tel eers vanaf ouderdom 65: as 0 geneem"));
+                                    "Mediesefondsbydraes tel eers vanaf ouderdom 65: dus as 0 geneem"));
     trace->add(
         trace->say("Taxable travel allowance: 60 % of the allowance", "Belasbare reistoelae: 60 % van die toelae"),
         "0.6 × " + fig(in.travelAllowance), result.taxableTravel, "taxableTravel");
-    trace->add(trace->say("Income for the period: salary, commissions and taxable travel, less medical aid, pension "
-                          "and R/A",
-                          "Inkomste vir die tydperk: salaris, kommissie en belasbare reistoelae, min mediese fonds, "
-                          "pensioen en U/T"),
-               fig(in.salary) + " + " + fig(in.commissions) + " + " + fig(result.taxableTravel) + " − " +
-                   fig(in.medicalAid) + " − " + fig(in.pensionContributions) + " − " + fig(in.raContributions),
-               periodIncome);
+    trace->add(
+        trace->say("Income for the period: salary, commissions and taxable travel, less medical aid, pension "
+                   "and R/A",
+                   "Inkomste vir die tydperk: salaris, kommissie en belasbare reistoelae, min mediesefondsbydraes, "
+                   "pensioen en U/T"),
+        fig(in.salary) + " + " + fig(in.commissions) + " + " + fig(result.taxableTravel) + " − " + fig(in.medicalAid) +
+            " − " + fig(in.pensionContributions) + " − " + fig(in.raContributions),
+        periodIncome);
 }
 
 // ": salary + bonus less pension" after a label, in the trace's words; nothing for a sum of nothing.
@@ -206,42 +211,90 @@ std::string namedAfter(const Trace& trace, const NamedTerms& terms) {
     return names.empty() ? names : ": " + names;
 }
 
-// The taxable travel allowance as a term: the monthly working has a line for it, the others work it in place.
-void addTravel(NamedTerms& terms, const Trace& trace, PeriodKind kind, double taxableTravel, double travelAllowance) {
-    std::string name = trace.say("taxable travel", "belasbare reistoelae");
-    if (kind == PeriodKind::Month) {
-        terms.add(taxableTravel, std::move(name));
-    } else {
-        terms.addWorked(taxableTravel, std::move(name), "60 % × ", travelAllowance);
-    }
+// The taxable travel allowance as a term; the working has a line for it before.
+void addTravel(NamedTerms& terms, const Trace& trace, double taxableTravel) {
+    terms.add(taxableTravel, trace.say("taxable travel", "belasbare reistoelae"));
 }
 
 // The period's income as a clerk adds it up, naming only the figures that are there.
 void workPeriodIncome(Trace& trace, PeriodKind kind, const PeriodTaxInput& in, const PeriodTaxResult& result,
                       double periodIncome) {
-    const std::string travel = "60 % × " + money(in.travelAllowance);
-    if (kind == PeriodKind::Month && in.travelAllowance != 0) {
-        // The window shows the taxable allowance in whole rand, a half to even.
-        const double shown = taxableTravelShown(result.taxableTravel);
-        const bool whole = shown == result.taxableTravel;
-        trace.work(trace.say("Taxable travel allowance", "Belasbare reistoelae"), travel, result.taxableTravel,
-                   whole ? "taxableTravel" : "", whole ? 0 : 2);
-        if (!whole) {
+    if (in.travelAllowance != 0) {
+        trace.work(trace.say("Taxable travel allowance", "Belasbare reistoelae"), "60 % × " + money(in.travelAllowance),
+                   result.taxableTravel, "taxableTravel");
+        if (kind == PeriodKind::Month) {
+            // The window shows the taxable allowance in whole rand, a half to even.
             trace.work(
                 trace.say("Taxable travel allowance, shown in whole rand", "Belasbare reistoelae, in hele rand getoon"),
-                {}, shown, "taxableTravel", 0);
+                {}, taxableTravelShown(result.taxableTravel), "taxableTravelShown", 0);
         }
     }
     NamedTerms income;
     income.add(in.salary, trace.say("salary", "salaris"));
     income.add(in.commissions, trace.say("commissions", "kommissie"));
-    addTravel(income, trace, kind, result.taxableTravel, in.travelAllowance);
-    income.less(in.medicalAid, trace.say("medical aid", "mediese fonds"));
+    addTravel(income, trace, result.taxableTravel);
+    income.less(in.medicalAid, trace.say("medical aid", "mediesefondsbydraes"));
     income.less(in.pensionContributions, trace.say("pension", "pensioen"));
     income.less(in.raContributions, trace.say("R/A", "U/T"));
     trace.workExactly(
         trace.say("Income for ", "Inkomste vir ") + periodWords(trace, kind) + namedAfter(trace, income),
         [&](FigureText write) { return income.formula(write); }, periodIncome);
+}
+
+// Where the rebate is more than the year's tax without the bonus, the rest of the rebate, for the
+// period, comes off the bonus's tax (nothing without a bonus). `backToPeriod` is the calculation's
+// (negative) share of the tax less the rebate; taken off, its size is the same figure.
+void workRebateLeftOver(Trace& trace, PeriodKind kind, const PeriodParameters& p, double tax, double rebate, int age,
+                        double bonusTax, double backToPeriod, double periodTax) {
+    const std::string period = periodWords(trace, kind);
+    const std::string taxFor = trace.say("Tax for ", "Belasting vir ") + period;
+    if (bonusTax == 0) {
+        workLessRebate(trace, trace.say("Tax for a year", "Belasting vir 'n jaar"), tax, rebate, age,
+                       RebateFloor::AtZero);
+        trace.work(taxFor, {}, floorAtZero(periodTax), "periodTax");
+        return;
+    }
+    trace.work(trace.say("Rebate left over: ", "Korting oor: ") + rebateWords(trace, age) +
+                   trace.say(" less the tax for a year without the bonus", " min die belasting vir 'n jaar sonder "
+                                                                           "die bonus"),
+               SumText().plus(rebate).minus(tax).str(), rebate - tax);
+    trace.workExactly(
+        trace.say("Rebate left over for ", "Korting oor vir ") + period,
+        [&](FigureText write) { return bringBackWork(kind, rebate - tax, p, write); }, -backToPeriod);
+    if (periodTax < 0) {
+        trace.work(taxFor +
+                       trace.say(": the rebate left over is more than the tax on the bonus, so no tax",
+                                 ": die korting oor is meer as die belasting op die bonus, dus geen belasting nie"),
+                   {}, 0.0, "periodTax");
+        return;
+    }
+    trace.workExactly(
+        taxFor + trace.say(": the tax on the bonus less the rebate left over",
+                           ": die belasting op die bonus min die korting oor"),
+        [&](FigureText write) { return SumText(write).plus(bonusTax).minus(-backToPeriod).str(); }, periodTax,
+        "periodTax");
+}
+
+// The working of an income below 0, with a bonus that does not lift it above 0: no tax.
+void workNoTaxBelowZero(Trace& trace, PeriodKind kind, const PeriodTaxInput& in, const PeriodTaxResult& result,
+                        std::size_t incomeMark) {
+    trace.rewindWorking(incomeMark);
+    NamedTerms income;
+    income.add(in.salary, trace.say("salary", "salaris"));
+    income.add(in.commissions, trace.say("commissions", "kommissie"));
+    addTravel(income, trace, result.taxableTravel);
+    income.less(in.medicalAid, trace.say("medical aid", "mediesefondsbydraes"));
+    income.less(in.pensionContributions, trace.say("pension", "pensioen"));
+    income.less(in.raContributions, trace.say("R/A", "U/T"));
+    const std::string formula = income.formula();
+    const std::string sum = formula.empty() ? std::string() : " (" + formula + ")";
+    std::string label = trace.say("Income for ", "Inkomste vir ") + periodWords(trace, kind) +
+                        namedAfter(trace, income) + sum + trace.say(": below 0", ": onder 0");
+    if (in.bonus != 0) {
+        label += trace.say(", also with the bonus of ", ", ook met die bonus van ") + money(in.bonus);
+    }
+    trace.work(label + trace.say(", so no tax", ", dus geen belasting nie"), {}, 0.0);
+    trace.work(trace.say("Tax for ", "Belasting vir ") + periodWords(trace, kind), {}, result.periodTax, "periodTax");
 }
 
 void workUifAndSdl(Trace& trace, PeriodKind kind, const PeriodTaxInput& in, const PeriodSetup& setup, double uifBase,
@@ -250,24 +303,24 @@ void workUifAndSdl(Trace& trace, PeriodKind kind, const PeriodTaxInput& in, cons
     NamedTerms pay;
     pay.add(in.salary, trace.say("salary", "salaris"));
     pay.add(in.bonus, "bonus");
-    addTravel(pay, trace, kind, travel, in.travelAllowance);
+    addTravel(pay, trace, travel);
     const bool capped = uifBase > ceiling;
     std::string onWhat = namedAfter(trace, pay);
     if (capped) {
         trace.workExactly(
-            trace.say("Pay for UIF", "Besoldiging vir UIF") + onWhat,
+            trace.say("Pay for UIF", "Besoldiging vir WVF") + onWhat,
             [&](FigureText write) { return pay.formula(write); }, uifBase);
         if (kind == PeriodKind::Month) {
             trace.work(
-                trace.say("Above the UIF ceiling for a month: levied on", "Bo die UIF-plafon vir 'n maand: gehef op"),
+                trace.say("Above the UIF ceiling for a month: levied on", "Bo die WVF-plafon vir 'n maand: gehef op"),
                 {}, ceiling);
         } else {
             trace.workExactly(
                 kind == PeriodKind::Week
                     ? trace.say("Above the UIF ceiling for a week, the monthly limit × 12 ÷ 52: levied on",
-                                "Bo die UIF-plafon vir 'n week, die maandelikse limiet × 12 ÷ 52: gehef op")
+                                "Bo die WVF-plafon vir 'n week, die maandelikse limiet × 12 ÷ 52: gehef op")
                     : trace.say("Above the UIF ceiling for a day, the monthly limit × 12 ÷ 200: levied on",
-                                "Bo die UIF-plafon vir 'n dag, die maandelikse limiet × 12 ÷ 200: gehef op"),
+                                "Bo die WVF-plafon vir 'n dag, die maandelikse limiet × 12 ÷ 200: gehef op"),
                 [&](FigureText write) {
                     return write(setup.uifLimit) + " × 12 ÷ " + (kind == PeriodKind::Week ? "52" : "200");
                 },
@@ -277,11 +330,11 @@ void workUifAndSdl(Trace& trace, PeriodKind kind, const PeriodTaxInput& in, cons
     }
     const auto levied = [&](FigureText write) { return capped ? write(ceiling) : pay.bracketed(write); };
     trace.workExactly(
-        trace.say("UIF employee, ", "UIF werknemer, ") + percent(setup.employeeUIF) + onWhat,
+        trace.say("UIF employee, ", "WVF werknemer, ") + percent(setup.employeeUIF) + onWhat,
         [&](FigureText write) { return levied(write) + " × " + percent(setup.employeeUIF); }, levies.uifEmployee,
         "uifEmployee");
     trace.workExactly(
-        trace.say("UIF employer, ", "UIF werkgewer, ") + percent(setup.employerUIF) + onWhat,
+        trace.say("UIF employer, ", "WVF werkgewer, ") + percent(setup.employerUIF) + onWhat,
         [&](FigureText write) { return levied(write) + " × " + percent(setup.employerUIF); }, levies.uifEmployer,
         "uifEmployer");
     NamedTerms sdlBase = pay;
@@ -398,8 +451,14 @@ PeriodTaxResult calculatePeriodTax(PeriodKind kind, PeriodTaxInput& input, const
                                 input.pensionContributions - input.raContributions;
     tracePeriodIncome(trace, input, result, periodIncome);
     const double annualIncome = annualisePeriodIncome(kind, periodIncome, params);
+    const std::size_t incomeMark = trace ? trace->workingMark() : 0;
     if (trace) {
         traceCold([&] {
+            if (kind == PeriodKind::Month) {
+                trace->add(trace->say("Taxable travel allowance, shown in whole rand, a half to even",
+                                      "Belasbare reistoelae, in hele rand getoon, 'n half na ewe"),
+                           {}, taxableTravelShown(result.taxableTravel), "taxableTravelShown", 0);
+            }
             workPeriodIncome(*trace, kind, input, result, periodIncome);
             trace->add(annualiseLabel(*trace, kind, params), annualiseText(kind, periodIncome, params), annualIncome);
             workAnnualised(*trace, kind, periodIncome, params, annualIncome);
@@ -470,7 +529,7 @@ PeriodTaxResult calculatePeriodTax(PeriodKind kind, PeriodTaxInput& input, const
                         backToPeriod);
                     trace->workExactly(
                         trace->say("Tax for ", "Belasting vir ") + periodWords(*trace, kind) +
-                            trace->say(": the bonus's tax + the rest", ": die bonus se belasting + die res"),
+                            trace->say(": the bonus's tax + the rest", ": die belasting op die bonus + die res"),
                         [&](FigureText write) {
                             return SumText(write).plus(withBonus - withoutBonus).plus(backToPeriod).str();
                         },
@@ -511,6 +570,14 @@ PeriodTaxResult calculatePeriodTax(PeriodKind kind, PeriodTaxInput& input, const
                     input.bonus != 0
                         ? trace->say("Tax for a year without the bonus", "Belasting vir 'n jaar sonder die bonus")
                         : trace->say("Tax for a year", "Belasting vir 'n jaar");
+                if (taxWithoutBonus - rebate < 0) {
+                    // No negative tax on the way: the rebate left over after the tax without the bonus comes
+                    // off the bonus's tax, its share for the period.
+                    workRebateLeftOver(*trace, kind, params, taxWithoutBonus, rebate, input.age,
+                                       input.bonus != 0 ? taxWithBonus - taxWithoutBonus : 0.0, backToPeriod,
+                                       periodTax);
+                    return;
+                }
                 workLessRebate(*trace, withoutBonus, taxWithoutBonus, rebate, input.age, RebateFloor::None);
                 const auto back = [&](FigureText write) {
                     return bringBackWork(kind, taxWithoutBonus - rebate, params, write);
@@ -519,7 +586,7 @@ PeriodTaxResult calculatePeriodTax(PeriodKind kind, PeriodTaxInput& input, const
                     trace->workExactly(trace->say("The rest for ", "Die res vir ") + period, back, backToPeriod);
                     trace->workExactly(
                         trace->say("Tax for ", "Belasting vir ") + period +
-                            trace->say(": the bonus's tax + the rest", ": die bonus se belasting + die res"),
+                            trace->say(": the bonus's tax + the rest", ": die belasting op die bonus + die res"),
                         [&](FigureText write) {
                             return SumText(write).plus(taxWithBonus - taxWithoutBonus).plus(backToPeriod).str();
                         },
@@ -532,11 +599,17 @@ PeriodTaxResult calculatePeriodTax(PeriodKind kind, PeriodTaxInput& input, const
         }
     }
     result.periodTax = floorAtZero(periodTax);
+    const bool noTaxBelowZero = result.periodTax == 0 && periodIncome < 0 && annualIncome + input.bonus <= 0;
+    if (trace && noTaxBelowZero) {
+        // No tax on an income below 0: the working says so rather than tax a negative income.
+        traceCold([=] { workNoTaxBelowZero(*trace, kind, input, result, incomeMark); });
+    }
     if (trace) {
         traceCold([=] {
             trace->add(trace->say("Tax deduction (never below 0)", "Belastingaftrekking (nooit onder 0 nie)"),
                        trace->say("max(", "maks(") + fig(periodTax) + ", 0)", result.periodTax, "periodTax");
-            if (shownField(periodTax).empty()) {
+            if (shownField(periodTax).empty() && !noTaxBelowZero &&
+                !(bonusSplitFor(kind) == BonusSplit::BeforeRebate && taxWithoutBonus - rebate < 0)) {
                 trace->work(trace->say("Tax deduction below 0, shown as 0", "Belastingaftrekking onder 0, as 0 getoon"),
                             {}, result.periodTax, "periodTax");
             }
@@ -562,25 +635,25 @@ UifAndSdl calculateUifAndSdl(PeriodKind kind, const PeriodTaxInput& givenInput, 
     if (trace) {
         traceCold([=] {
             trace->add(trace->say("UIF base: salary, bonus and 60 % of the travel allowance",
-                                  "UIF-basis: salaris, bonus en 60 % van die reistoelae"),
+                                  "WVF-basis: salaris, bonus en 60 % van die reistoelae"),
                        fig(input.salary) + " + " + fig(input.bonus) + " + " + fig(input.travelAllowance) + " × 0.6",
                        uifBase);
-            trace->add(kind == PeriodKind::Month ? trace->say("UIF ceiling for a month", "UIF-plafon vir 'n maand")
+            trace->add(kind == PeriodKind::Month ? trace->say("UIF ceiling for a month", "WVF-plafon vir 'n maand")
                        : kind == PeriodKind::Week
                            ? trace->say("UIF ceiling for a week: the monthly limit × 12 ÷ 52",
-                                        "UIF-plafon vir 'n week: die maandelikse limiet × 12 ÷ 52")
+                                        "WVF-plafon vir 'n week: die maandelikse limiet × 12 ÷ 52")
                            : trace->say("UIF ceiling for a day: the monthly limit × 12 ÷ 200",
-                                        "UIF-plafon vir 'n dag: die maandelikse limiet × 12 ÷ 200"),
+                                        "WVF-plafon vir 'n dag: die maandelikse limiet × 12 ÷ 200"),
                        uifCeilingText(kind, setup.uifLimit), ceiling);
             trace->add(trace->say("Amount UIF is levied on: the base up to the ceiling",
-                                  "Bedrag waarop UIF gehef word: die basis tot by die plafon"),
+                                  "Bedrag waarop WVF gehef word: die basis tot by die plafon"),
                        "min(" + fig(uifBase) + ", " + fig(ceiling) + ")", uifAmount);
-            trace->add(trace->say("UIF employee: ", "UIF werknemer: ") + percent(setup.employeeUIF),
+            trace->add(trace->say("UIF employee: ", "WVF werknemer: ") + percent(setup.employeeUIF),
                        fig(uifAmount) + " × " + fig(setup.employeeUIF) + " ÷ 100", levies.uifEmployee, "uifEmployee");
-            trace->add(trace->say("UIF employer: ", "UIF werkgewer: ") + percent(setup.employerUIF),
+            trace->add(trace->say("UIF employer: ", "WVF werkgewer: ") + percent(setup.employerUIF),
                        fig(uifAmount) + " × " + fig(setup.employerUIF) + " ÷ 100", levies.uifEmployer, "uifEmployer");
             trace->add(trace->say("Skills levy base: the UIF base less pension and R/A, plus commissions",
-                                  "Vaardigheidsheffing-basis: die UIF-basis min pensioen en U/T, plus kommissie"),
+                                  "Vaardigheidsheffing-basis: die WVF-basis min pensioen en U/T, plus kommissie"),
                        fig(uifBase) + " − (" + fig(input.pensionContributions) + " + " + fig(input.raContributions) +
                            ") + " + fig(input.commissions),
                        sdlBase);

@@ -71,6 +71,17 @@ std::string rebateWords(const Trace& trace, int age) {
 
 double workLessRebate(Trace& trace, const std::string& what, double tax, double rebate, int age, RebateFloor floor) {
     const double less = tax - rebate;
+    if (floor != RebateFloor::None && less < 0) {
+        // A practitioner writes no negative tax: the rebate (or an income below 0) leaves none.
+        trace.work(what + trace.say(", less ", ", min ") + rebateWords(trace, age) +
+                       (tax < 0 ? trace.say(": the income is below 0, so no tax", ": die inkomste is onder 0, dus geen "
+                                                                                  "belasting nie")
+                                : trace.say(": the rebate of ", ": die korting van ") + money(rebate) +
+                                      trace.say(" is more than the tax of ", " is meer as die belasting van ") +
+                                      money(tax) + trace.say(", so no tax", ", dus geen belasting nie")),
+                   {}, 0.0);
+        return 0.0;
+    }
     // With no tax from the table the subtraction is still written: the rebate alone would read as
     // a negative rebate.
     const std::string formula = tax == 0 ? "0 − " + money(rebate) : SumText().plus(tax).minus(rebate).str();
@@ -83,7 +94,7 @@ double workLessRebate(Trace& trace, const std::string& what, double tax, double 
     if (floor != RebateFloor::None && kept < 0) {
         kept = 0;
         // Named after its line: the same words under another line are another step.
-        trace.work(what + trace.say(": below 0, taken as 0", ": onder 0, as 0 geneem"), {}, kept);
+        trace.work(what + trace.say(": below 0, taken as 0", ": onder 0, dus as 0 geneem"), {}, kept);
     }
     return kept;
 }
@@ -110,6 +121,20 @@ bool medicalCounts(int age) {
 void CalcAnnualTax(TaxState& tax, Trace* trace) {
     tax.annualTax = annualTaxFromTable(tax.annualTaxable, trace);
     tax.annualTaxCopy = tax.annualTax;
+}
+
+TableTaxAndRebate tableTaxAndRebate(TaxState& tax, int age, Trace* trace) {
+    CalcAnnualTax(tax, trace);
+    const TableTaxAndRebate figures{tax.annualTax, rebateForAge(age, trace)};
+    if (trace) {
+        traceCold([=] {
+            trace->detailEndsOn(trace->say("Tax from the table", "Belasting volgens die tabel"), "annualTax",
+                                figures.annualTax, formatAmount(figures.annualTax));
+            trace->detailEndsOn(trace->say("Rebate", "Korting"), "rebate", figures.rebate,
+                                formatAmount(figures.rebate));
+        });
+    }
+    return figures;
 }
 
 } // namespace quorvel

@@ -58,4 +58,12 @@ struct TaxState {
 
 void CalcAnnualTax(TaxState& tax, Trace* trace = nullptr);
 
+// The table's tax on tax.annualTaxable and the rebate for `age`, as the tax table calculator gives them;
+// the steps end on each as it shows them.
+struct TableTaxAndRebate {
+    double annualTax = 0.0;
+    double rebate = 0.0;
+};
+TableTaxAndRebate tableTaxAndRebate(TaxState& tax, int age, Trace* trace = nullptr);
+
 } // namespace quorvel

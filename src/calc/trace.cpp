@@ -13,6 +13,13 @@ void Trace::add(std::string label, std::string formula, double value, std::strin
     m_steps.push_back({std::move(label), std::move(formula), value, formatAmount(value, decimals), std::move(field)});
 }
 
+void Trace::detailEndsOn(std::string label, const std::string& field, double value, std::string text) {
+    const TraceStep* last = forField(field);
+    if (last == nullptr || last->valueText != text) {
+        m_steps.push_back({std::move(label), {}, value, std::move(text), field});
+    }
+}
+
 void Trace::note(std::string label) {
     m_steps.push_back({std::move(label), {}, 0.0, {}, {}});
 }
@@ -56,15 +63,42 @@ bool Trace::hasWorking() const {
     return std::any_of(m_working.begin(), m_working.end(), [](const TraceStep& line) { return !line.field.empty(); });
 }
 
+namespace {
+
+// Afrikaans writes a decimal comma: "218 823,53", "7,5 %". Only a point between digits is one.
+std::string withDecimalComma(std::string text) {
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    for (std::size_t at = 1; at + 1 < text.size(); ++at) {
+        if (text[at] == '.' && isDigit(text[at - 1]) && isDigit(text[at + 1])) {
+            text[at] = ',';
+        }
+    }
+    return text;
+}
+
+} // namespace
+
 std::vector<TraceStep> Trace::shown(TraceView view) const {
+    std::vector<TraceStep> lines = shownAsRecorded(view);
+    if (m_language == PrintLanguage::Afrikaans) {
+        for (TraceStep& line : lines) {
+            line.label = withDecimalComma(std::move(line.label));
+            line.formula = withDecimalComma(std::move(line.formula));
+            line.valueText = withDecimalComma(std::move(line.valueText));
+        }
+    }
+    return lines;
+}
+
+std::vector<TraceStep> Trace::shownAsRecorded(TraceView view) const {
     if (view == TraceView::Detail || !hasWorking()) {
         return m_steps;
     }
     std::vector<TraceStep> lines = m_working;
     lines.push_back({say("Figures are shown to the cent; the calculation keeps every decimal, so a line worked "
                          "again may differ by a cent.",
-                         "Bedrae word tot die sent getoon; die berekening hou elke desimaal, dus kan 'n reël wat "
-                         "oorgewerk word met 'n sent verskil."),
+                         "Bedrae word tot die sent getoon; die berekening gebruik onafgeronde bedrae; 'n "
+                         "herberekening kan 'n sent verskil."),
                      {},
                      0.0,
                      {},
@@ -83,9 +117,12 @@ const TraceStep* Trace::forField(const std::string& field) const {
 
 std::string Trace::text(TraceView view) const {
     std::string out;
-    for (const TraceStep& step : shown(view)) {
+    const std::vector<TraceStep> recorded = shownAsRecorded(view);
+    const std::vector<TraceStep> lines = shown(view);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const TraceStep& step = lines[i];
         out += step.label;
-        if (showsFormula(step)) {
+        if (showsFormula(recorded[i])) {
             out += ": " + step.formula;
             out += " = " + step.valueText;
         } else if (!step.valueText.empty()) {
@@ -97,7 +134,10 @@ std::string Trace::text(TraceView view) const {
 }
 
 bool showsFormula(const TraceStep& step) {
-    return !step.formula.empty() && step.formula != fig(step.value);
+    // A formula in Afrikaans writes its decimal comma where the figure has a point.
+    std::string formula = step.formula;
+    std::replace(formula.begin(), formula.end(), ',', '.');
+    return !formula.empty() && formula != fig(step.value);
 }
 
 std::string fig(double value) {

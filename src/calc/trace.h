@@ -69,12 +69,25 @@ public:
         const bool inFull = !showsTheSame(written, value, decimals);
         if (inFull) {
             written = formula(&fig);
-            label += say(" (figures used in full)", " (bedrae ten volle gebruik)");
+            label += say(" (figures used in full)", " (onafgeronde bedrae)");
         }
         const std::size_t before = m_working.size();
         work(std::move(label), std::move(written), value, std::move(field), decimals);
         if (m_working.size() > before) {
             m_working.back().inFull = inFull;
+        }
+    }
+
+    // Every step view ends each figure on the window's text: where the last detail step that feeds
+    // `field` shows another text (or none feeds it), a step `label` states the figure as shown.
+    void detailEndsOn(std::string label, const std::string& field, double value, std::string text);
+
+    // How many working lines there are; with `rewindWorking`, a rule that finds its figures need no
+    // working after all (an income below 0 pays no tax) takes back the lines it wrote since.
+    std::size_t workingMark() const { return m_working.size(); }
+    void rewindWorking(std::size_t mark) {
+        if (mark < m_working.size()) {
+            m_working.resize(mark);
         }
     }
 
@@ -95,11 +108,13 @@ public:
     bool hasWorking() const;
     // What a view lists: the working ends with a note that its figures are shown to the cent; a
     // calculation without a working of its own lists every step in both views.
+    // In Afrikaans the figures are written with a decimal comma; the recorded lines keep the point.
     std::vector<TraceStep> shown(TraceView view) const;
     // A view as lines of text, one a step, for copying and printing.
     std::string text(TraceView view = TraceView::Detail) const;
 
 private:
+    std::vector<TraceStep> shownAsRecorded(TraceView view) const;
     // Whether `formula`, worked again from the figures it writes, gives `value` as the window shows it.
     static bool showsTheSame(const std::string& formula, double value, int decimals);
 

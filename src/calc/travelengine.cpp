@@ -147,9 +147,13 @@ double cappedClaim(double claim, double allRec, Trace* trace) {
     const double capped = claim > ceiling ? ceiling : claim;
     if (trace) {
         traceCold([=] {
-            trace->add(allRec == 0.0 ? "Claim, no allowance received to cap it: up to the largest claim"
-                                     : "Claim, capped at the allowance received",
-                       "min(" + fig(claim) + ", " + fig(ceiling) + ")", capped, "dedClaim");
+            // The cap as a clerk states it: which of the two the claim is, not a function of both.
+            const bool cut = claim > ceiling;
+            trace->add(allRec == 0.0 ? (cut ? "Claim, no allowance received: the largest claim of R " + fig(ceiling)
+                                            : std::string("Claim, no allowance received: within the largest claim"))
+                                     : (cut ? "Claim, capped at the allowance received of R " + fig(ceiling)
+                                            : std::string("Claim, within the allowance received of R ") + fig(ceiling)),
+                       cut ? fig(ceiling) : fig(claim), capped, "dedClaim");
         });
     }
     return capped;
@@ -236,7 +240,12 @@ void workSplit(Trace& trace, SplitRule rule, double t, double d, double l, const
         business("Business km: the rest", rest(s.privDist));
         return;
     case SplitRule::AllPrivate:
-        business("Business km: none, fewer km than the " + fig(deemedPrivateKm) + " deemed private" + part.words,
+        // A part year's deemed private distance is its share of the year's, as the split compared it.
+        business("Business km: none, fewer km than the " +
+                     (part.factor.empty() ? fig(deemedPrivateKm)
+                                          : money(truncateTo2(prorated(deemedPrivateKm, d))) + " deemed private" +
+                                                part.words + ", " + fig(deemedPrivateKm) + part.factor) +
+                     (part.factor.empty() ? " deemed private" : ""),
                  noArithmetic);
         if (window) {
             privateKm("Private km: all of them", noArithmetic);
@@ -249,8 +258,10 @@ void workSplit(Trace& trace, SplitRule rule, double t, double d, double l, const
         }
         return;
     case SplitRule::PartYearOver:
-        business("Business km, more than " + fig(splitThresholdKm) + " km" + part.words + ", less the " +
-                     fig(deemedPrivateKm) + " deemed private" + cut,
+        // The limits for the period, each the year's for its days.
+        business("Business km, more than " + money(prorated(splitThresholdKm, d)) + " km" + part.words + ", " +
+                     fig(splitThresholdKm) + part.factor + ", less the " + money(prorated(deemedPrivateKm, d)) +
+                     " deemed private, " + fig(deemedPrivateKm) + part.factor + cut,
                  [&](FigureText) {
                      return fig(splitThresholdKm) + part.factor + " − " + fig(deemedPrivateKm) + part.factor;
                  });

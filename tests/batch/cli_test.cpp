@@ -629,8 +629,7 @@ std::vector<ExplainCase> explainCases() {
              TaxState tax;
              tax.annualTaxable = 200000.55;
              Trace trace;
-             CalcAnnualTax(tax, &trace);
-             rebateForAge(70, &trace);
+             tableTaxAndRebate(tax, 70, &trace);
              return trace;
          }},
     };

@@ -198,8 +198,9 @@ TEST_P(PackageTrace, ExplainsEveryFigureOfBothFamilies) {
     }
 }
 
-// The working opens with the cash salary found, then shows its net pay above the requirement and the
-// net pay one rand less not above it, worked from lines of its own that feed no field.
+// The working opens with the cash salary found, then shows its net pay above the requirement and, in
+// one line that feeds no field, the net pay one rand less not above it; the check's own arithmetic is
+// under every step, where it feeds no field either and ends on that net pay.
 TEST_P(PackageTrace, NetToGrossWorkingChecksTheCashSalaryFound) {
     const PackageTraceCase& c = GetParam();
     PackageInput input = packageInput(c, PackageFamily::NetToGross);
@@ -210,25 +211,42 @@ TEST_P(PackageTrace, NetToGrossWorkingChecksTheCashSalaryFound) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front().field, "cashSalary");
     const std::string text = trace.text(TraceView::Working);
-    const auto netLine = [&](double cash) {
-        return std::find_if(lines.begin(), lines.end(), [&](const TraceStep& line) {
-            return line.label.starts_with("Net pay on R " + fig(cash) + ",");
-        });
-    };
-    const auto found = netLine(r.cashSalary);
-    const auto lower = netLine(r.cashSalary - 1);
+    const auto found = std::find_if(lines.begin(), lines.end(), [&](const TraceStep& line) {
+        return line.label.starts_with("Net pay on R " + fig(r.cashSalary) + ",");
+    });
+    const auto lower = std::find_if(lines.begin(), lines.end(), [&](const TraceStep& line) {
+        return line.label.starts_with("One rand less, at R " + money(r.cashSalary - 1) + ",");
+    });
     ASSERT_NE(found, lines.end()) << text;
     ASSERT_NE(lower, lines.end()) << text;
     EXPECT_GT(found->value, input.netRequired);
     EXPECT_NE(found->label.find(", above the R "), std::string::npos) << found->label;
     EXPECT_LE(lower->value, input.netRequired);
-    EXPECT_NE(lower->label.find(", not above the R "), std::string::npos) << lower->label;
-    EXPECT_FALSE(lower->formula.empty());
-    const auto check = std::find_if(lines.begin(), lines.end(),
-                                    [](const TraceStep& line) { return line.label.starts_with("One rand less"); });
-    ASSERT_TRUE(found < check && check < lower) << text;
-    for (auto line = check; line <= lower; ++line) {
-        EXPECT_TRUE(line->field.empty()) << line->label;
+    EXPECT_NE(lower->label.find(" the R " + money(input.netRequired) + " required"), std::string::npos) << lower->label;
+    EXPECT_TRUE(lower->field.empty()) << lower->label;
+    EXPECT_TRUE(found < lower) << text;
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const TraceStep& line) { return line.label.starts_with("Net pay on R "); }),
+              1)
+        << "the check is one line\n"
+        << text;
+
+    const std::vector<TraceStep>& steps = trace.steps();
+    const auto checkStart = std::find_if(steps.begin(), steps.end(), [](const TraceStep& step) {
+        return step.label.starts_with("The check, one rand less");
+    });
+    const auto checkEnd = std::find_if(checkStart, steps.end(), [](const TraceStep& step) {
+        return step.label.starts_with("The working on the cash salary");
+    });
+    ASSERT_NE(checkStart, steps.end()) << trace.text();
+    ASSERT_NE(checkEnd, steps.end()) << trace.text();
+    const auto checkNet = std::find_if(std::make_reverse_iterator(checkEnd), std::make_reverse_iterator(checkStart),
+                                       [](const TraceStep& step) { return step.label.starts_with("Net pay: "); });
+    ASSERT_NE(checkNet, std::make_reverse_iterator(checkStart)) << trace.text();
+    EXPECT_EQ(checkNet->value, lower->value);
+    EXPECT_NE(checkNet->formula.find(fig(r.cashSalary - 1) + " + "), std::string::npos) << checkNet->formula;
+    for (auto step = checkStart; step != checkEnd; ++step) {
+        EXPECT_TRUE(step->field.empty()) << step->label;
     }
 }
 
@@ -289,7 +307,7 @@ TEST(PackageTrace, EveryScreenFigureIsWorkedAgainExactly) {
 }
 
 // The working a clerk checks with a pocket calculator: the answer first, then the cash salary's net pay
-// and the net pay one rand less, each with its arithmetic; the other expenses added up once.
+// with its arithmetic and the net pay one rand less in one line; the other expenses added up once.
 TEST(PackageTrace, NetToGrossWorkingAsAClerkReadsIt) {
     PackageInput input;
     input.age = 40;
@@ -312,23 +330,13 @@ TEST(PackageTrace, NetToGrossWorkingAsAClerkReadsIt) {
               "% = 44 147.07\n"
               "Tax for a year, less the primary rebate: 44 147.07 − 7 740 = 36 407.07\n"
               "Tax for the month: 36 407.07 ÷ 12 = 3 033.92\n"
-              "Above the UIF ceiling for a month: levied on: 11 662.00\n"
+              "UIF: the remuneration of R 18 179 is above the ceiling for a month: levied on: 11 662.00\n"
               "UIF employee, 1 %: the ceiling: 11 662 × 1 % = 116.62\n"
               "UIF employer, 1 %: the ceiling: 11 662 × 1 % = 116.62\n"
               "Skills levy, 1 %: remuneration less pension: (18 179 − 1 228.42) × 1 % = 169.51\n"
               "Net pay on R 16 379, above the R 12 000 required: cash salary less pension less tax less UIF: 16 379 − "
               "1 228.42 − 3 033.92 − 116.62 = 12 000.03\n"
-              "One rand less, on a cash salary of R 16 378:\n"
-              "Pension, 7.5 % of the cash salary: 16 378 × 7.5 % = 1 228.35\n"
-              "Remuneration for the month: cash salary + other expenses: 16 378 + 1 800 = 18 178.00\n"
-              "Taxable income for the month: remuneration less pension: 18 178 − 1 228.35 = 16 949.65\n"
-              "Taxable income for a year: 16 949.65 × 12 = 203 395.80\n"
-              "Tax from the table on 203 395.80, above R 180 000 up to R 250 000: 37 125 + (203 395.80 − 180 000) × 30 "
-              "% = 44 143.74\n"
-              "Tax for a year, less the primary rebate: 44 143.74 − 7 740 = 36 403.74\n"
-              "Tax for the month: 36 403.74 ÷ 12 = 3 033.65\n"
-              "Net pay on R 16 378, not above the R 12 000 required: cash salary less pension less tax less UIF: 16 "
-              "378 − 1 228.35 − 3 033.65 − 116.62 = 11 999.38\n"
+              "One rand less, at R 16 378, net pay is below the R 12 000 required: 11 999.38\n"
               "Gross salary: the net required + pension + UIF + tax + other expenses: 12 000 + 1 228.42 + 116.62 + 3 "
               "033.92 + 1 800 = 18 178.96\n"
               "Cost to company: gross salary + UIF employer + skills levy: 18 178.96 + 116.62 + 169.51 = 18 465.09\n"
@@ -346,8 +354,9 @@ TEST(PackageTrace, LabelsFollowTheFigures) {
     };
     const Row rows[] = {
         {annual, 0, 0,
-         "Above the UIF ceiling for a year, the monthly limit × 12: levied on: 10 000 × 12 = 120 000.00\n"},
-        {monthly, 0, 0, "Above the UIF ceiling for a month: levied on: 10 000.00\n"},
+         "UIF: the package of R 150 000 is above the ceiling for a year, the monthly limit × 12: levied on: 10 000 × "
+         "12 = 120 000.00\n"},
+        {monthly, 0, 0, "UIF: the package of R 12 500 is above the ceiling for a month: levied on: 10 000.00\n"},
         {monthly, 1, 1,
          "Tax-free medical cap for the month: 530 a month for each of 1 principal member, 320 a month for each of 1 "
          "further beneficiary: 530 × 1 + 320 × 1 = 850.00\n"},

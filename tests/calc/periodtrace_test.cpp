@@ -256,8 +256,12 @@ TEST_P(PeriodTrace, ExplainsEveryFigure) {
                                                               {"uifEmployee", formatAmount(levies.uifEmployee)},
                                                               {"uifEmployer", formatAmount(levies.uifEmployer)},
                                                               {"sdl", formatAmount(levies.sdl)}};
+    // The taxable allowance to the cent; the monthly window's whole rand on a line of its own.
+    if (c.travel != 0) {
+        shown.emplace_back("taxableTravel", formatAmount(result.taxableTravel));
+    }
     if (c.kind == PeriodKind::Month && c.travel != 0) {
-        shown.emplace_back("taxableTravel", formatAmount(taxableTravelShown(result.taxableTravel), 0));
+        shown.emplace_back("taxableTravelShown", formatAmount(taxableTravelShown(result.taxableTravel), 0));
     }
     test::expectWorkingExplains(trace, shown);
 }
