@@ -108,7 +108,9 @@ TEST(StaffTotals, AreTheRowsShownFiguresAddedByHand) {
     const std::string text = totalsText(list);
     for (const char* line : {"salary 7100.85\n", "commissions 1.14\n", "periodTax 1206.89\n", "uifEmployee 53.82\n",
                              "uifEmployer 80.73\n", "sdl 56.02\n", "paidOver.paye 1206.89\n", "paidOver.uif 134.55\n",
-                             "paidOver.sdl 56.02\n", "paidOver.total 1397.46\n"}) {
+                             "paidOver.sdl 56.02\n", "paidOver.total 1397.46\n",
+                             // Net pay: 3 001.12 − 449.99 − 26.91 and 4 100.87 − 756.90 − 26.91.
+                             "netPay 5841.28\n"}) {
         EXPECT_NE(text.find(line), std::string::npos) << line << "in\n" << text;
     }
 }
