@@ -349,7 +349,12 @@ void workSplit(Trace& trace, const Period& period, const AnnualTaxes& taxes, dou
         }
         return;
     }
-    trace.work(payeLabel, payeFirst, split.first.paye);
+    // Where SITE took more than the year's tax without the bonus, PAYE before the bonus would be below 0:
+    // a practitioner writes PAYE as the total less SITE instead.
+    const bool payeFromTotal = split.first.paye < 0;
+    if (!payeFromTotal) {
+        trace.work(payeLabel, payeFirst, split.first.paye);
+    }
     const auto forDays = [&](double yearFigure, bool withBonus) {
         return [&period, &split, bonus, yearFigure, withBonus](FigureText write) {
             const std::string prorated = yearFigure == 0  ? std::string()
@@ -375,6 +380,14 @@ void workSplit(Trace& trace, const Period& period, const AnnualTaxes& taxes, dou
                   money(siteCap);
     workShown(trace, site + days + (bonusToSite ? placed : ""), forDays(split.first.site, bonusToSite),
               split.placed.site, "site");
+    if (payeFromTotal) {
+        workShown(trace, total + days, forDays(split.first.total, true), split.placed.total, "total");
+        workShown(
+            trace, paye + days + trace.say(": the total tax less SITE", ": die totale belasting min SIBW"),
+            [&](FigureText write) { return SumText(write).plus(split.placed.total).minus(split.placed.site).str(); },
+            split.placed.paye, "paye");
+        return;
+    }
     workShown(trace, paye + days + (bonusToSite ? "" : placed), forDays(split.first.paye, !bonusToSite),
               split.placed.paye, "paye");
     if (!workTotalFromShown(trace, total + days, split)) {

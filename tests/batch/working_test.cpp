@@ -247,6 +247,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "Rebate left over for the day: 6 783.02 ÷ 261 = 25.99\n",
                   "Tax for the day: the tax on the bonus less the rebate left over: 540 − 25.99 = 514.01\n"},
                  {"The rest for"}},
+        // SITE reaches its ceiling with the bonus's tax, above the year's tax without it: PAYE is the
+        // total less SITE, not a PAYE below 0 brought to the days.
+        LineCase{"part_year_paye_is_the_total_less_site",
+                 "annual",
+                 {{"age", "40"}, {"salary", "30000"}, {"bonus", "2000"}, {"startDate", "01/03/2007"},
+                  {"endDate", "31/08/2007"}},
+                 {"PAYE for the 184 days: the total tax less SITE: 1 868.85 − 1 538.36 = 330.49\n"},
+                 {"3 001.30 − 3 060"}},
         LineCase{"year_income_below_0_pays_no_tax",
                  "annual",
                  {{"age", "40"}, {"salary", "30000"}, {"pensionContributions", "40000"}},
