@@ -216,6 +216,18 @@ void addTravel(NamedTerms& terms, const Trace& trace, double taxableTravel) {
     terms.add(taxableTravel, trace.say("taxable travel", "belasbare reistoelae"));
 }
 
+// The period's income as a clerk names its terms: what is earned, less what comes off it.
+NamedTerms periodIncomeTerms(const Trace& trace, const PeriodTaxInput& in, const PeriodTaxResult& result) {
+    NamedTerms income;
+    income.add(in.salary, trace.say("salary", "salaris"));
+    income.add(in.commissions, trace.say("commissions", "kommissie"));
+    addTravel(income, trace, result.taxableTravel);
+    income.less(in.medicalAid, trace.say("medical aid", "mediesefondsbydraes"));
+    income.less(in.pensionContributions, trace.say("pension", "pensioen"));
+    income.less(in.raContributions, trace.say("R/A", "U/T"));
+    return income;
+}
+
 // The period's income as a clerk adds it up, naming only the figures that are there.
 void workPeriodIncome(Trace& trace, PeriodKind kind, const PeriodTaxInput& in, const PeriodTaxResult& result,
                       double periodIncome) {
@@ -229,13 +241,7 @@ void workPeriodIncome(Trace& trace, PeriodKind kind, const PeriodTaxInput& in, c
                 {}, taxableTravelShown(result.taxableTravel), "taxableTravelShown", 0);
         }
     }
-    NamedTerms income;
-    income.add(in.salary, trace.say("salary", "salaris"));
-    income.add(in.commissions, trace.say("commissions", "kommissie"));
-    addTravel(income, trace, result.taxableTravel);
-    income.less(in.medicalAid, trace.say("medical aid", "mediesefondsbydraes"));
-    income.less(in.pensionContributions, trace.say("pension", "pensioen"));
-    income.less(in.raContributions, trace.say("R/A", "U/T"));
+    const NamedTerms income = periodIncomeTerms(trace, in, result);
     trace.workExactly(
         trace.say("Income for ", "Inkomste vir ") + periodWords(trace, kind) + namedAfter(trace, income),
         [&](FigureText write) { return income.formula(write); }, periodIncome);
@@ -279,13 +285,7 @@ void workRebateLeftOver(Trace& trace, PeriodKind kind, const PeriodParameters& p
 void workNoTaxBelowZero(Trace& trace, PeriodKind kind, const PeriodTaxInput& in, const PeriodTaxResult& result,
                         std::size_t incomeMark) {
     trace.rewindWorking(incomeMark);
-    NamedTerms income;
-    income.add(in.salary, trace.say("salary", "salaris"));
-    income.add(in.commissions, trace.say("commissions", "kommissie"));
-    addTravel(income, trace, result.taxableTravel);
-    income.less(in.medicalAid, trace.say("medical aid", "mediesefondsbydraes"));
-    income.less(in.pensionContributions, trace.say("pension", "pensioen"));
-    income.less(in.raContributions, trace.say("R/A", "U/T"));
+    const NamedTerms income = periodIncomeTerms(trace, in, result);
     const std::string formula = income.formula();
     const std::string sum = formula.empty() ? std::string() : " (" + formula + ")";
     std::string label = trace.say("Income for ", "Inkomste vir ") + periodWords(trace, kind) +
