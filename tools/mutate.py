@@ -167,7 +167,7 @@ def main():
     parser.add_argument("only", nargs="*", help="run only slips whose id contains one of these words")
     parser.add_argument("--list", action="store_true", help="list the slips and stop")
     parser.add_argument("--work", default=str(ROOT / "build" / "mutate"), help="the scratch folder")
-    parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
+    parser.add_argument("--jobs", type=int, default=2, help="parallel builds (the machine is shared: 2 at most)")
     parser.add_argument("--timeout", type=int, default=600, help="seconds a test may take")
     parser.add_argument("--keep-tree", action="store_true", help="reuse the scratch copy as it is (no fresh copy)")
     args = parser.parse_args()

@@ -803,12 +803,9 @@ CalcSpec companyHouseCalculator() {
         house.raccRent = in["raccRent"];
         house.raccPeriod = in["raccPeriod"];
         RACCCALC(house, trace);
-        // Read from the printout's own record, so the field carries what is printed.
-        const PrintRecord printed = compHousePrintRecord(house, {});
-        const auto amount = std::find_if(printed.begin(), printed.end(),
-                                         [](const PrintField& field) { return field.name == "Amount"; });
-        return Figures{{house.raccRate, companyHouseShown(house.raccAmount), std::get<double>(amount->value)},
-                       std::nullopt};
+        // The printout's Amount is this same figure (compHousePrintRecord), so the field carries what is printed.
+        const double shown = companyHouseShown(house.raccAmount);
+        return Figures{{house.raccRate, shown, shown}, std::nullopt};
     };
     return calc;
 }

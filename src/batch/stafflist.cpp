@@ -334,10 +334,15 @@ std::optional<RowPeriod> StaffList::rowPeriod(const StaffRow& row) const {
     if (!first || !last) {
         return std::nullopt;
     }
-    // The same day counts as the month's calculation scales by.
-    const PeriodParameters days = monthParameters(*first, *last);
     const bool own = !row.texts[start].empty() || !row.texts[end].empty();
-    return RowPeriod{{*first, *last}, own || m_payPeriod.has_value(), days.daysWorked, days.daysInMonth};
+    RowPeriod period{{*first, *last}, own || m_payPeriod.has_value(), 0, 0};
+    // Only a month scales by its days; an annual row's dates are part of a year, not of a month.
+    if (m_calculator.name == "monthly") {
+        const PeriodParameters days = monthParameters(*first, *last);
+        period.daysWorked = days.daysWorked;
+        period.daysInMonth = days.daysInMonth;
+    }
+    return period;
 }
 
 std::size_t StaffList::withoutPeriod(const RowChoice& rows) const {

@@ -229,8 +229,8 @@ NamedTerms periodIncomeTerms(const Trace& trace, const PeriodTaxInput& in, const
 }
 
 // The period's income as a clerk adds it up, naming only the figures that are there.
-void workPeriodIncome(Trace& trace, PeriodKind kind, const PeriodTaxInput& in, const PeriodTaxResult& result,
-                      double periodIncome) {
+// The taxable travel allowance's lines, which stand before the income and whatever becomes of it.
+void workTravel(Trace& trace, PeriodKind kind, const PeriodTaxInput& in, const PeriodTaxResult& result) {
     if (in.travelAllowance != 0) {
         trace.work(trace.say("Taxable travel allowance", "Belasbare reistoelae"), "60 % × " + money(in.travelAllowance),
                    result.taxableTravel, "taxableTravel");
@@ -241,6 +241,10 @@ void workPeriodIncome(Trace& trace, PeriodKind kind, const PeriodTaxInput& in, c
                 {}, taxableTravelShown(result.taxableTravel), "taxableTravelShown", 0);
         }
     }
+}
+
+void workPeriodIncome(Trace& trace, PeriodKind kind, const PeriodTaxInput& in, const PeriodTaxResult& result,
+                      double periodIncome) {
     const NamedTerms income = periodIncomeTerms(trace, in, result);
     trace.workExactly(
         trace.say("Income for ", "Inkomste vir ") + periodWords(trace, kind) + namedAfter(trace, income),
@@ -451,7 +455,6 @@ PeriodTaxResult calculatePeriodTax(PeriodKind kind, PeriodTaxInput& input, const
                                 input.pensionContributions - input.raContributions;
     tracePeriodIncome(trace, input, result, periodIncome);
     const double annualIncome = annualisePeriodIncome(kind, periodIncome, params);
-    const std::size_t incomeMark = trace ? trace->workingMark() : 0;
     if (trace) {
         traceCold([&] {
             if (kind == PeriodKind::Month) {
@@ -459,6 +462,13 @@ PeriodTaxResult calculatePeriodTax(PeriodKind kind, PeriodTaxInput& input, const
                                       "Belasbare reistoelae, in hele rand getoon, 'n half na ewe"),
                            {}, taxableTravelShown(result.taxableTravel), "taxableTravelShown", 0);
             }
+            workTravel(*trace, kind, input, result);
+        });
+    }
+    // An income below 0 is worked again from here: the travel lines above stand whatever it comes to.
+    const std::size_t incomeMark = trace ? trace->workingMark() : 0;
+    if (trace) {
+        traceCold([&] {
             workPeriodIncome(*trace, kind, input, result, periodIncome);
             trace->add(annualiseLabel(*trace, kind, params), annualiseText(kind, periodIncome, params), annualIncome);
             workAnnualised(*trace, kind, periodIncome, params, annualIncome);

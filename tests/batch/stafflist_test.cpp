@@ -127,6 +127,22 @@ TEST(CentsText, WritesEveryCentInPlace) {
     }
 }
 
+// Days worked are a month's: a monthly starter on 16 July worked 16 of 31 days; an annual row's dates
+// are part of a year and name no days of a month.
+TEST(RowPeriods, ArePartMonthsOnlyForAMonth) {
+    const StaffList month = listOf("monthly", "name,salary,startDate,endDate\nSean,4903,16/07/2007,31/07/2007\n");
+    const std::optional<RowPeriod> starter = month.rowPeriod(month.rows()[0]);
+    ASSERT_TRUE(starter);
+    EXPECT_TRUE(starter->partMonth());
+    EXPECT_EQ(starter->daysWorked, 16);
+    EXPECT_EQ(starter->daysInMonth, 31);
+    const StaffList year = listOf("annual", "name,salary,startDate,endDate\nAnna,9000,01/03/2007,20/03/2007\n");
+    const std::optional<RowPeriod> part = year.rowPeriod(year.rows()[0]);
+    ASSERT_TRUE(part);
+    EXPECT_FALSE(part->partMonth());
+    EXPECT_TRUE(part->chosen);
+}
+
 // Rows as typed, counted from 1, against a list of 7; what is chosen counts from 0.
 TEST(RowLists, AreReadAsTyped) {
     struct Case {

@@ -133,6 +133,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "annual",
                 {{"age", "40"}, {"salary", "100000"}, {"bonus", "10000"}, {"startDate", "01/06/2007"}}},
         EndCase{"monthly_travel", "monthly", monthlyTravel},
+        EndCase{"monthly_travel_income_below_0",
+                "monthly",
+                {{"age", "70"}, {"travelAllowance", "1001"}, {"medicalAid", "5000"}}},
         EndCase{"weekly_travel", "weekly", {{"age", "40"}, {"salary", "2000"}, {"travelAllowance", "1001"}}},
         EndCase{"daily_travel", "daily", {{"age", "40"}, {"salary", "500"}, {"travelAllowance", "101"}}},
         EndCase{"net_to_gross", "net-to-gross", oneFigureTwoTexts},
@@ -220,6 +223,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Business km: none, fewer km than the 4 278.68 deemed private, for 87 of 366 days, 18 000 × 87 "
                   "÷ 366: 0\n"},
                  {"than the 18 000"}},
+        // The travel lines stand before an income below 0: the window shows them all the same.
+        LineCase{"month_income_below_0_keeps_its_travel_lines",
+                 "monthly",
+                 {{"age", "70"}, {"travelAllowance", "1001"}, {"medicalAid", "5000"}},
+                 {"Taxable travel allowance, shown in whole rand: 601\n", "so no tax: 0.00\n"},
+                 {"Tax from the table"}},
         LineCase{"month_income_below_0_pays_no_tax",
                  "monthly",
                  {{"age", "70"}, {"medicalAid", "2701"}},

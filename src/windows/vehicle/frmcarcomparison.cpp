@@ -60,6 +60,7 @@ frmCarComparison::frmCarComparison(AppContext& context, QWidget* parent)
     grid->setColumnMinimumWidth(3, 24);
     buildLeftSide(grid);
     buildRightSide(grid);
+    forgetTypedOverOnInputChange();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addSpacing(8);
@@ -69,6 +70,24 @@ frmCarComparison::frmCarComparison(AppContext& context, QWidget* parent)
     connect(activation, &WindowActivation::activated, this, &frmCarComparison::activated);
     activated();
     setFixedSize(sizeHint());
+}
+
+// A figure typed over a result is a what-if on the inputs beside it: once one of them changes, Print
+// compares again rather than print the typed figure beside inputs it was not worked for.
+void frmCarComparison::forgetTypedOverOnInputChange() {
+    const auto forget = [this] {
+        if (!m_filling) {
+            m_typedOver = false;
+        }
+    };
+    for (NumberField* input : findChildren<NumberField*>()) {
+        if (input != m_ptComit && input != m_taxAmount && input != m_taxAmount2) {
+            connect(input, &NumberField::valueChanged, this, forget);
+        }
+    }
+    for (QRadioButton* choice : findChildren<QRadioButton*>()) {
+        connect(choice, &QRadioButton::toggled, this, forget);
+    }
 }
 
 VehicleState& frmCarComparison::vehicle() const {

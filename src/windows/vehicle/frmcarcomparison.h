@@ -41,6 +41,7 @@ private:
     NumberDisplay* newDisplay(const char* name);
     void buildLeftSide(QGridLayout* grid);
     void buildRightSide(QGridLayout* grid);
+    void forgetTypedOverOnInputChange();
     void buildButtons();
     void storeWearTear(double amount);
     void storeLeasePay(double amount);

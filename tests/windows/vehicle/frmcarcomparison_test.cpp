@@ -213,26 +213,31 @@ private Q_SLOTS:
     // A figure typed over a result is the what-if printed when printing comes first; once the
     // comparison runs again (Calculate) it is gone, and a print after a changed input compares first.
     void printKeepsAFigureTypedOverUntilTheNextComparison_data() {
-        QTest::addColumn<bool>("calculateAgain");
+        QTest::addColumn<bool>("typeOver");
         QTest::addColumn<bool>("inputChanged");
+        QTest::addColumn<bool>("calculateAgain");
         QTest::addColumn<double>("ptComit");
         QTest::addColumn<double>("taxAmount2");
-        QTest::addRow("typed over, printed") << false << false << 30000.0 << 70000.0;
-        QTest::addRow("compared again") << true << false << 35385.0 << 72000.0;
-        QTest::addRow("only an input changed") << false << true << 35385.0 << 72000.0;
+        QTest::addRow("typed over, printed") << true << false << false << 30000.0 << 70000.0;
+        QTest::addRow("compared again") << true << false << true << 35385.0 << 72000.0;
+        QTest::addRow("only an input changed") << false << true << false << 35385.0 << 72000.0;
+        // The typed figure was a what-if on the inputs beside it: once one changes, print compares again.
+        QTest::addRow("typed over, then an input changed") << true << true << false << 35385.0 << 72000.0;
     }
 
     void printKeepsAFigureTypedOverUntilTheNextComparison() {
-        QFETCH(bool, calculateAgain);
+        QFETCH(bool, typeOver);
         QFETCH(bool, inputChanged);
+        QFETCH(bool, calculateAgain);
         enterDeemedExample();
         calculate();
+        if (typeOver) {
+            type("numPTComit", QStringLiteral("30000"));
+            type("numTaxAmount2", QStringLiteral("70000"));
+        }
         if (inputChanged) {
             type("numTaxInc", QStringLiteral("150000"));
             type("numTaxInc", QStringLiteral("200000"));
-        } else {
-            type("numPTComit", QStringLiteral("30000"));
-            type("numTaxAmount2", QStringLiteral("70000"));
         }
         if (calculateAgain) {
             calculate();
