@@ -48,6 +48,7 @@ for path in steps pdf; do
         fifo)
             mkfifo "$out"
             cat "$out" >"$work/t/read" &
+            reader=$!
             expect=0 ;;
         device)
             [ -n "$root" ] || { echo "skip $path $target: mknod needs root"; continue; }
@@ -79,6 +80,11 @@ for path in steps pdf; do
             write "$path" "$out" >/dev/null 2>"$work/err"
             status=$? ;;
         esac
+        # A FIFO the program did not write leaves its reader waiting: opened once for writing (a reader is
+        # there, so it does not block) it ends, and the fault is reported rather than waited on.
+        if [ "$target" = fifo ] && kill -0 "$reader" 2>/dev/null; then
+            timeout 2 sh -c ': >"$1"' sh "$out" 2>/dev/null
+        fi
         wait
         [ "$status" -eq "$expect" ] || fail "$path to $target exits $status, not $expect: $(cat "$work/err")"
         [ "$expect" -eq 2 ] && ! [ -s "$work/err" ] && fail "$path to $target is refused without a word"
