@@ -133,6 +133,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "annual",
                 {{"age", "40"}, {"salary", "100000"}, {"bonus", "10000"}, {"startDate", "01/06/2007"}}},
         EndCase{"monthly_travel", "monthly", monthlyTravel},
+        // A tax of exactly 0: the rebate is more than the tax, and the window shows 0.00.
+        EndCase{"monthly_below_the_rebate", "monthly", {{"age", "40"}, {"salary", "3000"}}},
+        EndCase{"weekly_below_the_rebate", "weekly", {{"age", "40"}, {"salary", "500"}}},
         EndCase{"monthly_travel_income_below_0",
                 "monthly",
                 {{"age", "70"}, {"travelAllowance", "1001"}, {"medicalAid", "5000"}}},
