@@ -8,7 +8,9 @@ packages=(
   sqlite3 libsqlite3-dev poppler-utils
   dpkg-dev file lintian desktop-file-utils appstream bash-completion
   clang libclang-rt-14-dev
-  xvfb xauth qt6-qpa-plugins fonts-dejavu-core openbox
+  xvfb xauth qt6-qpa-plugins fonts-dejavu-core
+  # pgrep, for the check that the tests leave no program running; a window manager for the fit tests
+  procps openbox
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -30,11 +30,13 @@ ROOT = Path(__file__).resolve().parent.parent
 SLIPS = ROOT / "tools" / "slips.txt"
 
 # Tests that are scripts or run another target's program: what to build for them.
+# The command line's scripts also print PDFs, through the PDF helper and the delivered templates.
+COMMAND_LINE = ["quorvel-calc", "quorvel-staff-pdf", "qv_data"]
 TEST_TARGETS = {
-    "test_cli_program": ["quorvel-calc"],
-    "test_cli_settings": ["quorvel-calc"],
-    "test_cli_output": ["quorvel-calc"],
-    "test_cli_pdf": ["quorvel-calc", "quorvel-staff-pdf"],
+    "test_cli_program": COMMAND_LINE,
+    "test_cli_settings": COMMAND_LINE,
+    "test_cli_output": COMMAND_LINE,
+    "test_cli_pdf": COMMAND_LINE,
     "test_layering": [],
 }
 
@@ -120,7 +122,7 @@ def targets_for(tests):
     targets = []
     for test in tests:
         base = re.sub(r"_(xcb|\d+x\d+)$", "", test)
-        for target in TEST_TARGETS.get(base, [base if base != "test_desktop" else "test_desktop"]):
+        for target in TEST_TARGETS.get(base, [base]):
             if target not in targets:
                 targets.append(target)
     return targets
