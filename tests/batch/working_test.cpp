@@ -244,6 +244,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "so no tax: 0.00\n",
                   "Tax for the week: 0.00\n"},
                  {"Tax from the table", "shown as 0"}},
+        // A tax of exactly 0 is no tax below 0: nothing to show as 0.
+        LineCase{"month_rebate_above_the_tax_leaves_none",
+                 "monthly",
+                 {{"age", "40"}, {"salary", "3000"}},
+                 {"the rebate of 7 740 is more than the tax of 6 480, so no tax: 0.00\n", "Tax for the month: 0.00\n"},
+                 {"below 0"}},
         LineCase{"week_rebate_above_the_tax_leaves_none",
                  "weekly",
                  {{"age", "40"}, {"salary", "100"}},
