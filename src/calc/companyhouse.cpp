@@ -68,10 +68,9 @@ void RACCCALC(CompanyHouseState& house, Trace* trace) {
                            " × (" + fig(house.raccPeriod) + " ÷ 12) − " + fig(house.raccRent),
                        house.raccAmount, "raccAmount");
             // The printout carries the figure the window shows: a value below 0 is printed as 0.
-            trace->detailEndsOn(house.raccAmount < 0 ? "Taxable value as printed, below 0 printed as 0"
-                                                     : "Taxable value as printed",
-                                "raccAmountPrinted", house.raccAmount,
-                                formatAmount(companyHouseShown(house.raccAmount)));
+            trace->detailEndsOn(
+                house.raccAmount < 0 ? "Taxable value as printed, below 0 printed as 0" : "Taxable value as printed",
+                "raccAmountPrinted", house.raccAmount, formatAmount(companyHouseShown(house.raccAmount)));
             trace->detailEndsOn(house.raccAmount < 0 ? "Taxable value below 0: the window shows 0"
                                                      : "Taxable value, as the window shows it, in whole rand",
                                 "raccAmount", house.raccAmount, formatAmount(companyHouseShown(house.raccAmount), 0));

@@ -54,7 +54,8 @@ const SlipCase slipCases[] = {
     // tax 58 125 + 35 % of 4 400 = 59 665, less 7 740 = 51 925, ÷ 12 = 4 327.08. UIF on the ceiling
     // 11 662 at 1 % = 116.62 each; levy 1 % of 21 200 − 1 500 + 1 500 = 212.00. Medical aid is
     // paid from the salary though it does not count below 65.
-    {"MonthBelow65WithFunds", "monthly",
+    {"MonthBelow65WithFunds",
+     "monthly",
      "name,age,salary,commissions,travelAllowance,pensionContributions,raContributions,medicalAid\n"
      "Anna,40,20000,1500,2000,1000,500,800\n",
      {2000000, 150000, 0, 200000},
@@ -64,7 +65,8 @@ const SlipCase slipCases[] = {
     // A week of 3 001.12, 156 058.24 a year: 20 250 + 25 % of 43 558.24 = 31 139.56, less 7 740,
     // ÷ 52 = 449.99. The ceiling 11 662 × 12 ÷ 52 = 2 691.23: 1 % = 26.91, the employer's 2 % = 53.82;
     // levy 0.5 % of 3 000.55 + 0.57 = 15.01.
-    {"WeekOwnRates", "weekly",
+    {"WeekOwnRates",
+     "weekly",
      "name,age,salary,commissions,employeeUIF,employerUIF,skillLevy\nBen,30,3000.55,0.57,1,2,0.5\n",
      {300055, 57, 0, 0},
      {44999, 2691, 0, 0, 0},
@@ -73,7 +75,9 @@ const SlipCase slipCases[] = {
     // A day of 900.25 − 50 medical (from 65) = 850.25, × 261 = 221 915.25: 37 125 + 30 % of
     // 41 915.25 = 49 699.58, less 12 420, ÷ 261 = 142.83. The ceiling 11 662 × 12 ÷ 200 = 699.72:
     // 1 % = 7.00; levy 1 % of 900.25 = 9.00.
-    {"DayFrom65", "daily", "name,age,salary,medicalAid\nCara,70,900.25,50\n",
+    {"DayFrom65",
+     "daily",
+     "name,age,salary,medicalAid\nCara,70,900.25,50\n",
      {90025, 0, 0, 0},
      {14283, 700, 0, 0, 5000},
      {700, 900},
@@ -150,8 +154,16 @@ TEST(RowLists, AreReadAsTyped) {
         std::vector<std::size_t> rows; // empty: refused
     };
     const Case cases[] = {
-        {"2,5-7", {1, 4, 5, 6}}, {"3-4,4,1", {0, 2, 3}}, {"7", {6}}, {"1-7", {0, 1, 2, 3, 4, 5, 6}}, {"4-4", {3}},
-        {"7-8", {}},             {"0", {}},              {"5-2", {}}, {"all", {}},                  {"", {}},
+        {"2,5-7", {1, 4, 5, 6}},
+        {"3-4,4,1", {0, 2, 3}},
+        {"7", {6}},
+        {"1-7", {0, 1, 2, 3, 4, 5, 6}},
+        {"4-4", {3}},
+        {"7-8", {}},
+        {"0", {}},
+        {"5-2", {}},
+        {"all", {}},
+        {"", {}},
     };
     for (const Case& c : cases) {
         std::string problem;

@@ -269,7 +269,10 @@ INSTANTIATE_TEST_SUITE_P(
         // total less SITE, not a PAYE below 0 brought to the days.
         LineCase{"part_year_paye_is_the_total_less_site",
                  "annual",
-                 {{"age", "40"}, {"salary", "30000"}, {"bonus", "2000"}, {"startDate", "01/03/2007"},
+                 {{"age", "40"},
+                  {"salary", "30000"},
+                  {"bonus", "2000"},
+                  {"startDate", "01/03/2007"},
                   {"endDate", "31/08/2007"}},
                  {"PAYE for the 184 days: the total tax less SITE: 1 868.85 − 1 538.36 = 330.49\n"},
                  {"3 001.30 − 3 060"}},

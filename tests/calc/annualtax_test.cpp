@@ -1,5 +1,5 @@
-#include "calc/rounding.h"
 #include "calc/annualtax.h"
+#include "calc/rounding.h"
 
 #include "support/casename.h"
 

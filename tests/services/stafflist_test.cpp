@@ -664,8 +664,11 @@ private Q_SLOTS:
 
     // Money in the table as the calculators' result fields show it: thousands apart, the sign close.
     void moneyIsGroupedAsTheWindowsShowIt() {
-        for (const auto& [cents, text] : {std::pair<std::int64_t, const char*>{0, "0.00"}, {75000, "750.00"},
-                                          {-75000, "-750.00"}, {100000, "1 000.00"}, {-123456789, "-1 234 567.89"},
+        for (const auto& [cents, text] : {std::pair<std::int64_t, const char*>{0, "0.00"},
+                                          {75000, "750.00"},
+                                          {-75000, "-750.00"},
+                                          {100000, "1 000.00"},
+                                          {-123456789, "-1 234 567.89"},
                                           {12345678910, "123 456 789.10"}}) {
             QCOMPARE(moneyText(cents), QString::fromLatin1(text));
         }

@@ -478,8 +478,8 @@ private Q_SLOTS:
         QCOMPARE(list.size(), std::size_t{1});
         const std::optional<batch::Payslip> slip = list.payslip(0);
         QVERIFY(slip);
-        const QString html = payslipHtml(*slip, QStringLiteral("Employee"), EmployerDetails{}, std::nullopt,
-                                         PrintLanguage::English);
+        const QString html =
+            payslipHtml(*slip, QStringLiteral("Employee"), EmployerDetails{}, std::nullopt, PrintLanguage::English);
         QCOMPARE(amountsOn(html).join(QLatin1Char('|')), amounts);
         QCOMPARE(amountBeside(html, QStringLiteral("Net pay")), net);
     }
@@ -491,10 +491,13 @@ private Q_SLOTS:
                                                  "Ben,30,3000.55,0.57,1,2,0.5\nDan,35,4100.30,0.57,,,\n");
         list.setPayPeriod(batch::PayPeriod{taxYearFirstDay + 123, taxYearFirstDay + 129});
         const QString html = staffTotalsHtml(list, PrintLanguage::English);
-        for (const auto& [caption, amount] :
-             {std::pair{"Remuneration/salary", "7 100.85"}, {"Commissions", "1.14"}, {"PAYE (tax deduction)", "1 206.89"},
-              {"UIF contribution employee", "53.82"}, {"UIF contribution employer", "80.73"},
-              {"Skills levy", "56.02"}, {"Net pay", "5 841.28"}}) {
+        for (const auto& [caption, amount] : {std::pair{"Remuneration/salary", "7 100.85"},
+                                              {"Commissions", "1.14"},
+                                              {"PAYE (tax deduction)", "1 206.89"},
+                                              {"UIF contribution employee", "53.82"},
+                                              {"UIF contribution employer", "80.73"},
+                                              {"Skills levy", "56.02"},
+                                              {"Net pay", "5 841.28"}}) {
             QCOMPARE(amountBeside(html, QString::fromUtf8(caption)), QString::fromLatin1(amount));
         }
         QCOMPARE(amountBeside(html, QStringLiteral("Total paid over")), QStringLiteral("1 397.46"));
