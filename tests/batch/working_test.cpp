@@ -31,13 +31,13 @@ struct Worked {
 };
 
 Worked work(const std::string& calculator, const InputRow& inputs, PrintLanguage language = PrintLanguage::English) {
-    const CalcSpec* spec = findCalculator(calculators(), calculator);
+    const CalcSpec* calc = findCalculator(calculators(), calculator);
     Worked worked{{}, Trace(language)};
-    if (spec == nullptr) {
+    if (calc == nullptr) {
         ADD_FAILURE() << "no calculator " << calculator;
         return worked;
     }
-    worked.figures = runRow(*spec, inputs, &worked.trace);
+    worked.figures = runRow(*calc, inputs, &worked.trace);
     EXPECT_FALSE(worked.figures.error) << calculator << ": " << worked.figures.error->message;
     return worked;
 }
@@ -102,14 +102,14 @@ class EveryOutput : public ::testing::TestWithParam<EndCase> {};
 TEST_P(EveryOutput, EndsOnTheWindowsText) {
     const EndCase& c = GetParam();
     const Worked worked = work(c.calculator, c.inputs);
-    const CalcSpec* spec = findCalculator(calculators(), c.calculator);
-    ASSERT_NE(spec, nullptr);
-    ASSERT_EQ(worked.figures.values.size(), spec->outputs.size());
+    const CalcSpec* calc = findCalculator(calculators(), c.calculator);
+    ASSERT_NE(calc, nullptr);
+    ASSERT_EQ(worked.figures.values.size(), calc->outputs.size());
     for (const TraceView view : {TraceView::Working, TraceView::Detail}) {
         const std::vector<TraceStep> lines = worked.trace.shown(view);
         const std::string text = worked.trace.text(view);
-        for (std::size_t i = 0; i < spec->outputs.size(); ++i) {
-            const std::string& output = spec->outputs[i];
+        for (std::size_t i = 0; i < calc->outputs.size(); ++i) {
+            const std::string& output = calc->outputs[i];
             const auto last =
                 std::find_if(lines.rbegin(), lines.rend(), [&](const TraceStep& line) { return line.field == output; });
             const bool working = view == TraceView::Working;

@@ -133,9 +133,9 @@ private Q_SLOTS:
 
         // The window's Setup values are the delivered ones its settings file holds.
         const std::vector<batch::CalcSpec> calculators = batch::allCalculators(deliveredPackageSetup);
-        const batch::CalcSpec* spec = batch::findCalculator(calculators, calculator.toStdString());
-        QVERIFY(spec);
-        const batch::BatchResult result = batch::runBatch(*spec, batch::Format::Csv, csv.toStdString());
+        const batch::CalcSpec* found = batch::findCalculator(calculators, calculator.toStdString());
+        QVERIFY(found);
+        const batch::BatchResult result = batch::runBatch(*found, batch::Format::Csv, csv.toStdString());
         QCOMPARE(result.exitStatus, 0);
         const QMap<QString, QString> cells = csvCells(result.output);
         for (const QString& pair : shown) {
