@@ -1,3 +1,4 @@
+#include "batch/batch.h"
 #include "batch/calcspec.h"
 #include "batch/payperiod.h"
 #include "batch/stafflist.h"
@@ -17,13 +18,9 @@
 namespace quorvel::batch {
 namespace {
 
-CalcSpec calculatorNamed(const std::string& name) {
-    const std::vector<CalcSpec> all = allCalculators(deliveredPackageSetup);
-    return *std::find_if(all.begin(), all.end(), [&](const CalcSpec& c) { return c.name == name; });
-}
-
 StaffList listOf(const char* calculator, const char* csv) {
-    StaffList list(calculatorNamed(calculator));
+    static const std::vector<CalcSpec> calculators = allCalculators(deliveredPackageSetup);
+    StaffList list(*findCalculator(calculators, calculator));
     const auto error = list.loadCsv(csv, "payslip.csv");
     EXPECT_FALSE(error) << (error ? error->message : "");
     return list;
