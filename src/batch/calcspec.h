@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/costparts.h"
+#include "calc/fieldtable.h"
 #include "calc/printrecord.h"
 #include "calc/setupvalues.h"
 #include "calc/trace.h"
@@ -15,38 +16,10 @@
 
 namespace quorvel::batch {
 
-// A caption in the two print languages, as the calculator's window and printout word it.
-struct Caption {
-    std::string english;
-    std::string afrikaans;
-
-    const std::string& in(PrintLanguage language) const {
-        return language == PrintLanguage::Afrikaans && !afrikaans.empty() ? afrikaans : english;
-    }
-    bool empty() const { return english.empty(); }
-};
-
-// How an input's text is read, mirroring the window field it stands for.
-enum class InputKind {
-    Number, // a whole or decimal field: `decimals` places at most, from `minimum` to `maximum`
-    Date,   // "dd/mm/yyyy", within the tax year; held as a day number
-    Choice, // one of `choices`, case-insensitive; held as its index
-};
-
-struct InputSpec {
-    std::string name;
-    InputKind kind = InputKind::Number;
-    int decimals = 0;
-    double minimum = 0.0;
-    double maximum = 0.0;
-    std::string defaultText;
-    std::vector<std::string> choices;
-    double defaultValue = 0.0; // as held: a day number for a date, an index for a choice; NaN when
-                               // there is no usable default and a row must give the input
-    Caption caption = {};
-    // Names an older file may use for the input; a file is read with either.
-    std::vector<std::string> aliases = {};
-};
+// A calculator's inputs as its field table tells them; the batch reads and checks rows by them.
+using InputSpec = InputField;
+using quorvel::Caption;
+using quorvel::InputKind;
 
 // Why a row gets no figures: the input it concerns and the text to show.
 struct RowError {
@@ -136,6 +109,9 @@ struct CalcSpec {
     // One per output: the places its window shows (money 2, whole rand and km 0, rates as shown).
     std::vector<int> outputDecimals = {};
 };
+
+// The calculator's inputs, outputs, their captions and places, all from its field table.
+void useFields(CalcSpec& calculator, const FieldTable& fields);
 
 // The input `name` stands for, by its name or an alias; the count of inputs when none.
 std::size_t findInput(const CalcSpec& calculator, std::string_view name);

@@ -48,6 +48,18 @@ std::size_t findInput(const CalcSpec& calculator, std::string_view name) {
     return static_cast<std::size_t>(found - inputs.begin());
 }
 
+void useFields(CalcSpec& calculator, const FieldTable& fields) {
+    calculator.inputs = fields.inputs;
+    calculator.outputs.clear();
+    calculator.outputCaptions.clear();
+    calculator.outputDecimals.clear();
+    for (const OutputField& output : fields.outputs) {
+        calculator.outputs.push_back(output.name);
+        calculator.outputCaptions.push_back(output.caption);
+        calculator.outputDecimals.push_back(output.decimals);
+    }
+}
+
 std::string inputCaption(const CalcSpec& calculator, std::size_t input, PrintLanguage language) {
     const InputSpec& shown = calculator.inputs.at(input);
     return shown.caption.empty() ? shown.name : shown.caption.in(language);
@@ -148,14 +160,18 @@ const Caption& captionOf(std::string_view name) {
     return none;
 }
 
-// Every input and output its caption from the one table.
+// Every input and output its caption from the one table, where its field table gave none.
 void addCaptions(CalcSpec& calc) {
     for (InputSpec& input : calc.inputs) {
-        input.caption = captionOf(input.name);
+        if (input.caption.empty()) {
+            input.caption = captionOf(input.name);
+        }
     }
-    calc.outputCaptions.clear();
-    for (const std::string& output : calc.outputs) {
-        calc.outputCaptions.push_back(captionOf(output));
+    calc.outputCaptions.resize(calc.outputs.size());
+    for (std::size_t i = 0; i < calc.outputs.size(); ++i) {
+        if (calc.outputCaptions[i].empty()) {
+            calc.outputCaptions[i] = captionOf(calc.outputs[i]);
+        }
     }
 }
 
