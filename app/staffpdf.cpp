@@ -15,6 +15,7 @@
 #include "batch/numbertext.h"
 #include "batch/outputfile.h"
 #include "batch/payperiod.h"
+#include "batch/printoptions.h"
 #include "batch/setupfile.h"
 #include "batch/stafflist.h"
 #include "services/preferences.h"
@@ -110,10 +111,6 @@ int main(int argc, char** argv) {
         }
     }
     const std::string& language = arguments->options.at("language");
-    if (language != "en" && language != "af") {
-        std::cerr << "quorvel-calc: --language takes en or af, not \"" << language << "\"\n";
-        return failed;
-    }
     const auto print = arguments->options.find("print");
     const bool payslips = print != arguments->options.end() && print->second == "payslips";
     if (print != arguments->options.end() && !payslips && print->second != "printouts") {
@@ -128,13 +125,17 @@ int main(int argc, char** argv) {
     const batch::SetupSource setup = batch::readSetupFile(arguments->options.at("settings"));
     const std::vector<batch::CalcSpec> calculators = batch::allCalculators(setup.setup, setup.unusable);
     const batch::CalcSpec* calculator = batch::findCalculator(calculators, calculatorName);
-    if (calculator != nullptr && payslips && !calculator->payslip) {
-        std::cerr << "quorvel-calc: the " << calculatorName << " calculator gives no payslips\n";
-        return failed;
-    }
-    if (calculator == nullptr || !calculator->printout) {
+    if (calculator == nullptr) {
         std::cerr << "quorvel-calc: the " << calculatorName << " calculator has no printout for a staff list\n";
         return failed;
+    }
+    // Checked as the command line checks them, in its words.
+    for (const std::string& refused :
+         {batch::printRefusal(*calculator, payslips), batch::languageRefusal(*calculator, language, payslips)}) {
+        if (!refused.empty()) {
+            std::cerr << "quorvel-calc: " << refused << '\n';
+            return failed;
+        }
     }
     const bool standardInput = csvPath == "-";
     const int fd = standardInput ? STDIN_FILENO : ::open(csvPath.c_str(), O_RDONLY | O_CLOEXEC);
@@ -159,9 +160,9 @@ int main(int argc, char** argv) {
     std::optional<batch::RowRanges> ranges;
     if (given != arguments->options.end()) {
         std::string problem;
-        ranges = batch::parseRowRanges(given->second, problem);
+        ranges = batch::readRowsOption(given->second, problem);
         if (!ranges) {
-            std::cerr << "quorvel-calc: --rows: " << problem << '\n';
+            std::cerr << "quorvel-calc: " << problem << '\n';
             return failed;
         }
     }

@@ -16,15 +16,16 @@ foreach(layer windows/periodtax windows/package windows/vehicle windows/staff)
     set(allowed_${layer} "${allowed_windows/common};${layer}")
 endforeach()
 set(allowed_shell "${allowed_services};${window_layers};shell")
-set(allowed_cli "calc;batch")
+# The command line's program and its own library, cli; nothing else includes them.
+set(allowed_cli "calc;batch;cli")
 set(allowed_app "${allowed_shell}")
 set(allowed_tools "${allowed_shell}")
 set(allowed_bench "${allowed_shell};support")
 # The test support drives the whole program; the package and install tests run it whole.
 set(allowed_support "${allowed_shell};support")
 set(allowed_install "${allowed_shell};support")
-set(allowed_fuzz "${allowed_cli}")
-set(project_tops calc batch widgets services windows shell support)
+set(allowed_fuzz "calc;batch")
+set(project_tops calc batch widgets services windows shell support cli)
 
 # The layer a header of the tree belongs to: its folder, or for a window its folder under windows.
 function(layer_of path out)
@@ -79,6 +80,10 @@ function(check_file source layer)
             if(NOT EXISTS ${SOURCE_DIR}/tests/${header})
                 list(APPEND faults "${source}: \"${header}\" is no header of tests/support")
             endif()
+        elseif(top STREQUAL "cli")
+            if(NOT EXISTS ${SOURCE_DIR}/${header})
+                list(APPEND faults "${source}: \"${header}\" is no header of cli")
+            endif()
         elseif(NOT EXISTS ${SOURCE_DIR}/src/${header}
                AND NOT (relative MATCHES "^(tests|bench)/" AND EXISTS ${SOURCE_DIR}/tests/${header}))
             # A test's own helper beside its tests (tests/calc/packagefixture.h) counts as of its layer.
@@ -89,7 +94,7 @@ function(check_file source layer)
 endfunction()
 
 file(GLOB_RECURSE all_sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/src/*.cpp ${SOURCE_DIR}/app/*.cpp
-     ${SOURCE_DIR}/cli/*.cpp ${SOURCE_DIR}/tools/*.cpp ${SOURCE_DIR}/bench/*.cpp ${SOURCE_DIR}/tests/*.h
+     ${SOURCE_DIR}/cli/*.cpp ${SOURCE_DIR}/cli/*.h ${SOURCE_DIR}/tools/*.cpp ${SOURCE_DIR}/bench/*.cpp ${SOURCE_DIR}/tests/*.h
      ${SOURCE_DIR}/tests/*.cpp)
 foreach(source IN LISTS all_sources)
     string(REGEX MATCHALL "[^/]+" parts "${source}")

@@ -105,8 +105,6 @@ BatchResult runBatch(const CalcSpec& calculator, Format format, std::string_view
 
 const CalcSpec* findCalculator(const std::vector<CalcSpec>& calculators, std::string_view name);
 
-std::string helpText(const std::vector<CalcSpec>& calculators);
-
 // Appends one CSV cell, quoted (quotes doubled) when it holds a comma, quote or line end.
 void appendCsvCell(std::string& out, std::string_view text);
 
@@ -116,6 +114,8 @@ inline constexpr std::string_view nameColumn = "name";
 // or a carriage return gets a ' before it. nameFromCsv reads such a cell back to the name.
 void appendCsvNameCell(std::string& out, std::string_view name);
 std::string nameFromCsv(std::string_view cell);
-std::string describeText(const CalcSpec& calculator);
+
+// An input's range as its messages say it: "0 to 99".
+std::string rangeText(const InputSpec& inputSpec);
 
 } // namespace quorvel::batch

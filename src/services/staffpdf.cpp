@@ -1,6 +1,7 @@
 #include "services/staffpdf.h"
 
 #include "batch/numbertext.h"
+#include "batch/printoptions.h"
 #include "services/costchart.h"
 #include "services/reportdocument.h"
 #include "services/reportprinter.h"
@@ -347,19 +348,17 @@ StaffPdfOutcome writePdf(const PdfRun& run, PrintLanguage language, const QStrin
     return writePdfFile(pdfPath, rules, StaffPdfOutcome{}, [&](PdfPages& pages, StaffPdfOutcome& outcome) {
         Templates templates(reportFolder);
         batch::StaffTotals totals = run.calculator.startTotals();
-        std::size_t number = 0;
-        std::size_t chosen = 0;
+        batch::RowFilter filter(run.ranges);
         bool stopped = false; // a template that cannot print, or a cancel: the rest is only read
         bool cancelled = false;
         const auto error = run.feed([&](const batch::StaffRow& row) {
-            ++number;
+            const bool chosen = filter.next();
             if (row.figures.error && run.refused) {
-                run.refused(number, row);
+                run.refused(filter.rows(), row);
             }
-            if (run.ranges && !batch::inRowRanges(*run.ranges, number)) {
+            if (!chosen) {
                 return;
             }
-            ++chosen;
             run.calculator.addToTotals(totals, row);
             const std::optional<batch::Printout> printout =
                 stopped || batch::blankRow(row) ? std::nullopt : run.calculator.printout(row, language);
@@ -386,11 +385,9 @@ StaffPdfOutcome writePdf(const PdfRun& run, PrintLanguage language, const QStrin
             outcome.error = QString::fromStdString(error->message);
             return Filled::Failed;
         }
-        if (run.ranges) {
-            if (const std::string beyond = batch::rowsBeyond(*run.ranges, number); !beyond.empty()) {
-                outcome.error = QStringLiteral("--rows: %1").arg(QString::fromStdString(beyond));
-                return Filled::Failed;
-            }
+        if (const std::string beyond = filter.beyond(); !beyond.empty()) {
+            outcome.error = QString::fromStdString(beyond);
+            return Filled::Failed;
         }
         if (cancelled) {
             return Filled::Cancelled;
@@ -406,7 +403,7 @@ StaffPdfOutcome writePdf(const PdfRun& run, PrintLanguage language, const QStrin
         if (run.rows) {
             shown = ChosenRows{run.rows->size(), run.calculator.size()};
         } else if (run.ranges) {
-            shown = ChosenRows{chosen, number};
+            shown = ChosenRows{filter.chosen(), filter.rows()};
         }
         pages.add(totalsPage(run.calculator, totals, language, shown));
         return Filled::Done;
@@ -423,14 +420,14 @@ StaffPdfOutcome writePayslips(const PdfRun& run, PrintLanguage language, const E
         return start;
     }
     return writePdfFile(pdfPath, rules, start, [&](PdfPages& pages, StaffPdfOutcome& outcome) {
-        std::size_t number = 0;
+        batch::RowFilter filter(run.ranges);
         bool cancelled = false; // the rest is only read
         const auto error = run.feed([&](const batch::StaffRow& row) {
-            ++number;
+            const bool chosen = filter.next();
             if (row.figures.error && run.refused) {
-                run.refused(number, row);
+                run.refused(filter.rows(), row);
             }
-            if (run.ranges && !batch::inRowRanges(*run.ranges, number)) {
+            if (!chosen) {
                 return;
             }
             if (batch::blankRow(row)) {
@@ -455,11 +452,9 @@ StaffPdfOutcome writePayslips(const PdfRun& run, PrintLanguage language, const E
             outcome.error = QString::fromStdString(error->message);
             return Filled::Failed;
         }
-        if (run.ranges) {
-            if (const std::string beyond = batch::rowsBeyond(*run.ranges, number); !beyond.empty()) {
-                outcome.error = QStringLiteral("--rows: %1").arg(QString::fromStdString(beyond));
-                return Filled::Failed;
-            }
+        if (const std::string beyond = filter.beyond(); !beyond.empty()) {
+            outcome.error = QString::fromStdString(beyond);
+            return Filled::Failed;
         }
         if (cancelled) {
             return Filled::Cancelled;

@@ -1,0 +1,115 @@
+#include "cli/options.h"
+
+#include "calc/setupvalues.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace quorvel::cli {
+namespace {
+
+const std::vector<batch::CalcSpec>& calculators() {
+    static const std::vector<batch::CalcSpec> all = batch::allCalculators(deliveredPackageSetup);
+    return all;
+}
+
+std::string joined(const std::vector<std::string>& args) {
+    std::string text;
+    for (const std::string& arg : args) {
+        text += arg + ' ';
+    }
+    return text;
+}
+
+// Each misuse is refused before any input is read: with the help (a usage error) or alone, and
+// the first misuse in the order the arguments are checked is the one said.
+TEST(Options, MisuseIsRefusedWithItsOwnMessage) {
+    const struct {
+        std::vector<std::string> args;
+        const char* usage; // said with the help
+        const char* error; // said alone
+    } cases[] = {
+        {{}, "no calculator named", ""},
+        {{"nope", "--csv"}, "unknown calculator \"nope\"", ""},
+        {{"monthly", "--bogus", "--describe"}, "unexpected argument \"--bogus\"", ""},
+        {{"monthly", "a.csv", "b.csv"}, "unexpected argument \"b.csv\"", ""},
+        {{"monthly", "--csv", "--pdf", "--totals"}, "--pdf needs a value before --totals", ""},
+        {{"monthly", "--csv", "--pdf", "a.pdf", "--pdf", "b.pdf"}, "--pdf given twice", ""},
+        {{"monthly", "--explain", "--explain"}, "--explain given twice", ""},
+        {{"monthly", "--csv", "--totals", "--explain=s"}, "--explain does not go with --totals", ""},
+        {{"monthly", "--explain=s"}, "--explain takes no file without --csv", ""},
+        {{"monthly", "--csv", "--explain=-"}, "--explain with --csv names the file for the steps", ""},
+        {{"monthly", "--csv", "--pdf", "a", "--payslips", "b"}, "--pdf and --payslips each write a file", ""},
+        {{"monthly", "--csv", "--totals", "--exact"}, "--exact writes the rows' figures in full", ""},
+        {{"monthly", "--detail"}, "--detail goes with --explain", ""},
+        {{"monthly", "--language", "af"}, "--language chooses the language of --pdf", ""},
+        {{"monthly", "--explain", "--language", "de"}, "--language takes en or af", ""},
+        {{"net-to-gross", "--csv", "--pdf", "a.pdf", "--language", "af"},
+         "the net-to-gross calculator speaks English only",
+         ""},
+        {{"monthly", "--rows", "1"}, "--rows chooses the rows of --pdf, --payslips or --totals", ""},
+        {{"monthly", "--csv", "--totals", "--rows", "3-2"}, "", "--rows: \"3-2\" is no row or range of rows"},
+        {{"monthly", "--pdf", "a.pdf"}, "--pdf prints a staff list: give --csv", ""},
+        {{"monthly", "--csv", "--payslips", "a.pdf", "--explain=s"}, "--payslips prints a staff list", ""},
+        {{"annual", "--csv", "--payslips", "a.pdf"}, "the annual calculator gives no payslips", ""},
+        {{"car-allowance", "--csv", "--pdf", "a.pdf"}, "the car-allowance calculator has no printout", ""},
+        {{"monthly", "--csv", "--payslips", "-"}, "--payslips needs a file name", ""},
+        {{"monthly", "--csv", "--pdf", ""}, "--pdf needs a file name", ""},
+    };
+    for (const auto& c : cases) {
+        const ParsedOptions parsed = parseOptions(c.args, calculators());
+        EXPECT_EQ(parsed.usageError.substr(0, std::string(c.usage).size()), c.usage) << joined(c.args);
+        EXPECT_EQ(parsed.usageError.empty(), *c.usage == '\0') << joined(c.args) << parsed.usageError;
+        EXPECT_EQ(parsed.error.substr(0, std::string(c.error).size()), c.error) << joined(c.args);
+        EXPECT_EQ(parsed.error.empty(), *c.error == '\0') << joined(c.args) << parsed.error;
+    }
+}
+
+TEST(Options, ChooseTheModeAndCarryTheirValues) {
+    const struct {
+        std::vector<std::string> args;
+        Mode mode;
+    } cases[] = {
+        {{"monthly", "--bogus", "--help"}, Mode::Help},
+        {{"nope", "-h"}, Mode::Help},
+        {{"monthly", "--describe", "--bogus"}, Mode::Describe},
+        {{"monthly", "staff.csv"}, Mode::Figures},
+        {{"monthly", "--totals", "staff.csv"}, Mode::Totals}, // --csv is asked for once the input is open
+        {{"monthly", "--csv", "--pdf", "out.pdf", "staff.csv"}, Mode::Pdf},
+        {{"monthly", "--csv", "--payslips", "out.pdf", "staff.csv"}, Mode::Payslips},
+    };
+    for (const auto& c : cases) {
+        const ParsedOptions parsed = parseOptions(c.args, calculators());
+        EXPECT_TRUE(parsed.usageError.empty() && parsed.error.empty()) << joined(c.args);
+        EXPECT_EQ(parsed.options.mode, c.mode) << joined(c.args);
+    }
+
+    const Options payslips =
+        parseOptions({"weekly", "--payslips", "out.pdf", "--rows", "2,5-7", "--language", "af", "--csv", "list.csv"},
+                     calculators())
+            .options;
+    ASSERT_NE(payslips.calculator, nullptr);
+    EXPECT_EQ(payslips.calculator->name, "weekly");
+    EXPECT_EQ(payslips.format, batch::Format::Csv) << "--csv counts wherever it is given";
+    EXPECT_EQ(payslips.pdf, "out.pdf");
+    EXPECT_EQ(payslips.rowList, "2,5-7") << "handed on to the PDF program as given";
+    ASSERT_TRUE(payslips.rows.has_value());
+    ASSERT_EQ(payslips.rows->size(), 2U);
+    EXPECT_EQ((*payslips.rows)[1].first, 5U);
+    EXPECT_EQ((*payslips.rows)[1].last, 7U);
+    EXPECT_EQ(payslips.language, "af");
+    EXPECT_EQ(payslips.file, "list.csv");
+
+    const Options steps =
+        parseOptions({"monthly", "--json", "--explain=steps.csv", "--detail", "--exact", "--csv"}, calculators())
+            .options;
+    EXPECT_EQ(steps.format, batch::Format::Csv) << "the last of --csv and --json counts";
+    EXPECT_TRUE(steps.explain && steps.detail && steps.exact);
+    EXPECT_EQ(steps.stepsFile, "steps.csv");
+    EXPECT_TRUE(steps.file.empty());
+}
+
+} // namespace
+} // namespace quorvel::cli
