@@ -208,6 +208,10 @@ OutputFile::OutputFile(std::string path, OutputRules rules)
         }
         mode = status.st_mode & 07777;
     }
+    openTemporary(mode, exists ? std::optional<gid_t>(status.st_gid) : std::nullopt);
+}
+
+void OutputFile::openTemporary(mode_t mode, std::optional<gid_t> group) {
     installHandlers();
     {
         const SignalsHeld held;
@@ -221,9 +225,9 @@ OutputFile::OutputFile(std::string path, OutputRules rules)
         m_slot = takeSlot(m_temporary);
     }
     ::fchmod(m_fd, mode);
-    if (exists) {
+    if (group) {
         // The group is kept as well; a failure leaves the user's own group, as a new file has.
-        [[maybe_unused]] const int kept = ::fchown(m_fd, static_cast<uid_t>(-1), status.st_gid);
+        [[maybe_unused]] const int kept = ::fchown(m_fd, static_cast<uid_t>(-1), *group);
     }
 }
 

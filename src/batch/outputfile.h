@@ -53,6 +53,9 @@ public:
     void discard();
 
 private:
+    // The temporary beside the target, with the replaced file's mode and (when there is one) group.
+    void openTemporary(mode_t mode, std::optional<gid_t> group);
+
     std::string m_path;
     OutputRules m_rules;
     std::string m_target;    // what is replaced: the file a link names

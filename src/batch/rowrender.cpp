@@ -243,4 +243,79 @@ void appendCsvCell(std::string& out, std::string_view text) {
     out += '"';
 }
 
+bool BatchWriter::writeHeaders(std::string_view figures) {
+    if (m_steps != nullptr && !(m_steps->write(csvStepsHeader) && m_steps->flush())) {
+        return false;
+    }
+    return m_output.write(figures) && m_output.flush();
+}
+
+bool BatchWriter::writeRows(const Rendered& part) {
+    if (part.rows == 0) {
+        return true;
+    }
+    if (m_how.format == Format::Json && !m_how.single && m_written == 0 && !m_output.write("[\n")) {
+        return false;
+    }
+    m_written += part.rows;
+    for (const std::string& line : part.messages) {
+        m_message(line);
+    }
+    if (!part.messages.empty()) {
+        m_status = std::max(m_status, 1);
+    }
+    if (m_steps != nullptr && !m_steps->write(part.steps)) {
+        return false;
+    }
+    return m_output.write(part.text) && (m_steps == nullptr || m_steps->flush()) && m_output.flush();
+}
+
+bool BatchWriter::writeBroken(const ReadRow& row, std::size_t number) {
+    m_status = 2;
+    m_message(number == 0 ? "quorvel-calc " + m_how.calculator.name + ": " + row.error->message
+                          : rowMessage(m_how.calculator, number, row.line, *row.error));
+    if (number == 0 || (m_how.format == Format::Json && m_written == 0)) {
+        return true;
+    }
+    m_broken = m_how.format == Format::Json;
+    std::string text;
+    const Figures figures{{}, row.error};
+    if (m_how.format == Format::Csv) {
+        if (m_how.withName) {
+            appendRowName(text, row, m_how.columns);
+        }
+        appendCsvFigures(text, m_how.calculator, m_how.style, figures);
+    } else {
+        text += ",\n";
+        appendJsonFigures(text, m_how.calculator, m_how.style, m_how.jsonKeys, figures);
+        text += "\n]\n";
+    }
+    return m_output.write(text) && m_output.flush();
+}
+
+int BatchWriter::finish(bool readFailed) {
+    if (m_how.format == Format::Json && !m_how.single && !m_broken) {
+        if (!m_output.write(m_written > 0 ? "\n]\n" : "[\n]\n") || !m_output.flush()) {
+            return failedOutput();
+        }
+    }
+    if (m_steps != nullptr && !m_steps->flush()) {
+        return failedOutput();
+    }
+    if (readFailed) {
+        m_message("quorvel-calc: the input could not be read to its end");
+        m_status = 2;
+    }
+    return m_status;
+}
+
+int BatchWriter::failedOutput() {
+    if (m_steps != nullptr && !m_steps->failure().empty()) {
+        m_message("quorvel-calc: cannot write the steps to " + m_explain.csvStepsName + ": " + m_steps->failure());
+    } else {
+        m_message("quorvel-calc: cannot write the output: " + m_output.failure());
+    }
+    return 2;
+}
+
 } // namespace quorvel::batch

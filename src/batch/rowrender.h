@@ -60,4 +60,43 @@ std::string rowMessage(const CalcSpec& calculator, std::size_t number, std::size
 // Renders `row`, numbered `number` among all the rows of the input.
 void renderRow(const RowFormat& how, const ReadRow& row, std::size_t number, Scratch& scratch, Rendered& out);
 
+// What goes out, in input order, and the exit status that makes.
+class BatchWriter final {
+public:
+    BatchWriter(const RowFormat& how, OutputSink& output, const MessageSink& message, const Explain& explain)
+        : m_how(how)
+        , m_output(output)
+        , m_message(message)
+        , m_explain(explain)
+        , m_steps(how.format == Format::Csv && explain.wanted ? explain.csvSteps : nullptr) {}
+
+    // The CSV headers: the figures' to the output, the steps' to their file.
+    bool writeHeaders(std::string_view figures);
+
+    // Rendered rows, handed on at once.
+    bool writeRows(const Rendered& part);
+
+    // The row the input broke in gets its error in place when rows went out before it, so the
+    // output still lines up; the message says the rest could not be read. `number` is the row's
+    // among all rows, 0 for a fault that is no row's.
+    bool writeBroken(const ReadRow& row, std::size_t number);
+
+    // Closes the output once every row is written.
+    int finish(bool readFailed);
+
+    int failedOutput();
+
+    std::size_t written() const { return m_written; }
+
+private:
+    const RowFormat& m_how;
+    OutputSink& m_output;
+    const MessageSink& m_message;
+    const Explain& m_explain;
+    OutputSink* m_steps; // the CSV steps file, when there is one
+    std::size_t m_written = 0;
+    bool m_broken = false;
+    int m_status = 0;
+};
+
 } // namespace quorvel::batch
