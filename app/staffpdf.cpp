@@ -94,6 +94,73 @@ void keepSerious(QtMsgType type, const QMessageLogContext&, const QString& messa
     }
 }
 
+// The calculator named, when it can print the staff list as asked; nothing, with the reason said
+// as the command line says it, when not.
+const batch::CalcSpec* printingCalculator(const std::vector<batch::CalcSpec>& calculators, const std::string& name,
+                                          bool payslips, const std::string& language) {
+    const batch::CalcSpec* calculator = batch::findCalculator(calculators, name);
+    if (calculator == nullptr) {
+        std::cerr << "quorvel-calc: the " << name << " calculator has no printout for a staff list\n";
+        return nullptr;
+    }
+    for (const std::string& refused :
+         {batch::printRefusal(*calculator, payslips), batch::languageRefusal(*calculator, language, payslips)}) {
+        if (!refused.empty()) {
+            std::cerr << "quorvel-calc: " << refused << '\n';
+            return nullptr;
+        }
+    }
+    return calculator;
+}
+
+// The rows --rows names, if given; false, with the reason said, when it names none.
+bool readRows(const Arguments& arguments, std::optional<batch::RowRanges>& ranges) {
+    const auto given = arguments.options.find("rows");
+    if (given == arguments.options.end()) {
+        return true;
+    }
+    std::string problem;
+    ranges = batch::readRowsOption(given->second, problem);
+    if (!ranges) {
+        std::cerr << "quorvel-calc: " << problem << '\n';
+    }
+    return ranges.has_value();
+}
+
+// The list, from standard input for "-"; -1, with the reason said, when it cannot be read.
+int openList(const std::string& csvPath) {
+    const int fd = csvPath == "-" ? STDIN_FILENO : ::open(csvPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        std::cerr << "quorvel-calc: cannot read " << batch::shownText(csvPath, std::string::npos) << ": "
+                  << std::strerror(errno) << '\n';
+    }
+    return fd;
+}
+
+bool isStandardOutput(const std::string& path) {
+    const std::optional<batch::FileIdentity> standardOutput = batch::identityOf(STDOUT_FILENO);
+    struct stat target {};
+    return standardOutput && ::stat(path.c_str(), &target) == 0 &&
+           batch::FileIdentity{target.st_dev, target.st_ino} == *standardOutput;
+}
+
+// The failure, or the counts of what was printed and refused; the exit status.
+int reportOutcome(const StaffPdfOutcome& outcome, bool pdfIsStandardOutput) {
+    if (outcome.status != StaffPdfOutcome::Status::Written) {
+        std::cerr << "quorvel-calc: " << outcome.error.toStdString() << '\n';
+        return failed;
+    }
+    // The counts after a PDF written to standard output would be taken as part of it.
+    std::ostream& counts = pdfIsStandardOutput ? std::cerr : std::cout;
+    counts << "printed " << outcome.printed << "\nrefused " << outcome.refused << '\n';
+    counts.flush();
+    if (!counts) {
+        std::cerr << "quorvel-calc: cannot write the output\n";
+        return failed;
+    }
+    return outcome.refused > 0 ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -124,24 +191,13 @@ int main(int argc, char** argv) {
     // The same calculators, with the same Setup values, as the command line that started us.
     const batch::SetupSource setup = batch::readSetupFile(arguments->options.at("settings"));
     const std::vector<batch::CalcSpec> calculators = batch::allCalculators(setup.setup, setup.unusable);
-    const batch::CalcSpec* calculator = batch::findCalculator(calculators, calculatorName);
+    const batch::CalcSpec* calculator = printingCalculator(calculators, calculatorName, payslips, language);
     if (calculator == nullptr) {
-        std::cerr << "quorvel-calc: the " << calculatorName << " calculator has no printout for a staff list\n";
         return failed;
     }
-    // Checked as the command line checks them, in its words.
-    for (const std::string& refused :
-         {batch::printRefusal(*calculator, payslips), batch::languageRefusal(*calculator, language, payslips)}) {
-        if (!refused.empty()) {
-            std::cerr << "quorvel-calc: " << refused << '\n';
-            return failed;
-        }
-    }
     const bool standardInput = csvPath == "-";
-    const int fd = standardInput ? STDIN_FILENO : ::open(csvPath.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = openList(csvPath);
     if (fd < 0) {
-        std::cerr << "quorvel-calc: cannot read " << batch::shownText(csvPath, std::string::npos) << ": "
-                  << std::strerror(errno) << '\n';
         return failed;
     }
     // The rows are read as they are printed; the file read is one the PDF may not replace.
@@ -156,15 +212,9 @@ int main(int argc, char** argv) {
     }
     const std::string shownInput = standardInput ? "standard input" : batch::shownText(csvPath);
     // Rows are read as they are printed, so a list of any length takes the same memory.
-    const auto given = arguments->options.find("rows");
     std::optional<batch::RowRanges> ranges;
-    if (given != arguments->options.end()) {
-        std::string problem;
-        ranges = batch::readRowsOption(given->second, problem);
-        if (!ranges) {
-            std::cerr << "quorvel-calc: " << problem << '\n';
-            return failed;
-        }
+    if (!readRows(*arguments, ranges)) {
+        return failed;
     }
     const StaffRowFeed feed = [&](const std::function<void(const batch::StaffRow&)>& take) {
         return list.readCsv(source, shownInput, take);
@@ -183,10 +233,7 @@ int main(int argc, char** argv) {
     // The window's names, so the preferences are the ones the window keeps.
     QApplication::setApplicationName(QStringLiteral("Quorvel2008"));
     QApplication::setOrganizationName(QStringLiteral("Quorvel"));
-    const std::optional<batch::FileIdentity> standardOutput = batch::identityOf(STDOUT_FILENO);
-    struct stat target {};
-    const bool pdfIsStandardOutput = standardOutput && ::stat(pdfPath.c_str(), &target) == 0 &&
-                                     batch::FileIdentity{target.st_dev, target.st_ino} == *standardOutput;
+    const bool pdfIsStandardOutput = isStandardOutput(pdfPath);
     const PrintLanguage printLanguage = language == "af" ? PrintLanguage::Afrikaans : PrintLanguage::English;
     const QString reports = QString::fromStdString(arguments->options.at("reports"));
     const QString pdf = QFile::decodeName(pdfPath.c_str());
@@ -197,17 +244,5 @@ int main(int argc, char** argv) {
     } else {
         outcome = writeStaffPdf(list, feed, printLanguage, reports, pdf, refused, rules, ranges);
     }
-    if (outcome.status != StaffPdfOutcome::Status::Written) {
-        std::cerr << "quorvel-calc: " << outcome.error.toStdString() << '\n';
-        return failed;
-    }
-    // The counts after a PDF written to standard output would be taken as part of it.
-    std::ostream& counts = pdfIsStandardOutput ? std::cerr : std::cout;
-    counts << "printed " << outcome.printed << "\nrefused " << outcome.refused << '\n';
-    counts.flush();
-    if (!counts) {
-        std::cerr << "quorvel-calc: cannot write the output\n";
-        return failed;
-    }
-    return outcome.refused > 0 ? 1 : 0;
+    return reportOutcome(outcome, pdfIsStandardOutput);
 }
