@@ -171,6 +171,13 @@ TEST(YearToDate, AddsEveryFigureOfThePeriodsGiven) {
     EXPECT_EQ(yearToDate({}), PayFigures{});
 }
 
+TEST(YearToDate, KeepsEachFigureInItsOwnTotal) {
+    // Every figure a different power of two, so one added to another's total cannot go unseen.
+    const PayFigures powers{1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048};
+    const std::vector<EmployeePeriod> periods{{1, 0, 0, powers}, {2, 0, 0, powers}};
+    EXPECT_EQ(yearToDate(periods), (PayFigures{2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096}));
+}
+
 // ---- Certificates ----
 
 struct CertificateCase {
