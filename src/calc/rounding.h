@@ -44,4 +44,10 @@ inline double roundHalfToEvenWhole(double value) {
 // The largest whole number not above the value.
 double floorWhole(double value);
 
+// An amount in cents with its cents dropped (towards zero), still in cents: 123 499 is 123 400 and
+// -199 is -100. How a certificate shows a whole-rand amount.
+inline constexpr std::int64_t centsDropped(std::int64_t cents) {
+    return cents / 100 * 100;
+}
+
 } // namespace quorvel
