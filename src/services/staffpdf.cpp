@@ -1,7 +1,7 @@
 #include "services/staffpdf.h"
 
 #include "batch/numbertext.h"
-#include "services/costchart.h"
+#include "services/reportchart.h"
 #include "services/reportdocument.h"
 #include "services/reportprinter.h"
 #include "services/reporttemplate.h"
