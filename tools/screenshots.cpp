@@ -73,6 +73,7 @@ int main(int argc, char* argv[]) {
     preferences.setViewAbout(false);
     const NoonClock clock;
     MDIForm1 window(context, preferences, clock);
+    messages.setOwner(&window);
     window.startUp();
     window.grab().save(QDir(output).filePath(QStringLiteral("MDIForm1.png")));
 
