@@ -1,14 +1,16 @@
 cmake_minimum_required(VERSION 3.25)
 
-# The services show nothing themselves: no class a header of src/services declares is a widget,
+# The services show nothing themselves: no class src/services declares is a widget,
 # whether it derives from a Qt widget or from one of the tree's own widgets. A Qt base not named
 # below as no widget counts as one, so a new base is looked at before it is let in.
 # Run as: cmake -DSOURCE_DIR=<tree> -P windowless_test.cmake
 set(no_widget_bases QObject QAbstractItemModel QAbstractListModel QAbstractTableModel QSortFilterProxyModel
-                    QIdentityProxyModel QRunnable QThread QSyntaxHighlighter QValidator)
+                    QIdentityProxyModel QRunnable QThread QSyntaxHighlighter QValidator QTextObjectInterface
+                    QUndoCommand)
 
-# Every class of the tree with its bases, as "Name=Base1,Base2".
-file(GLOB_RECURSE headers ${SOURCE_DIR}/src/*.h)
+# Every class the tree's headers declare with its bases, and those the services' own sources keep
+# to themselves.
+file(GLOB_RECURSE headers ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/src/services/*.cpp)
 set(declared "")
 foreach(header IN LISTS headers)
     file(READ ${header} text)
