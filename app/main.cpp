@@ -8,6 +8,7 @@
 #include "shell/mdiform1.h"
 #include "widgets/filechooser.h"
 #include "widgets/messagesink.h"
+#include "windows/common/reportpreview.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -36,13 +37,15 @@ int main(int argc, char* argv[]) {
     DialogMessageSink messages;
     DialogFileChooser files;
     DatabasePrintService printing(folders.databases + QStringLiteral("/Crysprin.mdb"), folders.resources, messages,
-                                  files);
+                                  files, makeReportPreview);
     SettingsStore settings(state, messages);
     Preferences preferences(Preferences::defaultPath());
     AppContext context{state, messages, printing, settings, folders.resources, folders.databases, &files, &preferences};
     const SystemClock clock;
 
     MDIForm1 mainWindow(context, preferences, clock);
+    // What the services report shows over the main window.
+    messages.setOwner(&mainWindow);
     mainWindow.startUp();
     if (!folders.problem.isEmpty()) {
         messages.show(&mainWindow, MessageSink::Icon::Warning, applicationTitle(), folders.problem);

@@ -1,15 +1,16 @@
 // Renders the main window with each calculator open, as a new user sees it, into PNG files:
 // the pictures of the README. Runs on any Qt platform, the offscreen one included.
-#include "services/databaseprintservice.h"
+#include "calc/sharedstate.h"
 #include "services/appcontext.h"
-#include "shell/calculators.h"
 #include "services/clock.h"
-#include "shell/mdiform1.h"
+#include "services/databaseprintservice.h"
 #include "services/preferences.h"
 #include "services/settingsstore.h"
-#include "calc/sharedstate.h"
+#include "shell/calculators.h"
+#include "shell/mdiform1.h"
 #include "widgets/filechooser.h"
 #include "widgets/messagesink.h"
+#include "windows/common/reportpreview.h"
 
 #include <QApplication>
 #include <QDir>
@@ -64,13 +65,15 @@ int main(int argc, char* argv[]) {
     SharedState state;
     DialogMessageSink messages;
     DialogFileChooser files;
-    DatabasePrintService printing(work.filePath(QStringLiteral("Crysprin.mdb")), appFolder, messages, files);
+    DatabasePrintService printing(work.filePath(QStringLiteral("Crysprin.mdb")), appFolder, messages, files,
+                                  makeReportPreview);
     SettingsStore settings(state, messages);
     AppContext context{state, messages, printing, settings, appFolder, work.path()};
     Preferences preferences(work.filePath(QStringLiteral("quorvel.ini")));
     preferences.setViewAbout(false);
     const NoonClock clock;
     MDIForm1 window(context, preferences, clock);
+    messages.setOwner(&window);
     window.startUp();
     window.grab().save(QDir(output).filePath(QStringLiteral("MDIForm1.png")));
 

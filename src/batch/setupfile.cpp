@@ -1,5 +1,7 @@
 #include "batch/setupfile.h"
 
+#include "batch/sqlitewait.h"
+
 #include <sqlite3.h>
 
 #include <cerrno>
@@ -9,9 +11,6 @@
 
 namespace quorvel::batch {
 namespace {
-
-// Long enough to ride out another program's brief write, as the windows wait.
-constexpr int busyTimeoutMs = 1000;
 
 struct DatabaseCloser {
     void operator()(sqlite3* db) const { sqlite3_close(db); }
@@ -87,7 +86,7 @@ SetupSource readSetupFile(const std::filesystem::path& file) {
         fail(source, shownFile, opened, lastError(db.get()));
         return source;
     }
-    sqlite3_busy_timeout(db.get(), busyTimeoutMs);
+    sqlite3_busy_timeout(db.get(), sqliteBusyTimeoutMs);
     // The first record, as the windows read it.
     const char* const query = "SELECT PensionCont, EmployerPenCont, EmployeeUIF, EmployerUIF, SkillLevy, ProvCont, "
                               "EmployerProvCont, UIFLimit FROM Setup ORDER BY rowid LIMIT 1";

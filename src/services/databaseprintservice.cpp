@@ -10,12 +10,12 @@
 namespace quorvel {
 
 DatabasePrintService::DatabasePrintService(QString printDbPath, QString appFolder, MessageSink& messages,
-                                           FileChooser& files)
+                                           FileChooser& files, ReportRunner::PreviewMaker makePreview)
     : m_database(printDbPath)
     , m_appFolder(std::move(appFolder))
     , m_messages(messages)
     , m_printer(files)
-    , m_runner(std::move(printDbPath), messages, m_printer, files) {}
+    , m_runner(std::move(printDbPath), messages, m_printer, files, std::move(makePreview)) {}
 
 bool DatabasePrintService::printRecord(QWidget* parent, const PrintJob& job, int destination) {
     const std::optional<QString> error = writeAndRun(parent, job, destination);

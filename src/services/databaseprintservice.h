@@ -18,7 +18,8 @@ class MessageSink;
 // and its values are left as they were.
 class DatabasePrintService final : public PrintService {
 public:
-    DatabasePrintService(QString printDbPath, QString appFolder, MessageSink& messages, FileChooser& files);
+    DatabasePrintService(QString printDbPath, QString appFolder, MessageSink& messages, FileChooser& files,
+                         ReportRunner::PreviewMaker makePreview);
 
     bool printRecord(QWidget* parent, const PrintJob& job, int destination) override;
     void setUpPrinter(QWidget* parent) override;

@@ -1,5 +1,7 @@
 #include "services/printdatabase.h"
 
+#include "services/sqliteconnection.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -8,19 +10,14 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
-#include <QUrl>
 #include <QVariant>
 
-#include <atomic>
 #include <utility>
 #include <variant>
 #include <vector>
 
 namespace quorvel {
 namespace {
-
-// Long enough to ride out another program's brief write, short enough not to hang the window.
-constexpr int busyTimeoutMs = 1500;
 
 // SQLite's primary result codes that deserve their own wording.
 constexpr int sqliteBusy = 5;
@@ -29,8 +26,6 @@ constexpr int sqliteReadOnly = 8;
 constexpr int sqliteCorrupt = 11;
 constexpr int sqliteCantOpen = 14;
 constexpr int sqliteNotADatabase = 26;
-
-enum class Access { ReadOnly, ReadWrite };
 
 QString shownPath(const QString& path) {
     return QDir::toNativeSeparators(path);
@@ -79,50 +74,6 @@ QString quotedIdentifier(const QString& name) {
     escaped.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
-
-// One named connection for one read or write; closed and removed however the work ends.
-class Connection final {
-public:
-    Connection(const QString& path, Access access)
-        : m_name(uniqueName()) {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        // A URI with an explicit mode keeps SQLite from creating an empty file at a wrong path.
-        QString options = QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs);
-        if (access == Access::ReadOnly) {
-            options += QStringLiteral(";QSQLITE_OPEN_READONLY");
-        }
-        db.setConnectOptions(options);
-        QUrl uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-        uri.setQuery(access == Access::ReadOnly ? QStringLiteral("mode=ro") : QStringLiteral("mode=rw"));
-        db.setDatabaseName(uri.toString(QUrl::FullyEncoded));
-        if (!db.open()) {
-            m_openError = db.lastError();
-        }
-    }
-
-    ~Connection() {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_name, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(m_name);
-    }
-
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-
-    const std::optional<QSqlError>& openError() const { return m_openError; }
-    QSqlDatabase database() const { return QSqlDatabase::database(m_name, false); }
-
-private:
-    static QString uniqueName() {
-        static std::atomic<int> counter{0};
-        return QStringLiteral("quorvel-print-%1").arg(++counter);
-    }
-
-    QString m_name;
-    std::optional<QSqlError> m_openError;
-};
 
 // Rolls back unless committed, so no half-written record is ever left.
 class Transaction final {
@@ -418,11 +369,11 @@ std::optional<QString> PrintDatabase::upgradeFrom(const QString& delivered) cons
     if (auto missing = missingFile(m_path)) {
         return missing;
     }
-    const Connection source(delivered, Access::ReadOnly);
+    const SqliteConnection source(delivered, SqliteAccess::ReadOnly);
     if (source.openError()) {
         return describeSqlError(delivered, *source.openError());
     }
-    const Connection target(m_path, Access::ReadWrite);
+    const SqliteConnection target(m_path, SqliteAccess::ReadWrite);
     if (target.openError()) {
         return describeSqlError(m_path, *target.openError());
     }
@@ -468,7 +419,7 @@ std::optional<QString> PrintDatabase::writeRecord(const QString& table, const Pr
     if (auto missing = missingFile(m_path)) {
         return missing;
     }
-    const Connection connection(m_path, Access::ReadWrite);
+    const SqliteConnection connection(m_path, SqliteAccess::ReadWrite);
     if (connection.openError()) {
         return describeSqlError(m_path, *connection.openError());
     }
@@ -498,7 +449,7 @@ PrintTableRead PrintDatabase::readRecord(const QString& table) const {
     if (auto missing = missingFile(m_path)) {
         return {std::nullopt, *missing};
     }
-    const Connection connection(m_path, Access::ReadOnly);
+    const SqliteConnection connection(m_path, SqliteAccess::ReadOnly);
     if (connection.openError()) {
         return {std::nullopt, describeSqlError(m_path, *connection.openError())};
     }

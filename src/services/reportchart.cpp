@@ -7,6 +7,23 @@
 #include <QJsonObject>
 
 namespace quorvel {
+
+CostChartFigures costChartFigures(const std::vector<CostPart>& parts, double totalCost) {
+    CostChartFigures figures;
+    for (const CostPart& part : parts) {
+        figures.parts.append({QString::fromStdString(part.caption), part.amount});
+    }
+    figures.totalCost = totalCost;
+    return figures;
+}
+
+CarChartFigures carChartFigures(const std::array<CarOptionTax, 4>& options) {
+    CarChartFigures figures;
+    for (const CarOptionTax& option : options) {
+        figures.options.append({QString::fromLatin1(option.caption), option.tax, option.cheapest, option.reference});
+    }
+    return figures;
+}
 namespace {
 
 template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };

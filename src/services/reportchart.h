@@ -1,13 +1,17 @@
 #pragma once
 
+#include "calc/carcomparison.h"
+#include "calc/costparts.h"
 #include "calc/printrecord.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <optional>
 #include <variant>
+#include <vector>
 
 class QChart;
 
@@ -42,6 +46,10 @@ struct RateChartFigures {
     std::optional<double> annualTaxable; // marked when there is one
     bool operator==(const RateChartFigures&) const = default;
 };
+
+// The figures of a calculation's result as its chart takes them.
+CostChartFigures costChartFigures(const std::vector<CostPart>& parts, double totalCost);
+CarChartFigures carChartFigures(const std::array<CarOptionTax, 4>& options);
 
 // A chart a printout carries, in the printout's language.
 struct ReportChart {

@@ -2,10 +2,10 @@
 
 #include "services/printworking.h"
 #include "services/reportdocument.h"
-#include "services/reportpreview.h"
 #include "services/reportprinter.h"
 
 #include <QDir>
+#include <QWidget>
 
 #include <utility>
 
@@ -19,15 +19,17 @@ QString unknownDestination(int destination) {
 
 } // namespace
 
-ReportRunner::ReportRunner(QString printDbPath, MessageSink& messages, ReportPrinter& printer, FileChooser& files)
+ReportRunner::ReportRunner(QString printDbPath, MessageSink& messages, ReportPrinter& printer, FileChooser& files,
+                           PreviewMaker makePreview)
     : m_database(std::move(printDbPath))
     , m_messages(messages)
     , m_printer(printer)
-    , m_files(files) {}
+    , m_files(files)
+    , m_makePreview(std::move(makePreview)) {}
 
 ReportRunner::~ReportRunner() {
     // An open preview prints through this runner's printer; it must not outlive them.
-    for (const QPointer<ReportPreview>& preview : std::as_const(m_previews)) {
+    for (const QPointer<QWidget>& preview : std::as_const(m_previews)) {
         delete preview.data();
     }
 }
@@ -92,7 +94,7 @@ std::optional<QString> ReportRunner::renderToPdf(const QString& pdfPath) const {
     return writeReportPdf(rendered.html, pdfPath);
 }
 
-ReportPreview* ReportRunner::preview() const {
+QWidget* ReportRunner::preview() const {
     for (auto preview = m_previews.crbegin(); preview != m_previews.crend(); ++preview) {
         if (*preview) {
             return preview->data();
@@ -101,9 +103,9 @@ ReportPreview* ReportRunner::preview() const {
     return nullptr;
 }
 
-QList<ReportPreview*> ReportRunner::previews() const {
-    QList<ReportPreview*> open;
-    for (const QPointer<ReportPreview>& preview : m_previews) {
+QList<QWidget*> ReportRunner::previews() const {
+    QList<QWidget*> open;
+    for (const QPointer<QWidget>& preview : m_previews) {
         if (preview) {
             open.append(preview.data());
         }
@@ -116,7 +118,7 @@ void ReportRunner::openPreview(const QString& html, QWidget* parent) {
     // A window of its own over the main window, not a part of the calculator: closing the
     // calculator or Initialise All leaves it open; it goes with its close button or the main window.
     QWidget* owner = parent != nullptr ? parent->window() : nullptr;
-    auto* preview = new ReportPreview(html, m_windowTitle, m_printer, m_messages, m_files, owner);
+    QWidget* preview = m_makePreview(html, m_windowTitle, m_printer, m_messages, m_files, owner);
     preview->setAttribute(Qt::WA_DeleteOnClose);
     m_previews.append(preview);
     preview->show();

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -20,7 +21,6 @@ namespace quorvel {
 
 class FileChooser;
 class MessageSink;
-class ReportPreview;
 class ReportPrinter;
 
 // Runs report templates over the print database. Like a report control it keeps the report
@@ -30,7 +30,13 @@ public:
     static constexpr int toPreview = 0;
     static constexpr int toPrinter = 1;
 
-    ReportRunner(QString printDbPath, MessageSink& messages, ReportPrinter& printer, FileChooser& files);
+    // Makes the preview window of a rendered report over `owner`, not yet shown. The windows give
+    // it: a service opens no window of its own making.
+    using PreviewMaker = std::function<QWidget*(const QString& html, const QString& title, ReportPrinter& printer,
+                                                MessageSink& messages, FileChooser& files, QWidget* owner)>;
+
+    ReportRunner(QString printDbPath, MessageSink& messages, ReportPrinter& printer, FileChooser& files,
+                 PreviewMaker makePreview);
     ~ReportRunner();
     ReportRunner(const ReportRunner&) = delete;
     ReportRunner& operator=(const ReportRunner&) = delete;
@@ -73,10 +79,10 @@ public:
     [[nodiscard]] std::optional<QString> renderToPdf(const QString& pdfPath) const;
 
     // The preview window the last run opened, while it is open.
-    ReportPreview* preview() const;
+    QWidget* preview() const;
     // Every preview still open; each is its own window and closes by its own close button, or
     // with the main window it stands over.
-    QList<ReportPreview*> previews() const;
+    QList<QWidget*> previews() const;
 
 private:
     void openPreview(const QString& html, QWidget* parent);
@@ -85,6 +91,7 @@ private:
     MessageSink& m_messages;
     ReportPrinter& m_printer;
     FileChooser& m_files;
+    PreviewMaker m_makePreview;
     QString m_reportFileName;
     QString m_windowTitle;
     int m_destination = toPreview;
@@ -92,7 +99,7 @@ private:
     std::vector<TraceStep> m_working;
     TraceView m_workingView = TraceView::Working;
     std::optional<ReportChart> m_chart;
-    QList<QPointer<ReportPreview>> m_previews;
+    QList<QPointer<QWidget>> m_previews;
 };
 
 } // namespace quorvel

@@ -1,6 +1,7 @@
 #include "services/settingsstore.h"
 
 #include "calc/sharedstate.h"
+#include "services/sqliteconnection.h"
 #include "widgets/messagesink.h"
 
 #include <QDir>
@@ -11,10 +12,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryFile>
-#include <QUrl>
 #include <QVariant>
 
-#include <atomic>
 #include <string>
 
 namespace quorvel {
@@ -23,9 +22,6 @@ namespace {
 QString latin1(const char* text) {
     return QString::fromLatin1(text);
 }
-
-// Long enough to ride out another program's brief write, short enough not to hang the window.
-constexpr int busyTimeoutMs = 1000;
 
 // SQLite's primary result codes that deserve their own wording.
 constexpr int sqliteBusy = 5;
@@ -62,49 +58,6 @@ StoredValue storedValueOf(const QVariant& value) {
         return {StoredValue::Type::Number, value.toDouble(), {}};
     }
 }
-
-enum class OpenMode { ReadOnly, ReadWrite, Create };
-
-// One connection for one job: opened on construction, closed and removed on destruction. The
-// database is named by a URI whose mode keeps SQLite from creating a file that is not there.
-class Connection final {
-public:
-    Connection(const QString& path, OpenMode mode)
-        : m_name(QStringLiteral("quorvel-settings-%1").arg(++s_counter)) {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        QUrl uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-        uri.setQuery(mode == OpenMode::ReadOnly    ? QStringLiteral("mode=ro")
-                     : mode == OpenMode::ReadWrite ? QStringLiteral("mode=rw")
-                                                   : QStringLiteral("mode=rwc"));
-        QString options = QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs);
-        if (mode == OpenMode::ReadOnly) {
-            options += QStringLiteral(";QSQLITE_OPEN_READONLY");
-        }
-        db.setConnectOptions(options);
-        db.setDatabaseName(uri.toString(QUrl::FullyEncoded));
-        if (!db.open()) {
-            m_error = describeSqlError(db.lastError());
-        }
-    }
-    ~Connection() {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_name, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-
-    bool isOpen() const { return m_error.isNull(); }
-    const QString& error() const { return m_error; }
-    QSqlDatabase database() const { return QSqlDatabase::database(m_name, false); }
-
-private:
-    static inline std::atomic<int> s_counter{0};
-    QString m_name;
-    QString m_error;
-};
 
 // What keeps table Setup from being read for `names`, if anything.
 std::optional<QString> setupTableProblem(const QSqlDatabase& db, const QStringList& names) {
@@ -161,8 +114,9 @@ std::optional<QString> createDeliveredDatabase(const QString& path) {
     scratch.close();
     std::optional<QString> problem;
     {
-        const Connection connection(scratch.fileName(), OpenMode::Create);
-        problem = connection.isOpen() ? buildDeliveredSetup(connection.database()) : connection.error();
+        const SqliteConnection connection(scratch.fileName(), SqliteAccess::Create);
+        problem = connection.openError() ? describeSqlError(*connection.openError())
+                                         : buildDeliveredSetup(connection.database());
     }
     if (problem) {
         return problem;
@@ -186,14 +140,14 @@ QString SettingsStore::databasePath() const {
     return QString::fromStdString(m_state.settingsDbPath);
 }
 
-bool SettingsStore::readSetup(PackageSetup& setup, QWidget* parent) {
-    const std::optional<CheckedSetup> checked = read(allSetupFields, parent);
+bool SettingsStore::readSetup(PackageSetup& setup) {
+    const std::optional<CheckedSetup> checked = read(allSetupFields);
     setup = checked ? checked->values : deliveredPackageSetup;
     return checked && checked->bad.empty();
 }
 
-bool SettingsStore::readSetup(PackageSetup& setup, std::array<bool, setupFieldCount>& unusable, QWidget* parent) {
-    const std::optional<CheckedSetup> checked = read(allSetupFields, parent);
+bool SettingsStore::readSetup(PackageSetup& setup, std::array<bool, setupFieldCount>& unusable) {
+    const std::optional<CheckedSetup> checked = read(allSetupFields);
     setup = checked ? checked->values : deliveredPackageSetup;
     unusable.fill(!checked);
     if (checked) {
@@ -204,55 +158,55 @@ bool SettingsStore::readSetup(PackageSetup& setup, std::array<bool, setupFieldCo
     return checked && checked->bad.empty();
 }
 
-bool SettingsStore::readSetup(PeriodSetup& setup, QWidget* parent) {
-    const std::optional<CheckedSetup> checked = read(periodSetupFields, parent);
+bool SettingsStore::readSetup(PeriodSetup& setup) {
+    const std::optional<CheckedSetup> checked = read(periodSetupFields);
     const PackageSetup& values = checked ? checked->values : deliveredPackageSetup;
     setup = {values.employeeUIF, values.employerUIF, values.skillLevy, values.uifLimit};
     return checked && checked->bad.empty();
 }
 
-bool SettingsStore::writeSetup(const PackageSetup& s, QWidget* parent) {
+bool SettingsStore::writeSetup(const PackageSetup& s) {
     Fields fields;
     for (const SetupField field : allSetupFields) {
         fields.push_back({field, valueOf(s, field)});
     }
-    return write(fields, parent);
+    return write(fields);
 }
 
-bool SettingsStore::writeSetup(const PeriodSetup& s, QWidget* parent) {
+bool SettingsStore::writeSetup(const PeriodSetup& s) {
     return write({{SetupField::EmployeeUIF, s.employeeUIF},
                   {SetupField::EmployerUIF, s.employerUIF},
                   {SetupField::SkillLevy, s.skillLevy},
-                  {SetupField::UIFLimit, s.uifLimit}},
-                 parent);
+                  {SetupField::UIFLimit, s.uifLimit}});
 }
 
-bool SettingsStore::ensureDatabaseExists(QWidget* parent) {
+bool SettingsStore::ensureDatabaseExists() {
     const QString path = databasePath();
     if (QFileInfo::exists(path)) {
         return true;
     }
     if (const std::optional<QString> problem = createDeliveredDatabase(path)) {
-        m_messages.show(parent, MessageSink::Icon::Error, applicationTitle(),
+        m_messages.show(nullptr, MessageSink::Icon::Error, applicationTitle(),
                         QStringLiteral("The settings file \"%1\" is missing and could not be created again: %2. "
                                        "The delivered settings are used until the window is closed.")
                             .arg(QDir::toNativeSeparators(path), *problem));
         return false;
     }
-    m_messages.show(parent, MessageSink::Icon::Information, applicationTitle(),
+    m_messages.show(nullptr, MessageSink::Icon::Information, applicationTitle(),
                     QStringLiteral("The settings file \"%1\" was missing. It has been created again with the "
                                    "delivered settings.")
                         .arg(QDir::toNativeSeparators(path)));
     return true;
 }
 
-std::optional<CheckedSetup> SettingsStore::read(std::span<const SetupField> fields, QWidget* parent) {
-    if (!ensureDatabaseExists(parent)) {
+std::optional<CheckedSetup> SettingsStore::read(std::span<const SetupField> fields) {
+    if (!ensureDatabaseExists()) {
         return std::nullopt;
     }
-    const Connection connection(databasePath(), OpenMode::ReadOnly);
-    if (!connection.isOpen()) {
-        reportReadFailure(QStringLiteral("the file cannot be opened (%1)").arg(connection.error()), parent);
+    const SqliteConnection connection(databasePath(), SqliteAccess::ReadOnly);
+    if (connection.openError()) {
+        reportReadFailure(
+            QStringLiteral("the file cannot be opened (%1)").arg(describeSqlError(*connection.openError())));
         return std::nullopt;
     }
     QStringList names;
@@ -261,7 +215,7 @@ std::optional<CheckedSetup> SettingsStore::read(std::span<const SetupField> fiel
     }
     const QSqlDatabase db = connection.database();
     if (const std::optional<QString> problem = setupTableProblem(db, names)) {
-        reportReadFailure(*problem, parent);
+        reportReadFailure(*problem);
         return std::nullopt;
     }
     QSqlQuery query(db);
@@ -269,13 +223,12 @@ std::optional<CheckedSetup> SettingsStore::read(std::span<const SetupField> fiel
     // The field names are this program's own, never typed text.
     if (!query.exec(
             QStringLiteral("SELECT %1 FROM Setup ORDER BY rowid LIMIT 1").arg(names.join(QStringLiteral(", "))))) {
-        reportReadFailure(describeSqlError(query.lastError()), parent);
+        reportReadFailure(describeSqlError(query.lastError()));
         return std::nullopt;
     }
     if (!query.next()) {
         reportReadFailure(query.lastError().isValid() ? describeSqlError(query.lastError())
-                                                      : QStringLiteral("table Setup holds no record"),
-                          parent);
+                                                      : QStringLiteral("table Setup holds no record"));
         return std::nullopt;
     }
     CheckedSetup checked;
@@ -284,26 +237,26 @@ std::optional<CheckedSetup> SettingsStore::read(std::span<const SetupField> fiel
         checked.take(fields[i], storedValueOf(query.value(static_cast<int>(i))), file);
     }
     if (!checked.bad.empty()) {
-        reportBadValues(checked.bad, parent);
+        reportBadValues(checked.bad);
     }
     return checked;
 }
 
-bool SettingsStore::write(const Fields& fields, QWidget* parent) {
-    if (!ensureDatabaseExists(parent)) {
+bool SettingsStore::write(const Fields& fields) {
+    if (!ensureDatabaseExists()) {
         return false;
     }
-    const Connection connection(databasePath(), OpenMode::ReadWrite);
-    if (!connection.isOpen()) {
-        reportWriteFailure(QStringLiteral("the file cannot be opened (%1)").arg(connection.error()), parent);
+    const SqliteConnection connection(databasePath(), SqliteAccess::ReadWrite);
+    if (connection.openError()) {
+        reportWriteFailure(
+            QStringLiteral("the file cannot be opened (%1)").arg(describeSqlError(*connection.openError())));
         return false;
     }
     for (const Field& field : fields) {
         if (const std::optional<std::string> problem =
                 storedValueProblem(field.field, {StoredValue::Type::Number, field.value, {}})) {
             reportWriteFailure(
-                QStringLiteral("field %1 %2").arg(latin1(storedName(field.field)), QString::fromStdString(*problem)),
-                parent);
+                QStringLiteral("field %1 %2").arg(latin1(storedName(field.field)), QString::fromStdString(*problem)));
             return false;
         }
     }
@@ -315,16 +268,16 @@ bool SettingsStore::write(const Fields& fields, QWidget* parent) {
         assignments << latin1(storedName(field.field)) + QStringLiteral(" = ?");
     }
     if (const std::optional<QString> problem = setupTableProblem(db, names)) {
-        reportWriteFailure(*problem, parent);
+        reportWriteFailure(*problem);
         return false;
     }
     if (!db.transaction()) {
-        reportWriteFailure(describeSqlError(db.lastError()), parent);
+        reportWriteFailure(describeSqlError(db.lastError()));
         return false;
     }
     const auto fail = [&](const QString& problem) {
         db.rollback();
-        reportWriteFailure(problem, parent);
+        reportWriteFailure(problem);
         return false;
     };
     QVariant firstRecord;
@@ -363,14 +316,14 @@ bool SettingsStore::write(const Fields& fields, QWidget* parent) {
     return true;
 }
 
-void SettingsStore::reportReadFailure(const QString& problem, QWidget* parent) const {
-    m_messages.show(parent, MessageSink::Icon::Warning, applicationTitle(),
+void SettingsStore::reportReadFailure(const QString& problem) const {
+    m_messages.show(nullptr, MessageSink::Icon::Warning, applicationTitle(),
                     QStringLiteral("The settings in \"%1\" cannot be read: %2. The delivered settings are used until "
                                    "the window is closed.")
                         .arg(QDir::toNativeSeparators(databasePath()), problem));
 }
 
-void SettingsStore::reportBadValues(const std::vector<BadSetupValue>& bad, QWidget* parent) const {
+void SettingsStore::reportBadValues(const std::vector<BadSetupValue>& bad) const {
     QStringList lines;
     for (const BadSetupValue& value : bad) {
         lines << QStringLiteral("The %1; the delivered value %2 is used instead.")
@@ -378,11 +331,11 @@ void SettingsStore::reportBadValues(const std::vector<BadSetupValue>& bad, QWidg
                           QString::number(valueOf(deliveredPackageSetup, value.field)));
     }
     lines << QStringLiteral("The stored values are left as they are until the Setup frame is confirmed.");
-    m_messages.show(parent, MessageSink::Icon::Warning, applicationTitle(), lines.join(QLatin1Char('\n')));
+    m_messages.show(nullptr, MessageSink::Icon::Warning, applicationTitle(), lines.join(QLatin1Char('\n')));
 }
 
-void SettingsStore::reportWriteFailure(const QString& problem, QWidget* parent) const {
-    m_messages.show(parent, MessageSink::Icon::Error, applicationTitle(),
+void SettingsStore::reportWriteFailure(const QString& problem) const {
+    m_messages.show(nullptr, MessageSink::Icon::Error, applicationTitle(),
                     QStringLiteral("The settings could not be stored in \"%1\": %2. The stored settings are unchanged.")
                         .arg(QDir::toNativeSeparators(databasePath()), problem));
 }

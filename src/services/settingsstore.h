@@ -10,8 +10,6 @@
 #include <span>
 #include <vector>
 
-class QWidget;
-
 namespace quorvel {
 
 struct SharedState;
@@ -27,23 +25,24 @@ class MessageSink;
 // changes nothing. A field whose value the Setup frame would refuse (empty, text, out of range, too
 // many decimals) is reported with its value and read as its delivered value, the other fields as
 // stored. A file that is there is never replaced, and no value a field would refuse is written.
+// Every message goes to the message sink with no window of its own: the sink's owner places it.
 class SettingsStore final {
 public:
     SettingsStore(const SharedState& state, MessageSink& messages);
 
     // Fill `setup` from the store; true when it all came from the store, false when delivered
     // values stand in for some or all of it (the user has been told why).
-    bool readSetup(PackageSetup& setup, QWidget* parent = nullptr);
-    bool readSetup(PeriodSetup& setup, QWidget* parent = nullptr);
+    bool readSetup(PackageSetup& setup);
+    bool readSetup(PeriodSetup& setup);
     // As readSetup, and says which fields hold no stored value that can be used (every one when
     // the store cannot be read, as when another program holds it locked), so a caller can refuse
     // to compute with the delivered values in their place.
-    bool readSetup(PackageSetup& setup, std::array<bool, setupFieldCount>& unusable, QWidget* parent = nullptr);
+    bool readSetup(PackageSetup& setup, std::array<bool, setupFieldCount>& unusable);
 
     // Store the window's own fields and no others; false (the user has been told why) when
     // nothing was stored.
-    bool writeSetup(const PackageSetup& setup, QWidget* parent = nullptr);
-    bool writeSetup(const PeriodSetup& setup, QWidget* parent = nullptr);
+    bool writeSetup(const PackageSetup& setup);
+    bool writeSetup(const PeriodSetup& setup);
 
 private:
     struct Field {
@@ -55,13 +54,13 @@ private:
     QString databasePath() const;
     // `fields` of the first record, each checked (a bad one reported and replaced by its delivered
     // value); nothing after a reported failure to read the record at all.
-    std::optional<CheckedSetup> read(std::span<const SetupField> fields, QWidget* parent);
-    bool write(const Fields& fields, QWidget* parent);
+    std::optional<CheckedSetup> read(std::span<const SetupField> fields);
+    bool write(const Fields& fields);
     // Creates a missing database with the delivered values; false when it is still missing.
-    bool ensureDatabaseExists(QWidget* parent);
-    void reportReadFailure(const QString& problem, QWidget* parent) const;
-    void reportBadValues(const std::vector<BadSetupValue>& bad, QWidget* parent) const;
-    void reportWriteFailure(const QString& problem, QWidget* parent) const;
+    bool ensureDatabaseExists();
+    void reportReadFailure(const QString& problem) const;
+    void reportBadValues(const std::vector<BadSetupValue>& bad) const;
+    void reportWriteFailure(const QString& problem) const;
 
     const SharedState& m_state;
     MessageSink& m_messages;

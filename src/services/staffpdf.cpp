@@ -2,7 +2,7 @@
 
 #include "batch/numbertext.h"
 #include "batch/printoptions.h"
-#include "services/costchart.h"
+#include "services/reportchart.h"
 #include "services/reportdocument.h"
 #include "services/reportprinter.h"
 #include "services/reporttemplate.h"

@@ -9,7 +9,7 @@ QString applicationTitle() {
 }
 
 void DialogMessageSink::show(QWidget* parent, Icon icon, const QString& title, const QString& text) {
-    QMessageBox box(parent);
+    QMessageBox box(parentFor(parent));
     switch (icon) {
     case Icon::None:
         box.setIcon(QMessageBox::NoIcon);
@@ -33,7 +33,7 @@ void DialogMessageSink::show(QWidget* parent, Icon icon, const QString& title, c
 }
 
 bool DialogMessageSink::ask(QWidget* parent, const QString& title, const QString& text) {
-    QMessageBox box(parent);
+    QMessageBox box(parentFor(parent));
     box.setIcon(QMessageBox::Question);
     box.setWindowTitle(title.isEmpty() ? applicationTitle() : title);
     // Messages quote files and their rows; what a file says is never taken as markup.

@@ -1,11 +1,12 @@
 // Prints the annual calculator's record to PDF with nothing but what an install delivered:
 // the data folder an installed program finds, its print database and its template.
 #include "calc/annualtax.h"
+#include "services/datafolders.h"
 #include "services/printdatabase.h"
 #include "services/reportprinter.h"
 #include "services/reportrunner.h"
-#include "services/datafolders.h"
 #include "support/testsupport.h"
+#include "windows/common/reportpreview.h"
 
 #include <QApplication>
 #include <QFile>
@@ -41,7 +42,7 @@ int main(int argc, char* argv[]) {
     test::RecordingMessageSink messages;
     test::RecordingFileChooser files;
     ReportPrinter printer(files);
-    ReportRunner runner(printDb, messages, printer, files);
+    ReportRunner runner(printDb, messages, printer, files, quorvel::makeReportPreview);
     runner.setReportFileName(folders.resources + QStringLiteral("/Annual.rpt"));
     if (const auto error = runner.renderToPdf(QString::fromLocal8Bit(argv[2]))) {
         std::cerr << error->toStdString() << '\n';

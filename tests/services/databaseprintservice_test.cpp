@@ -1,6 +1,6 @@
 #include "services/databaseprintservice.h"
+#include "standinpreview.h"
 #include "support/printfixture.h"
-#include "services/reportpreview.h"
 #include "support/testsupport.h"
 
 #include "widgets/waitcursor.h"
@@ -35,7 +35,7 @@ enum class Fault { MissingDatabase, DamagedDatabase, LockedDatabase, MissingTabl
 // The service over a private copy of the delivered files, on a machine without printers.
 struct Service {
     Service()
-        : service(fixture.databasePath(), fixture.folder(), messages, files) {
+        : service(fixture.databasePath(), fixture.folder(), messages, files, quorvel::test::makeStandInPreview) {
         service.printer().setPrinterLookup([] { return QList<QPrinterInfo>(); });
     }
     bool print(int destination, const QString& templateFile = QStringLiteral("Annual.rpt")) {
@@ -68,7 +68,6 @@ private Q_SLOTS:
     void printerSetupChoosesTheDirectPrintsPrinter();
     void directPrintWithoutPrinterOffersAPdfFile_data();
     void directPrintWithoutPrinterOffersAPdfFile();
-    void previewPrintsOnTheSamePrinter();
 };
 
 void PrintServiceTest::writesTheRecordAndOpensThePreview() {
@@ -282,21 +281,6 @@ void PrintServiceTest::directPrintWithoutPrinterOffersAPdfFile() {
     if (!written.isEmpty()) {
         QVERIFY(quorvel::test::pdfText(s.path(written)).contains(QStringLiteral("Jaarlikse Inkomste")));
     }
-}
-
-void PrintServiceTest::previewPrintsOnTheSamePrinter() {
-    Service s;
-    QVERIFY(s.fixture.isValid());
-    const QString chosen = s.path(QStringLiteral("setup.pdf"));
-    s.service.printer().printer().setOutputFormat(QPrinter::PdfFormat);
-    s.service.printer().printer().setOutputFileName(chosen);
-    QVERIFY(s.print(ReportRunner::toPreview));
-
-    s.service.reportRunner().preview()->findChild<QAction*>(QStringLiteral("actPrint"))->trigger();
-
-    QVERIFY(quorvel::test::pdfText(chosen).contains(QStringLiteral("Vir : Changed")));
-    QCOMPARE(s.files.questions.size(), 0);
-    QCOMPARE(s.messages.messages.size(), 0);
 }
 
 int runPrintServiceTests(int argc, char** argv) {

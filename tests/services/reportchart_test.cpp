@@ -1,20 +1,12 @@
 // A chart travels in a report's HTML as its figures, and comes back as it went; its amount axis
-// reads as the fields do; a format that cannot hold the picture keeps the figures.
-#include "services/printdatabase.h"
-#include "support/printfixture.h"
+// reads as the fields do. The exports of a chart's report are the preview's, tested with it.
 #include "services/reportchart.h"
 #include "services/reportdocument.h"
-#include "services/reportpreview.h"
-#include "services/reportprinter.h"
-#include "services/reportrunner.h"
-#include "support/testsupport.h"
 #include "widgets/chartaxis.h"
 #include "widgets/chartwindow.h"
 
 #include <QCategoryAxis>
 #include <QChart>
-#include <QDir>
-#include <QFile>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
@@ -82,8 +74,6 @@ private Q_SLOTS:
     void labelsAreWhole();
     void amountAxisReadsAsTheFields_data();
     void amountAxisReadsAsTheFields();
-    void exportsKeepTheFigures_data();
-    void exportsKeepTheFigures();
 };
 
 void ReportChartTest::figuresComeBackAsTheyWent_data() {
@@ -179,50 +169,6 @@ void ReportChartTest::amountAxisReadsAsTheFields() {
     QCOMPARE(axis->min(), 0.0);
     QCOMPARE(axis->max(), axis->endValue(labels.last()));
     QVERIFY(axis->max() >= highest);
-}
-
-void ReportChartTest::exportsKeepTheFigures_data() {
-    QTest::addColumn<QString>("fileName");
-    QTest::addColumn<QStringList>("expected");
-    // The picture's own words only where the picture goes; the table's everywhere.
-    QTest::newRow("PDF") << "out.pdf" << texts({"2008-belastingtabel, voor kortings", "Gemiddelde koers", "25.21 %"});
-    QTest::newRow("web page") << "out.html" << texts({"Gemiddelde koers", "25.21 %", "Belasbare inkomste"});
-}
-
-void ReportChartTest::exportsKeepTheFigures() {
-    QFETCH(QString, fileName);
-    QFETCH(QStringList, expected);
-    test::PrintFixture fixture;
-    QVERIFY(fixture.isValid());
-    QVERIFY(!PrintDatabase(fixture.databasePath())
-                 .writeRecord(QStringLiteral("IRP5Ann"), test::annualRecord("Thandi", PrintLanguage::Afrikaans)));
-    test::RecordingMessageSink messages;
-    test::RecordingFileChooser files;
-    ReportPrinter printer(files);
-    ReportRunner runner(fixture.databasePath(), messages, printer, files);
-    runner.setReportFileName(QDir(fixture.folder()).filePath(QStringLiteral("Annual.rpt")));
-    runner.setLanguage(PrintLanguage::Afrikaans);
-    runner.setChart(rates);
-    QWidget window;
-    QVERIFY(!runner.run(&window));
-    QVERIFY(runner.preview());
-
-    const QString path = QDir(fixture.folder()).filePath(fileName);
-    QVERIFY(!runner.preview()->exportTo(path));
-    QString text;
-    if (fileName.endsWith(QLatin1String(".pdf"))) {
-        text = test::pdfText(path);
-    } else {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        text = QString::fromUtf8(file.readAll());
-        QVERIFY2(!text.contains(QLatin1String("<img")), qPrintable(text));
-        QVERIFY(!text.contains(QLatin1String("2008-belastingtabel")));
-    }
-    for (const QString& wanted : expected) {
-        QVERIFY2(text.contains(wanted), qPrintable(wanted));
-    }
-    runner.preview()->close();
 }
 
 int runReportChartTests(int argc, char** argv) {

@@ -1,17 +1,18 @@
 #include "calc/periodtax.h"
 #include "services/printdatabase.h"
-#include "support/printfixture.h"
 #include "services/printworking.h"
-#include "services/reportpreview.h"
 #include "services/reportprinter.h"
 #include "services/reportrunner.h"
 #include "services/reporttemplate.h"
+#include "standinpreview.h"
+#include "support/printfixture.h"
 #include "support/testsupport.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlField>
@@ -34,7 +35,7 @@ const QString annualTitle = QStringLiteral("Annual - To export printout click on
 struct AnnualReport {
     explicit AnnualReport(const std::string& name, PrintLanguage language = PrintLanguage::English)
         : printer(files)
-        , runner(fixture.databasePath(), messages, printer, files) {
+        , runner(fixture.databasePath(), messages, printer, files, quorvel::test::makeStandInPreview) {
         written = fixture.isValid() &&
                   !PrintDatabase(fixture.databasePath())
                        .writeRecord(QStringLiteral("IRP5Ann"), quorvel::test::annualRecord(name, language));
@@ -65,8 +66,7 @@ private Q_SLOTS:
     void refusesDamagedTemplates_data();
     void refusesDamagedTemplates();
     void blankRowsKeepTheirPlace();
-    void previewOpensWithoutBlockingAndExports_data();
-    void previewOpensWithoutBlockingAndExports();
+    void previewOpensWithoutBlocking();
     void printsWithoutPrinterToAChosenPdfFile();
     void printoutsLineUpAndKeepToOneLanguage_data();
     void printoutsLineUpAndKeepToOneLanguage();
@@ -170,7 +170,7 @@ void ReportRunnerTest::everyTemplateLaysOutItsTable() {
         quorvel::test::RecordingMessageSink messages;
         quorvel::test::RecordingFileChooser files;
         ReportPrinter printer(files);
-        ReportRunner runner(fixture.databasePath(), messages, printer, files);
+        ReportRunner runner(fixture.databasePath(), messages, printer, files, quorvel::test::makeStandInPreview);
         runner.setReportFileName(QDir(fixture.folder()).filePath(name));
         const QString pdf = QDir(fixture.folder()).filePath(name + QStringLiteral(".pdf"));
         QVERIFY(!runner.renderToPdf(pdf));
@@ -229,46 +229,33 @@ void ReportRunnerTest::blankRowsKeepTheirPlace() {
     QVERIFY(html.contains(QStringLiteral(">100.00<")));
 }
 
-void ReportRunnerTest::previewOpensWithoutBlockingAndExports_data() {
-    QTest::addColumn<QString>("fileName");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("PDF") << QStringLiteral("out.pdf") << QStringLiteral("100 000.00");
-    QTest::newRow("OpenDocument") << QStringLiteral("out.odt") << QString();
-    QTest::newRow("web page") << QStringLiteral("out.html") << QStringLiteral("&lt;b&gt;A &amp; B&lt;/b&gt;");
-}
-
-void ReportRunnerTest::previewOpensWithoutBlockingAndExports() {
-    QFETCH(QString, fileName);
-    QFETCH(QString, expected);
+void ReportRunnerTest::previewOpensWithoutBlocking() {
     AnnualReport report("<b>A & B</b>");
     QVERIFY(report.written);
     QWidget window;
+    QWidget field(&window);
     report.runner.setWindowTitle(annualTitle);
     report.runner.setDestination(ReportRunner::toPreview);
 
-    const auto error = report.runner.run(&window);
+    const auto error = report.runner.run(&field);
     QVERIFY2(!error, qPrintable(error.value_or(QString())));
-    quorvel::ReportPreview* preview = report.runner.preview();
+    QPointer<QWidget> preview = report.runner.preview();
     QVERIFY(preview);
     QVERIFY(preview->isVisible());
     QVERIFY(!preview->isModal());
     QCOMPARE(preview->windowTitle(), annualTitle);
-    QVERIFY(preview->findChild<QAction*>(QStringLiteral("actExport")));
+    // Over the asking window, not the field inside it.
+    QCOMPARE(preview->parentWidget(), &window);
+    QVERIFY(preview->property("html").toString().contains(QStringLiteral("&lt;b&gt;A &amp; B&lt;/b&gt;")));
+    QCOMPARE(report.runner.previews(), QList<QWidget*>{preview.data()});
 
-    const QString path = QDir(report.fixture.folder()).filePath(fileName);
-    const auto exportError = preview->exportTo(path);
-    QVERIFY2(!exportError, qPrintable(exportError.value_or(QString())));
-    QVERIFY(QFileInfo(path).size() > 0);
-    if (path.endsWith(QLatin1String(".pdf"))) {
-        QVERIFY(quorvel::test::pdfText(path).contains(expected));
-    } else if (!expected.isEmpty()) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY(QString::fromUtf8(file.readAll()).contains(expected));
-    }
-    QVERIFY(preview->exportTo(QDir(report.fixture.folder()).filePath(QStringLiteral("out.xyz"))));
+    // A second run opens a second preview; the first stays open.
+    QVERIFY(!report.runner.run(&field));
+    QCOMPARE(report.runner.previews().size(), 2);
+    QVERIFY(report.runner.preview() != preview);
     preview->close();
-    QTRY_VERIFY(!report.runner.preview());
+    QTRY_VERIFY(!preview);
+    QCOMPARE(report.runner.previews().size(), 1);
 }
 
 void ReportRunnerTest::printsWithoutPrinterToAChosenPdfFile() {
@@ -401,7 +388,7 @@ void ReportRunnerTest::printoutsLineUpAndKeepToOneLanguage() {
     quorvel::test::RecordingMessageSink messages;
     quorvel::test::RecordingFileChooser files;
     ReportPrinter printer(files);
-    ReportRunner runner(fixture.databasePath(), messages, printer, files);
+    ReportRunner runner(fixture.databasePath(), messages, printer, files, quorvel::test::makeStandInPreview);
     runner.setReportFileName(templatePath);
     runner.setLanguage(printout.language);
     const QString pdf = QDir(fixture.folder()).filePath(QStringLiteral("printout.pdf"));

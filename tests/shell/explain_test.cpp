@@ -1,6 +1,7 @@
 #include "calc/annualtax.h"
 #include "calc/periodtax.h"
 #include "services/settingsstore.h"
+#include "shell/calculators.h"
 #include "support/accesskeys.h"
 #include "support/testsupport.h"
 #include "support/windowharness.h"
@@ -9,10 +10,6 @@
 #include "windows/periodtax/frmdaily.h"
 #include "windows/periodtax/frmmonthly.h"
 #include "windows/periodtax/frmweekly.h"
-#include "windows/vehicle/frmcarall1.h"
-#include "windows/vehicle/frmcarcomparison.h"
-#include "windows/vehicle/frmcompcar.h"
-#include "windows/vehicle/frmcomphouse.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -22,6 +19,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <map>
 
 using namespace quorvel;
 
@@ -38,6 +36,68 @@ private:
     }
 
     using Opener = std::function<void(ExplainTest&)>;
+
+    // A calculator of the main window's catalogue, made as the main window makes it.
+    void openCalculator(const QString& name) {
+        for (const CalculatorEntry& entry : calculatorEntries()) {
+            if (entry.windowName == name) {
+                m_window.reset(qobject_cast<CalculatorWindow*>(entry.create(m_context->context)));
+            }
+        }
+        if (!m_window || !showWindow()) {
+            qFatal("no calculator window %s", qPrintable(name));
+        }
+    }
+
+    // What each calculator's Explain says before and after a Calculate with the fields as they open,
+    // and whether it can say it in Afrikaans.
+    struct Explained {
+        const char* opening;
+        const char* firstLine;
+        bool afrikaans;
+    };
+    static const std::map<QString, Explained>& explainedBy() {
+        static const char* const nothingYet = "Nothing has been calculated yet: press Calculate, then Explain.";
+        static const char* const noNetSalary = "Nothing to calculate: the net salary required is 0";
+        static const char* const noPackage = "Nothing to calculate: the total package is 0";
+        static const std::map<QString, Explained> explained{
+            {QStringLiteral("frmAnnual"), {nothingYet, "Taxable income: salary less deductions: 0.00", true}},
+            {QStringLiteral("frmMonthly"), {nothingYet, "Income for the month: 0.00", true}},
+            {QStringLiteral("frmWeekly"), {nothingYet, "Income for the week: 0.00", true}},
+            {QStringLiteral("frmDaily"), {nothingYet, "Income for the day: 0.00", true}},
+            {QStringLiteral("frmQuorvelMon"), {nothingYet, noNetSalary, false}},
+            {QStringLiteral("frmQuorvelAnn"), {nothingYet, noNetSalary, false}},
+            {QStringLiteral("frmStelvarMon"), {nothingYet, noPackage, false}},
+            {QStringLiteral("frmStelvarAnn"), {nothingYet, noPackage, false}},
+            {QStringLiteral("frmCarAll1"), {nothingYet, "Days from 01/03/2007 to 29/02/2008: 366", false}},
+            {QStringLiteral("frmCompCar"),
+             {nothingYet, "Taxable value of the car, 2.5 % of the value a month, for 0 months: 0", false}},
+            // The car comparison works out its comparison each time it comes forward, and says what it lacks.
+            {QStringLiteral("frmCarComparison"),
+             {"Nothing to compare: the present taxable income is 0",
+              "Nothing to compare: the present taxable income is 0", false}},
+            {QStringLiteral("frmCompHouse"), {nothingYet, "Rate 15 %: the base rate", false}},
+        };
+        return explained;
+    }
+
+    // Every calculator of the catalogue that explains a calculation; stops the run at one that is
+    // neither described above nor known to explain nothing.
+    static QStringList explainingCalculators() {
+        // The staff list explains no calculation.
+        const QStringList explainNothing{QStringLiteral("frmStaffList")};
+        QStringList names;
+        for (const CalculatorEntry& entry : calculatorEntries()) {
+            if (explainNothing.contains(entry.windowName)) {
+                continue;
+            }
+            if (!explainedBy().contains(entry.windowName)) {
+                qFatal("what %s explains is not described", qPrintable(entry.windowName));
+            }
+            names << entry.windowName;
+        }
+        return names;
+    }
 
     // The Explain window belongs to the calculator, so it is found among its children.
     QString working() {
@@ -95,35 +155,19 @@ private Q_SLOTS:
     // The zeros a calculator fills its fields with as it opens are no working of the user's: Explain
     // says nothing has been calculated until Calculate, then explains it.
     void everyCalculatorExplainsWhatItShows_data() {
-        QTest::addColumn<Opener>("open");
+        QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("opening");
         QTest::addColumn<QString>("firstLine");
-        const QString nothingYet = QStringLiteral("Nothing has been calculated yet: press Calculate, then Explain.");
-        QTest::newRow("annual") << Opener(&ExplainTest::openWindow<frmAnnual>) << nothingYet
-                                << "Taxable income: salary less deductions: 0.00";
-        QTest::newRow("monthly") << Opener(&ExplainTest::openWindow<frmMonthly>) << nothingYet
-                                 << "Income for the month: 0.00";
-        QTest::newRow("weekly") << Opener(&ExplainTest::openWindow<frmWeekly>) << nothingYet
-                                << "Income for the week: 0.00";
-        QTest::newRow("daily") << Opener(&ExplainTest::openWindow<frmDaily>) << nothingYet
-                               << "Income for the day: 0.00";
-        QTest::newRow("net to gross") << Opener(&ExplainTest::openWindow<frmQuorvelMon>) << nothingYet
-                                      << "Nothing to calculate: the net salary required is 0";
-        QTest::newRow("car allowance") << Opener(&ExplainTest::openWindow<frmCarAll1>) << nothingYet
-                                       << "Days from 01/03/2007 to 29/02/2008: 366";
-        QTest::newRow("company car") << Opener(&ExplainTest::openWindow<frmCompCar>) << nothingYet
-                                     << "Taxable value of the car, 2.5 % of the value a month, for 0 months: 0";
-        // The car comparison works out its comparison each time it comes forward, and says what it lacks.
-        QTest::newRow("car comparison") << Opener(&ExplainTest::openWindow<frmCarComparison>)
-                                        << "Nothing to compare: the present taxable income is 0"
-                                        << "Nothing to compare: the present taxable income is 0";
-        QTest::newRow("company house") << Opener(&ExplainTest::openWindow<frmCompHouse>) << nothingYet
-                                       << "Rate 15 %: the base rate";
+        for (const QString& window : explainingCalculators()) {
+            const Explained& explained = explainedBy().at(window);
+            QTest::newRow(qPrintable(window))
+                << window << QString::fromUtf8(explained.opening) << QString::fromUtf8(explained.firstLine);
+        }
     }
 
     void everyCalculatorExplainsWhatItShows() {
-        QFETCH(Opener, open);
-        open(*this);
+        QFETCH(QString, window);
+        openCalculator(window);
         QCOMPARE(child<QPushButton>("cmdExplain")->text(), QStringLiteral("E&xplain"));
         QTEST(working().trimmed(), "opening");
         click("cmdCalculate");
@@ -163,23 +207,17 @@ private Q_SLOTS:
     // Only a calculator that can say its working in Afrikaans offers the choice; the others explain
     // in English without one.
     void onlyTheTaxCalculatorsOfferAfrikaans_data() {
-        QTest::addColumn<Opener>("open");
+        QTest::addColumn<QString>("window");
         QTest::addColumn<bool>("offered");
-        QTest::newRow("annual") << Opener(&ExplainTest::openWindow<frmAnnual>) << true;
-        QTest::newRow("monthly") << Opener(&ExplainTest::openWindow<frmMonthly>) << true;
-        QTest::newRow("weekly") << Opener(&ExplainTest::openWindow<frmWeekly>) << true;
-        QTest::newRow("daily") << Opener(&ExplainTest::openWindow<frmDaily>) << true;
-        QTest::newRow("net to gross") << Opener(&ExplainTest::openWindow<frmQuorvelMon>) << false;
-        QTest::newRow("car allowance") << Opener(&ExplainTest::openWindow<frmCarAll1>) << false;
-        QTest::newRow("company car") << Opener(&ExplainTest::openWindow<frmCompCar>) << false;
-        QTest::newRow("car comparison") << Opener(&ExplainTest::openWindow<frmCarComparison>) << false;
-        QTest::newRow("company house") << Opener(&ExplainTest::openWindow<frmCompHouse>) << false;
+        for (const QString& window : explainingCalculators()) {
+            QTest::newRow(qPrintable(window)) << window << explainedBy().at(window).afrikaans;
+        }
     }
 
     void onlyTheTaxCalculatorsOfferAfrikaans() {
-        QFETCH(Opener, open);
+        QFETCH(QString, window);
         QFETCH(bool, offered);
-        open(*this);
+        openCalculator(window);
         click("cmdCalculate");
         const QString english = working();
         auto* afrikaans = inPanel<QRadioButton>("optWorkingAfrikaans");

@@ -1,6 +1,7 @@
 // The printouts that carry a chart, printed to PDF as a user prints them: the chart's own words and
 // the result fields' figures are on the page, in the print language, drawn in vector form.
 #include "services/databaseprintservice.h"
+#include "shell/calculators.h"
 #include "shell/mdiform1.h"
 #include "support/program.h"
 
@@ -88,6 +89,11 @@ void PrintChartTest::printoutCarriesItsChart_data() {
     QTest::addColumn<bool>("afrikaans");
     QTest::addColumn<Expected>("expected");
     QTest::addColumn<Expected>("absent");
+    QSet<QString> withChart;
+    const auto row = [&withChart](const char* name, const char* window) -> QTestData& {
+        withChart.insert(QString::fromLatin1(window));
+        return QTest::newRow(name) << QString::fromLatin1(window);
+    };
 
     const Inputs netToGross{{QStringLiteral("numAge"), QStringLiteral("40")},
                             {QStringLiteral("numNetMonSalReq"), QStringLiteral("120000")}};
@@ -102,33 +108,32 @@ void PrintChartTest::printoutCarriesItsChart_data() {
     // Take-home pay is what net to gross was asked for, and what gross to net worked out.
     const Expected netToGrossPackage = package + Expected{QStringLiteral("Take-home pay R {numNetMonSalReq}")};
     const Expected grossToNetPackage = package + Expected{QStringLiteral("Take-home pay R {numGrossSal}")};
-    QTest::newRow("net to gross annual") << "frmQuorvelAnn" << netToGross << false << netToGrossPackage << Expected{};
-    QTest::newRow("net to gross monthly") << "frmQuorvelMon" << netToGross << false << netToGrossPackage << Expected{};
-    QTest::newRow("gross to net annual") << "frmStelvarAnn" << grossToNet << false << grossToNetPackage << Expected{};
-    QTest::newRow("gross to net monthly") << "frmStelvarMon" << grossToNet << false << grossToNetPackage << Expected{};
+    row("net to gross annual", "frmQuorvelAnn") << netToGross << false << netToGrossPackage << Expected{};
+    row("net to gross monthly", "frmQuorvelMon") << netToGross << false << netToGrossPackage << Expected{};
+    row("gross to net annual", "frmStelvarAnn") << grossToNet << false << grossToNetPackage << Expected{};
+    row("gross to net monthly", "frmStelvarMon") << grossToNet << false << grossToNetPackage << Expected{};
     // A refused calculation has no parts to draw: the page has its fields and no picture.
-    QTest::newRow("refused package") << "frmQuorvelAnn"
-                                     << netToGross + Inputs{{QStringLiteral("numTravAll"), QStringLiteral("130000")}}
-                                     << false << Expected{QStringLiteral("Net annual salary required R 120 000.00")}
-                                     << Expected{QStringLiteral("Where the total cost"), QStringLiteral("Part Amount")};
+    row("refused package", "frmQuorvelAnn")
+        << netToGross + Inputs{{QStringLiteral("numTravAll"), QStringLiteral("130000")}} << false
+        << Expected{QStringLiteral("Net annual salary required R 120 000.00")}
+        << Expected{QStringLiteral("Where the total cost"), QStringLiteral("Part Amount")};
 
-    QTest::newRow("car comparison") << "frmCarComparison"
-                                    << Inputs{{QStringLiteral("numTaxInc"), QStringLiteral("200000")},
-                                              {QStringLiteral("numCarVal"), QStringLiteral("150000")}}
-                                    << false
-                                    << Expected{QStringLiteral("Annual tax under each way of travelling"),
-                                                QStringLiteral("R 60 000"),
-                                                QStringLiteral("Way of travelling Annual tax Compared"),
-                                                QStringLiteral("No vehicle benefit R {numPTComit} reference"),
-                                                QStringLiteral("Company car R {numTaxComit1}"),
-                                                QStringLiteral("Second company car R {numTaxComit2}"),
-                                                QStringLiteral("Travel allowance R {numTaxComit3} cheapest")}
-                                    << Expected{};
+    row("car comparison", "frmCarComparison") << Inputs{{QStringLiteral("numTaxInc"), QStringLiteral("200000")},
+                                                        {QStringLiteral("numCarVal"), QStringLiteral("150000")}}
+                                              << false
+                                              << Expected{QStringLiteral("Annual tax under each way of travelling"),
+                                                          QStringLiteral("R 60 000"),
+                                                          QStringLiteral("Way of travelling Annual tax Compared"),
+                                                          QStringLiteral("No vehicle benefit R {numPTComit} reference"),
+                                                          QStringLiteral("Company car R {numTaxComit1}"),
+                                                          QStringLiteral("Second company car R {numTaxComit2}"),
+                                                          QStringLiteral("Travel allowance R {numTaxComit3} cheapest")}
+                                              << Expected{};
 
     const Inputs annual{{QStringLiteral("silgEdit1"), QStringLiteral("40")},
                         {QStringLiteral("silgEdit2"), QStringLiteral("300000")}};
-    QTest::newRow("annual in English")
-        << "frmAnnual" << annual << false
+    row("annual in English", "frmAnnual")
+        << annual << false
         << Expected{QStringLiteral("2008 tax table, before rebates"),
                     QStringLiteral("Annual taxable income"),
                     QStringLiteral("R 300 000"),
@@ -136,8 +141,8 @@ void PrintChartTest::printoutCarriesItsChart_data() {
                     QStringLiteral("Average rate 25.21 %"),
                     QStringLiteral("Marginal rate (the next rand) 35.00 %")}
         << Expected{QStringLiteral("Gemiddelde koers")};
-    QTest::newRow("annual in Afrikaans")
-        << "frmAnnual" << annual << true
+    row("annual in Afrikaans", "frmAnnual")
+        << annual << true
         << Expected{QStringLiteral("2008-belastingtabel, voor kortings"),
                     QStringLiteral("Belasbare inkomste per jaar"),
                     QStringLiteral("Gemiddelde koers Marginale koers (die volgende rand) Belasbare inkomste"),
@@ -146,6 +151,24 @@ void PrintChartTest::printoutCarriesItsChart_data() {
                     QStringLiteral("Gemiddelde koers 25.21 %"),
                     QStringLiteral("Marginale koers (die volgende rand) 35.00 %")}
         << Expected{QStringLiteral("Average rate"), QStringLiteral("Annual taxable income"), QStringLiteral("rebates")};
+
+    // Every other calculator prints no chart: it is named here, so a new one is looked at.
+    const QStringList noChartOnPaper{QStringLiteral("frmMonthly"), QStringLiteral("frmWeekly"),
+                                     QStringLiteral("frmDaily"),   QStringLiteral("frmCompCar"),
+                                     QStringLiteral("frmCarAll1"), QStringLiteral("frmCompHouse")};
+    // The staff list prints its list, not one calculation.
+    const QString printsNoRecord = QStringLiteral("frmStaffList");
+    const Expected anyChart{QStringLiteral("Where the total cost"), QStringLiteral("Part Amount Share"),
+                            QStringLiteral("Annual tax under each way of travelling"), QStringLiteral("2008 tax table"),
+                            QStringLiteral("Average rate")};
+    for (const CalculatorEntry& entry : calculatorEntries()) {
+        const QString& name = entry.windowName;
+        if (name == printsNoRecord || withChart.contains(name)) {
+            continue;
+        }
+        QVERIFY2(noChartOnPaper.contains(name), qPrintable(name + QStringLiteral(" has no case")));
+        QTest::addRow("%s without a chart", qPrintable(name)) << name << Inputs{} << false << Expected{} << anyChart;
+    }
 }
 
 void PrintChartTest::printoutCarriesItsChart() {

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <map>
 #include <memory>
 #include <sstream>
 
@@ -123,32 +124,48 @@ private Q_SLOTS:
                             std::initializer_list<const char*> fresh) {
             QTest::newRow(name) << QString::fromLatin1(window) << steps(typed) << steps(fresh);
         };
-        // A salary changed after Calculate.
-        row("Annual changed", "frmAnnual", {"silgEdit1=40", "silgEdit2=100000", "=", "silgEdit2=150000"},
-            {"silgEdit1=40", "silgEdit2=150000", "="});
-        row("Monthly changed", "frmMonthly", {"silgEdit9=40", "silgEdit10=3000", "=", "silgEdit10=5000"},
-            {"silgEdit9=40", "silgEdit10=5000", "="});
-        row("Weekly changed", "frmWeekly", {"silgEdit14=40", "sidbEdit2=3000", "=", "sidbEdit2=5000"},
-            {"silgEdit14=40", "sidbEdit2=5000", "="});
-        row("Daily changed", "frmDaily", {"silgEdit23=40", "sidbEdit1=600", "=", "sidbEdit1=900"},
-            {"silgEdit23=40", "sidbEdit1=900", "="});
-        row("Company car changed", "frmCompCar", {"numCarValue=200000", "=", "numCarValue=250000"},
-            {"numCarValue=250000", "="});
-        row("Company house changed", "frmCompHouse", {"numSalary=150000", "numPeriod=12", "=", "numSalary=200000"},
-            {"numSalary=200000", "numPeriod=12", "="});
+        // An input changed after Calculate, in every calculator that prints.
+        std::map<QString, std::pair<Steps, Steps>> changed;
+        const auto change = [&changed](const char* window, std::initializer_list<const char*> typed,
+                                       std::initializer_list<const char*> fresh) {
+            changed[QString::fromLatin1(window)] = {steps(typed), steps(fresh)};
+        };
+        change("frmAnnual", {"silgEdit1=40", "silgEdit2=100000", "=", "silgEdit2=150000"},
+               {"silgEdit1=40", "silgEdit2=150000", "="});
+        change("frmMonthly", {"silgEdit9=40", "silgEdit10=3000", "=", "silgEdit10=5000"},
+               {"silgEdit9=40", "silgEdit10=5000", "="});
+        change("frmWeekly", {"silgEdit14=40", "sidbEdit2=3000", "=", "sidbEdit2=5000"},
+               {"silgEdit14=40", "sidbEdit2=5000", "="});
+        change("frmDaily", {"silgEdit23=40", "sidbEdit1=600", "=", "sidbEdit1=900"},
+               {"silgEdit23=40", "sidbEdit1=900", "="});
+        change("frmCompCar", {"numCarValue=200000", "=", "numCarValue=250000"}, {"numCarValue=250000", "="});
+        change("frmCompHouse", {"numSalary=150000", "numPeriod=12", "=", "numSalary=200000"},
+               {"numSalary=200000", "numPeriod=12", "="});
+        change("frmCarAll1", {"numAllRec=40000", "numOrigVal=150000", "=", "numAllRec=60000"},
+               {"numAllRec=60000", "numOrigVal=150000", "="});
+        change("frmCarComparison", {"numTaxInc=250000", "numCarVal=180000", "=", "numCarVal=220000"},
+               {"numTaxInc=250000", "numCarVal=220000", "="});
+        change("frmQuorvelMon", {"numAge=40", "numNetMonSalReq=10000", "=", "numNetMonSalReq=12000"},
+               {"numAge=40", "numNetMonSalReq=12000", "="});
+        change("frmQuorvelAnn", {"numAge=40", "numNetMonSalReq=120000", "=", "numNetMonSalReq=144000"},
+               {"numAge=40", "numNetMonSalReq=144000", "="});
+        change("frmStelvarMon", {"numAge=40", "numNetMonSalReq=16000", "=", "numNetMonSalReq=21000"},
+               {"numAge=40", "numNetMonSalReq=21000", "="});
+        change("frmStelvarAnn", {"numAge=40", "numNetMonSalReq=200000", "=", "numNetMonSalReq=250000"},
+               {"numAge=40", "numNetMonSalReq=250000", "="});
+        // The staff list prints no record of one calculation.
+        const QStringList printNoRecord{QStringLiteral("frmStaffList")};
+        for (const CalculatorEntry& entry : calculatorEntries()) {
+            if (printNoRecord.contains(entry.windowName)) {
+                continue;
+            }
+            const auto found = changed.find(entry.windowName);
+            QVERIFY2(found != changed.end(), qPrintable(entry.windowName + QStringLiteral(" has no case")));
+            QTest::addRow("%s changed", qPrintable(entry.windowName))
+                << entry.windowName << found->second.first << found->second.second;
+        }
         row("Company house nothing taxable", "frmCompHouse", {"numSalary=15000", "numPeriod=12", "="},
             {"numSalary=15000", "numPeriod=12", "="});
-        row("Car allowance changed", "frmCarAll1", {"numAllRec=40000", "numOrigVal=150000", "=", "numAllRec=60000"},
-            {"numAllRec=60000", "numOrigVal=150000", "="});
-        row("Car comparison changed", "frmCarComparison",
-            {"numTaxInc=250000", "numCarVal=180000", "=", "numCarVal=220000"},
-            {"numTaxInc=250000", "numCarVal=220000", "="});
-        row("Quorvel monthly changed", "frmQuorvelMon",
-            {"numAge=40", "numNetMonSalReq=10000", "=", "numNetMonSalReq=12000"},
-            {"numAge=40", "numNetMonSalReq=12000", "="});
-        row("Stelvar annual changed", "frmStelvarAnn",
-            {"numAge=40", "numNetMonSalReq=200000", "=", "numNetMonSalReq=250000"},
-            {"numAge=40", "numNetMonSalReq=250000", "="});
         // Medical aid counts from 65: what the field shows counts when the age allows it, in any order.
         for (const auto& [window, age, salaryStep, medicalStep] :
              {std::tuple{"frmAnnual", "silgEdit1", "silgEdit2=100000", "silgEdit5=10000"},

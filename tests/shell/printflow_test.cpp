@@ -1,11 +1,11 @@
 // Printing as a clerk meets it in the main window: the preview outlives its calculator, the
 // calculator that printed stays the active one, and Printer Setup works on the printer that prints.
 #include "services/databaseprintservice.h"
-#include "services/reportpreview.h"
 #include "shell/mdiform1.h"
 #include "support/program.h"
 #include "support/testsupport.h"
 #include "widgets/messagesink.h"
+#include "windows/common/reportpreview.h"
 
 #include <QAction>
 #include <QApplication>
@@ -85,7 +85,7 @@ void PrintFlowTest::previewOutlivesItsCalculator() {
     QVERIFY(program.fixture.isValid());
     QWidget* annual = openCalculator(program, "frmAnnual");
     print(annual, "cmdVR");
-    const QPointer<ReportPreview> preview = program.printing.reportRunner().preview();
+    const QPointer<ReportPreview> preview = qobject_cast<ReportPreview*>(program.printing.reportRunner().preview());
     QVERIFY(preview);
     QVERIFY(preview->isWindow());
     QCOMPARE(preview->parentWidget(), program.mainWindow.get());

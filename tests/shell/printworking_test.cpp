@@ -4,7 +4,6 @@
 #include "calc/periodtax.h"
 #include "services/printworking.h"
 #include "services/reportdocument.h"
-#include "services/reportpreview.h"
 #include "services/reportprinter.h"
 #include "shell/calculators.h"
 #include "support/printfixture.h"
@@ -250,7 +249,7 @@ private Q_SLOTS:
         QVERIFY(m_program->settings.writeSetup(deliveredPeriodSetup));
     }
     void cleanup() {
-        for (ReportPreview* preview : m_program->printing.reportRunner().previews()) {
+        for (QWidget* preview : m_program->printing.reportRunner().previews()) {
             delete preview;
         }
         m_window.reset();

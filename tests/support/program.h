@@ -1,14 +1,15 @@
 #pragma once
 
-#include "services/databaseprintservice.h"
-#include "support/printfixture.h"
+#include "calc/sharedstate.h"
 #include "services/appcontext.h"
 #include "services/clock.h"
-#include "shell/mdiform1.h"
+#include "services/databaseprintservice.h"
 #include "services/preferences.h"
 #include "services/settingsstore.h"
-#include "calc/sharedstate.h"
+#include "shell/mdiform1.h"
+#include "support/printfixture.h"
 #include "support/testsupport.h"
+#include "windows/common/reportpreview.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,7 +35,7 @@ struct Program {
 
     explicit Program(Start start = Start::MainWindow, MessageSink* shownMessages = nullptr)
         : messages(shownMessages != nullptr ? *shownMessages : recording)
-        , printing(fixture.databasePath(), fixture.folder(), messages, files)
+        , printing(fixture.databasePath(), fixture.folder(), messages, files, makeReportPreview)
         , settings(state, messages)
         , context{state, messages, printing, settings, fixture.folder(), fixture.folder()}
         , preferences(QDir(fixture.folder()).filePath(QStringLiteral("quorvel.ini"))) {

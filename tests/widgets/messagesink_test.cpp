@@ -16,6 +16,7 @@ class MessageSinkTest final : public QObject {
     struct Seen {
         Qt::TextFormat format = Qt::AutoText;
         QString text;
+        QWidget* parent = nullptr;
         bool found = false;
     };
 
@@ -26,7 +27,7 @@ class MessageSinkTest final : public QObject {
             if (box == nullptr) {
                 return;
             }
-            seen = {box->textFormat(), box->text(), true};
+            seen = {box->textFormat(), box->text(), box->parentWidget(), true};
             box->done(QMessageBox::No);
         });
     }
@@ -53,6 +54,55 @@ private Q_SLOTS:
         QVERIFY(seen.found);
         QCOMPARE(seen.format, Qt::PlainText);
         QCOMPARE(seen.text, text);
+    }
+
+    // A service gives no parent; its message stands over the window that owns the sink. A window's
+    // own message keeps its window.
+    void aMessageWithoutParentGoesOverTheOwner_data() {
+        QTest::addColumn<bool>("asking");
+        QTest::addColumn<bool>("ownerSet");
+        QTest::addColumn<bool>("parentGiven");
+        for (const bool asking : {false, true}) {
+            const char* kind = asking ? "question" : "message";
+            QTest::addRow("%s without parent, owner set", kind) << asking << true << false;
+            QTest::addRow("%s with parent, owner set", kind) << asking << true << true;
+            QTest::addRow("%s without parent or owner", kind) << asking << false << false;
+        }
+    }
+
+    void aMessageWithoutParentGoesOverTheOwner() {
+        QFETCH(bool, asking);
+        QFETCH(bool, ownerSet);
+        QFETCH(bool, parentGiven);
+        QWidget owner;
+        QWidget calculator;
+        DialogMessageSink sink;
+        if (ownerSet) {
+            sink.setOwner(&owner);
+        }
+        QWidget* parent = parentGiven ? &calculator : nullptr;
+        Seen seen;
+        answerNextBox(seen);
+        if (asking) {
+            sink.ask(parent, QStringLiteral("Setup"), QStringLiteral("Store?"));
+        } else {
+            sink.show(parent, MessageSink::Icon::Warning, QStringLiteral("Setup"), QStringLiteral("locked"));
+        }
+        QVERIFY(seen.found);
+        QCOMPARE(seen.parent, parentGiven ? &calculator : ownerSet ? &owner : nullptr);
+    }
+
+    void aClosedOwnerIsForgotten() {
+        DialogMessageSink sink;
+        {
+            QWidget owner;
+            sink.setOwner(&owner);
+        }
+        Seen seen;
+        answerNextBox(seen);
+        sink.show(nullptr, MessageSink::Icon::Information, QString(), QStringLiteral("created"));
+        QVERIFY(seen.found);
+        QCOMPARE(seen.parent, nullptr);
     }
 };
 

@@ -11,7 +11,6 @@
 #include "calc/raexplained.h"
 #include "calc/sharedstate.h"
 #include "services/appcontext.h"
-#include "services/costchart.h"
 #include "services/settingsstore.h"
 #include "widgets/decimalfield.h"
 #include "widgets/hostwindow.h"
@@ -20,6 +19,7 @@
 #include "widgets/textfield.h"
 #include "widgets/waitcursor.h"
 #include "widgets/wholenumberfield.h"
+#include "windows/common/costchart.h"
 #include "windows/common/printframe.h"
 #include "windows/common/printroutine.h"
 #include "windows/common/setupframe.h"
@@ -63,7 +63,7 @@ PackageWindow::PackageWindow(AppContext& context, PackageFamily family, PackageP
     , m_family(family)
     , m_period(period)
     , m_grid(new QGridLayout) {
-    m_context.settings.readSetup(m_setup, this);
+    m_context.settings.readSetup(m_setup);
     buildFields();
 }
 
@@ -449,7 +449,7 @@ void PackageWindow::openSettings() {
 void PackageWindow::settingsConfirmed(const PackageSetup& values) {
     m_setup = values;
     // A failed write has told the user so; the window goes on with the values shown.
-    m_context.settings.writeSetup(m_setup, this);
+    m_context.settings.writeSetup(m_setup);
     setCommandsEnabled(true);
     m_print->setEnabled(true);
     m_calculate->setFocus(Qt::OtherFocusReason);

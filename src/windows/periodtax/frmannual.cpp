@@ -5,7 +5,7 @@
 #include "calc/rounding.h"
 
 #include "calc/periodtax.h"
-#include "services/taxratechart.h"
+#include "windows/common/taxratechart.h"
 
 #include "calc/sharedstate.h"
 #include "services/appcontext.h"

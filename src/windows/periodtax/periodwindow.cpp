@@ -3,7 +3,7 @@
 #include "calc/inputlimits.h"
 #include "calc/rounding.h"
 
-#include "services/taxratechart.h"
+#include "windows/common/taxratechart.h"
 
 #include "calc/sharedstate.h"
 #include "services/appcontext.h"
@@ -160,7 +160,7 @@ void PeriodWindow::finishOpening(NumberDisplay* taxDisplay) {
     layout->addSpacing(8);
     layout->addLayout(buttons);
 
-    m_context.settings.readSetup(m_setup, this);
+    m_context.settings.readSetup(m_setup);
     m_setupFrame = new SetupFrame(periodSetupFields, withPeriodPart(m_setup), this);
     addOverlay(m_setupFrame);
     connect(m_setupFrame, &SetupFrame::confirmed, this, &PeriodWindow::settingsConfirmed);
@@ -235,7 +235,7 @@ void PeriodWindow::openSettings() {
 void PeriodWindow::settingsConfirmed(const PackageSetup& values) {
     m_setup = periodPart(values);
     // A failed write has told the user so; this window goes on with the values shown.
-    m_context.settings.writeSetup(m_setup, this);
+    m_context.settings.writeSetup(m_setup);
     setCommandsEnabled(true);
     m_calculate->setFocus(Qt::OtherFocusReason);
     QCoreApplication::processEvents();

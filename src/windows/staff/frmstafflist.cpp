@@ -184,7 +184,7 @@ std::vector<batch::CalcSpec> frmStaffList::calculators() {
     // replaced by the delivered one: a row must then give it itself, as on the command line.
     PackageSetup setup = deliveredPackageSetup;
     std::array<bool, setupFieldCount> unusable{};
-    m_context.settings.readSetup(setup, unusable, this);
+    m_context.settings.readSetup(setup, unusable);
     std::vector<batch::CalcSpec> all = batch::allCalculators(setup, unusable);
     std::vector<batch::CalcSpec> chosen;
     for (const char* name : offered) {

@@ -1,14 +1,14 @@
-#include "services/costchart.h"
-#include "windows/package/frmquorvelann.h"
-#include "windows/package/frmquorvelmon.h"
-#include "windows/package/frmstelvarann.h"
-#include "windows/package/frmstelvarmon.h"
-#include "services/settingsstore.h"
 #include "calc/sharedstate.h"
+#include "services/settingsstore.h"
 #include "support/testsupport.h"
 #include "support/windowharness.h"
 #include "widgets/numberdisplay.h"
 #include "widgets/numberfield.h"
+#include "windows/common/costchart.h"
+#include "windows/package/frmquorvelann.h"
+#include "windows/package/frmquorvelmon.h"
+#include "windows/package/frmstelvarann.h"
+#include "windows/package/frmstelvarmon.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,11 +1,11 @@
 #include "calc/sharedstate.h"
-#include "services/taxratechart.h"
 #include "support/testsupport.h"
 #include "support/windowharness.h"
 #include "widgets/datefield.h"
 #include "widgets/numberdisplay.h"
 #include "widgets/wholenumberfield.h"
 #include "windows/common/printframe.h"
+#include "windows/common/taxratechart.h"
 #include "windows/periodtax/frmannual.h"
 
 #include <QLabel>

@@ -1,10 +1,10 @@
 #include "calc/carcomparison.h"
 #include "calc/rounding.h"
 #include "calc/sharedstate.h"
-#include "services/carchart.h"
 #include "support/printfields.h"
 #include "support/testsupport.h"
 #include "support/windowharness.h"
+#include "windows/common/carchart.h"
 #include "windows/vehicle/frmcarcomparison.h"
 
 #include <QLineEdit>

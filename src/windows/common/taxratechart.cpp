@@ -1,4 +1,4 @@
-#include "services/taxratechart.h"
+#include "windows/common/taxratechart.h"
 
 namespace quorvel {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "services/chartdrawing.h"
 #include "calc/carcomparison.h"
+#include "services/chartdrawing.h"
 #include "widgets/chartwindow.h"
 
 namespace quorvel {
@@ -15,7 +15,5 @@ public:
 
     void showOptions(const std::array<CarOptionTax, 4>& options);
 };
-
-CarChartFigures carChartFigures(const std::array<CarOptionTax, 4>& options);
 
 } // namespace quorvel

@@ -1,15 +1,6 @@
-#include "services/costchart.h"
+#include "windows/common/costchart.h"
 
 namespace quorvel {
-
-CostChartFigures costChartFigures(const std::vector<CostPart>& parts, double totalCost) {
-    CostChartFigures figures;
-    for (const CostPart& part : parts) {
-        figures.parts.append({QString::fromStdString(part.caption), part.amount});
-    }
-    figures.totalCost = totalCost;
-    return figures;
-}
 
 CostChart::CostChart(QWidget* owner)
     : ChartWindow(owner, QStringLiteral("costChart"), costChartTable({}).columns,

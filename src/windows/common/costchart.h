@@ -19,6 +19,4 @@ public:
     void clear();
 };
 
-CostChartFigures costChartFigures(const std::vector<CostPart>& parts, double totalCost);
-
 } // namespace quorvel

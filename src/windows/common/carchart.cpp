@@ -1,16 +1,8 @@
-#include "services/carchart.h"
+#include "windows/common/carchart.h"
 
 #include <QChart>
 
 namespace quorvel {
-
-CarChartFigures carChartFigures(const std::array<CarOptionTax, 4>& options) {
-    CarChartFigures figures;
-    for (const CarOptionTax& option : options) {
-        figures.options.append({QString::fromLatin1(option.caption), option.tax, option.cheapest, option.reference});
-    }
-    return figures;
-}
 
 CarChart::CarChart(QWidget* owner)
     : ChartWindow(owner, QStringLiteral("carChart"), carChartTable({}).columns, carChartTitle()) {

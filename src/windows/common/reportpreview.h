@@ -41,4 +41,8 @@ private:
     QPrintPreviewWidget* m_view = nullptr;
 };
 
+// A new preview of the report over `owner`, as the report runner makes them.
+QWidget* makeReportPreview(const QString& html, const QString& title, ReportPrinter& printer, MessageSink& messages,
+                           FileChooser& files, QWidget* owner);
+
 } // namespace quorvel

@@ -1,4 +1,4 @@
-#include "services/reportpreview.h"
+#include "windows/common/reportpreview.h"
 
 #include "services/reportdocument.h"
 #include "services/reportprinter.h"
@@ -144,6 +144,11 @@ void ReportPreview::printReport() {
     if (const auto error = m_reportPrinter.print(m_html, this)) {
         m_messages.show(this, MessageSink::Icon::Error, QStringLiteral("Print Error"), *error);
     }
+}
+
+QWidget* makeReportPreview(const QString& html, const QString& title, ReportPrinter& printer, MessageSink& messages,
+                           FileChooser& files, QWidget* owner) {
+    return new ReportPreview(html, title, printer, messages, files, owner);
 }
 
 } // namespace quorvel
