@@ -59,7 +59,7 @@ std::optional<double> readValue(const InputSpec& inputSpec, const std::string& t
         return std::nullopt;
     }
     if (*value < inputSpec.minimum || *value > inputSpec.maximum) {
-        problem = "must be from " + rangeText(inputSpec);
+        problem = inputSpec.outOfRange.empty() ? "must be from " + rangeText(inputSpec) : inputSpec.outOfRange;
         return std::nullopt;
     }
     return value;

@@ -10,12 +10,14 @@
 #include "calc/inputlimits.h"
 #include "calc/netgross.h"
 #include "calc/package.h"
+#include "calc/packagefields.h"
 #include "calc/packageprint.h"
 #include "calc/periodtax.h"
 #include "calc/rounding.h"
 #include "calc/taxtable.h"
 #include "calc/taxyear.h"
 #include "calc/vehiclechecks.h"
+#include "calc/vehiclefields.h"
 #include "calc/vehiclestate.h"
 
 #include <algorithm>
@@ -111,41 +113,6 @@ const std::vector<std::pair<std::string_view, Caption>>& captions() {
         {"site", {"SITE", "SITE"}},
         {"paye", {"PAYE", "LBS"}},
         {"total", {"Total tax", "Totale belasting"}},
-        // The salary package windows print in English only.
-        {"period", {"Annual or monthly", ""}},
-        {"netRequired", {"Net salary required", ""}},
-        {"packageAmount", {"Total package", ""}},
-        {"carValue", {"Company car value", ""}},
-        {"carCost", {"Company car cost to company", ""}},
-        {"medicalAidOwn", {"Own medical aid contributions", ""}},
-        {"principalMembers", {"Principal members", ""}},
-        {"additionalBeneficiaries", {"Additional beneficiaries", ""}},
-        {"employerMedical", {"Employer's medical aid contributions", ""}},
-        {"otherFringeBenefits", {"Other taxable fringe benefits", ""}},
-        {"raRequested", {"R/A contributions requested", ""}},
-        {"raDirective", {"R/A directive", ""}},
-        {"medicalDeductions", {"Medical deductions", ""}},
-        {"otherExpenses0", {"Other expenses, line 1", ""}},
-        {"otherExpenses1", {"Other expenses, line 2", ""}},
-        {"otherExpenses2", {"Other expenses, line 3", ""}},
-        {"otherExpenses3", {"Other expenses, line 4", ""}},
-        {"pension", {"Pension deducted", ""}},
-        {"employerPension", {"Employer's pension contribution", ""}},
-        {"provident", {"Provident fund deducted", ""}},
-        {"employerProvident", {"Employer's provident fund contribution", ""}},
-        {"raAllowed", {"R/A deduction allowed", ""}},
-        {"skillsLevy", {"Skills levy", "Vaardigheidsheffing"}},
-        {"tax", {"Tax deduction", "Belastingaftrekking"}},
-        {"grossSalary", {"Gross salary", ""}},
-        {"takeHome", {"Net salary (take-home)", ""}},
-        {"totalCost", {"Total cost to company", ""}},
-        {"onceOffCost", {"Once-off cost of the company car", ""}},
-        {"medicalBenefit", {"Medical aid fringe benefit", ""}},
-        {"taxFreeMedical", {"Tax-free medical aid", ""}},
-        {"raLimitA", {"R/A limit A", ""}},
-        {"raBaseC", {"R/A base C", ""}},
-        {"raLimitC", {"R/A limit C", ""}},
-        {"cashSalary", {"Cash salary", ""}},
     };
     return table;
 }
@@ -192,18 +159,6 @@ InputSpec date(std::string name, int defaultDay) {
             formatDayNumber(defaultDay),
             {},
             static_cast<double>(defaultDay)};
-}
-
-InputSpec choice(std::string name, std::vector<std::string> choices, std::size_t defaultIndex) {
-    std::string defaultText = choices.at(defaultIndex);
-    return {std::move(name),
-            InputKind::Choice,
-            0,
-            0.0,
-            0.0,
-            std::move(defaultText),
-            std::move(choices),
-            static_cast<double>(defaultIndex)};
 }
 
 InputSpec age() {
@@ -573,44 +528,8 @@ CalcSpec packageCalculator(PackageFamily family, const PackageSetup& setup) {
                   {},
                   {},
                   {}};
-    calc.inputs = {choice("period", {"annual", "monthly"}, 1),
-                   age(),
-                   decimal(start, largestPackageAmount),
-                   decimal("carValue", largestPackageAmount),
-                   decimal("carCost", largestPackageAmount),
-                   decimal("travelAllowance", largestPackageAmount),
-                   decimal("medicalAidOwn", largestPackageAmount),
-                   whole("principalMembers", 9),
-                   whole("additionalBeneficiaries", 99),
-                   decimal("employerMedical", largestPackageAmount),
-                   decimal("otherFringeBenefits", largestPackageAmount),
-                   decimal("raRequested", largestPackageAmount),
-                   choice("raDirective", {"no", "yes"}, 0),
-                   decimal("medicalDeductions", largestPackageAmount)};
-    for (int row = 0; row < otherExpenseRows; ++row) {
-        calc.inputs.push_back(decimal("otherExpenses" + std::to_string(row), largestPackageAmount));
-    }
+    useFields(calc, packageFields(family));
     addPackageSetup(calc.inputs, setup);
-    calc.outputs = {"pension",
-                    "employerPension",
-                    "provident",
-                    "employerProvident",
-                    "raAllowed",
-                    "uifEmployee",
-                    "uifEmployer",
-                    "skillsLevy",
-                    "tax",
-                    netToGross ? "grossSalary" : "takeHome",
-                    "totalCost",
-                    "onceOffCost",
-                    "medicalBenefit",
-                    "taxFreeMedical",
-                    "raLimitA",
-                    "raBaseC",
-                    "raLimitC"};
-    if (netToGross) {
-        calc.outputs.push_back("cashSalary");
-    }
     calc.compute = [family, start](const InputValues& in, Trace* trace) {
         const PackageRun run = runPackage(family, start, in, trace);
         if (run.error) {
@@ -657,23 +576,6 @@ CalcSpec packageCalculator(PackageFamily family, const PackageSetup& setup) {
 
 // ---- vehicle and house
 
-std::vector<InputSpec> travelInputs() {
-    return {whole("recKept", 1),
-            whole("inclFuel", 1, 1),
-            whole("inclMaint", 1, 1),
-            whole("origVal", largestVehicleAmount),
-            whole("allRec", largestVehicleAmount),
-            whole("closeKm", largestVehicleAmount),
-            whole("openKm", largestVehicleAmount),
-            whole("bussKm", largestVehicleAmount),
-            whole("fuelOil", largestVehicleAmount),
-            whole("repMain", largestVehicleAmount),
-            whole("insLic", largestVehicleAmount),
-            whole("otherExp", largestVehicleAmount),
-            whole("wearTear", largestVehicleAmount),
-            whole("leasePay", largestVehicleAmount)};
-}
-
 // Fills the window's input set as its fields would, wear and tear typed before lease payments.
 std::optional<RowError> storeTravelInputs(const InputValues& in, VehicleState& vehicle, TravelInputs& set) {
     vehicle.inclFuel = static_cast<std::int16_t>(in["inclFuel"]);
@@ -700,14 +602,7 @@ std::optional<RowError> storeTravelInputs(const InputValues& in, VehicleState& v
 CalcSpec carAllowanceCalculator() {
     CalcSpec calc{
         "car-allowance", "the travel allowance deduction, by actual cost (recKept 1) or deemed cost", {}, {}, {}};
-    calc.inputs = travelInputs();
-    calc.inputs.push_back(date("startDate", taxYearFirstDay));
-    calc.inputs.push_back(date("endDate", taxYearLastDay));
-    calc.outputs = {"days",         "bussDist", "privDist",       "totDist",  "fixedCost", "fractionKm",
-                    "fractionDays", "yearDays", "fixedRate",      "fuelRate", "maintRate", "totRate",
-                    "totCost",      "privUse",  "travelExpenses", "dedClaim"};
-    // Days, distances and amounts whole; the rates per km to one place, as the window shows them.
-    calc.outputDecimals = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0};
+    useFields(calc, carAllowanceFields());
     calc.compute = [](const InputValues& in, Trace* trace) {
         VehicleState vehicle;
         if (auto refused = storeTravelInputs(in, vehicle, vehicle.carAllIn)) {
@@ -745,10 +640,7 @@ CalcSpec companyCarCalculator() {
                   {},
                   {},
                   {}};
-    calc.inputs = {whole("fbccCarValue", largestVehicleAmount), whole("fbccFuelBy", 2, 1, 1),
-                   whole("fbccMaintBy", 2, 1, 1), whole("fbccMonths", 99)};
-    calc.outputs = {"fbccAns1", "fbccAns2"};
-    calc.outputDecimals = {0, 0};
+    useFields(calc, companyCarFields());
     calc.compute = [](const InputValues& in, Trace* trace) {
         if (auto refused = periodOfUse(in, "fbccMonths")) {
             return Figures{{}, std::move(refused)};
@@ -768,12 +660,7 @@ CalcSpec companyCarCalculator() {
 CalcSpec carComparisonCalculator() {
     CalcSpec calc{
         "car-comparison", "annual tax with no vehicle benefit, a company car and a travel allowance", {}, {}, {}};
-    calc.inputs = {whole("cmpTaxInc", largestComparisonAmount), whole("cmpCarVal", largestComparisonAmount)};
-    for (InputSpec& input : travelInputs()) {
-        calc.inputs.push_back(std::move(input));
-    }
-    calc.outputs = {"ptComit", "taxAmount", "taxAmount2", "taxComit1", "taxComit2", "taxComit3", "dedClaim"};
-    calc.outputDecimals = {0, 0, 0, 0, 0, 0, 0};
+    useFields(calc, carComparisonFields());
     calc.compute = [](const InputValues& in, Trace* trace) {
         VehicleState vehicle;
         if (auto refused = storeTravelInputs(in, vehicle, vehicle.carCompIn)) {
@@ -799,14 +686,7 @@ CalcSpec companyHouseCalculator() {
                   {},
                   {},
                   {}};
-    calc.inputs = {whole("raccSalary", largestHouseAmount),
-                   whole("raccFurn", 2, 1, 1),
-                   whole("raccPower", 2, 1, 1),
-                   whole("raccRooms", 99),
-                   whole("raccRent", largestHouseAmount),
-                   whole("raccPeriod", 99)};
-    calc.outputs = {"raccRate", "raccAmount", "raccAmountPrinted"};
-    calc.outputDecimals = {2, 0, 0};
+    useFields(calc, companyHouseFields());
     calc.compute = [](const InputValues& in, Trace* trace) {
         if (auto refused = periodOfUse(in, "raccPeriod")) {
             return Figures{{}, std::move(refused)};

@@ -48,6 +48,9 @@ struct InputField {
     // The window's label, '&' before its access key; empty where the window shows no label of its
     // own (a choice of buttons) or where it is the caption itself.
     Caption label = {};
+    // What the field says when it refuses a figure beyond its range, where a rule words it; empty
+    // for the command line's own wording.
+    std::string outOfRange = {};
 };
 
 // One figure a calculator gives, and how its window shows it.

@@ -23,6 +23,12 @@ inline constexpr double largestPackageAmount = 99999999.99;
 inline constexpr double largestVehicleAmount = 9999999.0; // car allowance and company car
 inline constexpr double largestHouseAmount = 999999.0;
 inline constexpr double largestComparisonAmount = 99999999.0;
+inline constexpr double largestMonthsOfUse = 12.0; // the company car's and house's period of use
+inline constexpr double largestRoomCount = 99.0;
+// The principal members field takes one digit; a count above maxPrincipalMembers (calc/package.h)
+// is refused when it calculates, not while it is typed.
+inline constexpr double largestPrincipalMembers = 9.0;
+inline constexpr double largestBeneficiaryCount = 99.0;
 
 // The digits a whole-number field needs for its largest figure, and so its length.
 constexpr int wholeDigits(double largest) {

@@ -15,8 +15,6 @@ std::optional<CheckMessage> storeOneOfTwo(double& field, double other, double am
     return std::nullopt;
 }
 
-constexpr double maxMonthsOfUse = 12.0;
-
 } // namespace
 
 std::optional<CheckMessage> storeWearTear(TravelInputs& inputs, double amount) {
@@ -29,7 +27,7 @@ std::optional<CheckMessage> storeLeasePay(TravelInputs& inputs, double amount) {
 
 std::optional<CheckMessage> periodOfUseCheck(double months) {
     // A negative period would turn the benefit into a credit, so it is refused with the rest.
-    if (!(months >= 0.0 && months <= maxMonthsOfUse)) {
+    if (!(months >= 0.0 && months <= largestMonthsOfUse)) {
         return periodOfUseMessage();
     }
     return std::nullopt;

@@ -21,7 +21,7 @@ struct VehicleReport {
 std::optional<CheckMessage> storeWearTear(TravelInputs& inputs, double amount);
 std::optional<CheckMessage> storeLeasePay(TravelInputs& inputs, double amount);
 
-// The company car's and company house's period field takes at most 12 months; a period of 0 passes,
+// The company car's and company house's period field takes at most largestMonthsOfUse (calc/inputlimits.h); 0 passes,
 // NaN does not.
 std::optional<CheckMessage> periodOfUseCheck(double months);
 // What the period field says when it refuses an entry.

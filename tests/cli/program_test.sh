@@ -27,6 +27,16 @@ printf '{}' | "$calc" no-such-calculator >/dev/null 2>&1
 
 "$calc" --help | grep -q 'net-to-gross' || fail "--help lists no calculators"
 "$calc" company-house --describe | grep -q 'raccPeriod' || fail "--describe lists no inputs"
+# The period of use is at most a year, as the windows take it: the help says so and a 13th month is refused.
+for pair in company-car:fbccMonths company-house:raccPeriod; do
+    name=${pair%%:*} input=${pair#*:}
+    "$calc" "$name" --describe | grep -Eq "^  $input +0 +whole number, 0 to 12\$" || fail "$name: --describe allows more than 12 months"
+    err=$(printf '{"%s":13}' "$input" | "$calc" "$name" 2>&1 >/dev/null)
+    [ $? -eq 1 ] || fail "$name: 13 months must exit 1"
+    echo "$err" | grep -q "row 1, $input: The period of use may only be between 1 and 12 months" ||
+        fail "$name: 13 months not refused by the rule: $err"
+    printf '{"%s":12}' "$input" | "$calc" "$name" >/dev/null || fail "$name: 12 months refused"
+done
 # Output that cannot be written fails, said on standard error: a full disk and a closed pipe.
 err=$(printf '{}' | "$calc" annual 2>&1 >/dev/full)
 [ $? -eq 2 ] || fail "a full disk must exit 2"

@@ -6,6 +6,7 @@
 #include "calc/costparts.h"
 #include "calc/grossnet.h"
 #include "calc/netgross.h"
+#include "calc/packagefields.h"
 #include "calc/packageprint.h"
 #include "calc/periodtax.h"
 #include "calc/raexplained.h"
@@ -13,6 +14,7 @@
 #include "services/appcontext.h"
 #include "services/settingsstore.h"
 #include "widgets/decimalfield.h"
+#include "widgets/fieldbinding.h"
 #include "widgets/hostwindow.h"
 #include "widgets/messagesink.h"
 #include "widgets/numberdisplay.h"
@@ -62,6 +64,7 @@ PackageWindow::PackageWindow(AppContext& context, PackageFamily family, PackageP
     , m_context(context)
     , m_family(family)
     , m_period(period)
+    , m_fields(packageFields(family, period))
     , m_grid(new QGridLayout) {
     m_context.settings.readSetup(m_setup);
     buildFields();
@@ -83,6 +86,8 @@ void PackageWindow::addCostToCompany(QWidget* field, int row) {
     m_grid->addWidget(field, row, CostColumn);
 }
 
+// An amount of the window; the cost-to-company column's own amounts, no inputs of the calculation's
+// table, take as much as the amount beside them.
 DecimalField* PackageWindow::amountField(const QString& name, double* stored) {
     auto* field = new DecimalField(this, 2);
     field->setObjectName(name);
@@ -93,11 +98,17 @@ DecimalField* PackageWindow::amountField(const QString& name, double* stored) {
     return field;
 }
 
-WholeNumberField* PackageWindow::countField(const char* name, int digits, std::int16_t* stored) {
+DecimalField* PackageWindow::inputAmount(const QString& name, const char* input, double* stored) {
+    DecimalField* field = amountField(name, stored);
+    bindField(field, m_fields.input(input));
+    field->clear();
+    return field;
+}
+
+WholeNumberField* PackageWindow::countField(const char* name, const char* input, std::int16_t* stored) {
     auto* field = new WholeNumberField(this);
     field->setObjectName(latin1(name));
-    field->setMaxLength(digits);
-    field->setRange(0, digits == 1 ? 9 : (digits == 2 ? 99 : 999));
+    bindField(field, m_fields.input(input));
     field->setDigitGrouping(false);
     field->clear();
     connect(field, &NumberField::valueChanged, this,
@@ -105,10 +116,19 @@ WholeNumberField* PackageWindow::countField(const char* name, int digits, std::i
     return field;
 }
 
-NumberDisplay* PackageWindow::resultDisplay(const char* name) {
+NumberDisplay* PackageWindow::resultDisplay(const char* name, const char* output) {
     auto* display = new NumberDisplay(this);
     display->setObjectName(latin1(name));
+    bindOutput(display, m_fields.output(output));
     return display;
+}
+
+QString PackageWindow::inputLabel(const char* input) const {
+    return fieldLabel(m_fields.input(input));
+}
+
+QString PackageWindow::outputLabel(const char* output) const {
+    return fieldLabel(m_fields.output(output));
 }
 
 DecimalField* PackageWindow::mirrorOf(NumberField* source, const QString& name, double* stored) {
@@ -123,19 +143,16 @@ void PackageWindow::buildFields() {
     costFrame->setObjectName(QStringLiteral("fraCostToCompany"));
 
     const bool netToGross = m_family == PackageFamily::NetToGross;
-    const bool annual = m_period == PackagePeriod::Annual;
 
-    WholeNumberField* age = countField("numAge", 3, &m_input.age);
-    addLabel(QStringLiteral("Taxpayer's &age"), age, m_row);
+    WholeNumberField* age = countField("numAge", "age", &m_input.age);
+    addLabel(inputLabel("age"), age, m_row);
     m_grid->addWidget(age, m_row, AmountColumn);
     m_costToCompanyFirstRow = m_row++;
 
+    const char* startInput = netToGross ? "netRequired" : "packageAmount";
     DecimalField* start =
-        amountField(latin1("numNetMonSalReq"), netToGross ? &m_input.netRequired : &m_input.packageAmount);
-    const QString startCaption = !netToGross ? QStringLiteral("Tota&l package amount")
-                                 : annual    ? QStringLiteral("Net annual sa&lary required")
-                                             : QStringLiteral("Net monthly sa&lary required");
-    addLabel(startCaption, start, m_row);
+        inputAmount(latin1("numNetMonSalReq"), startInput, netToGross ? &m_input.netRequired : &m_input.packageAmount);
+    addLabel(inputLabel(startInput), start, m_row);
     addAmount(start, m_row);
     if (!netToGross) {
         // Shown beside the package only; it takes no part in any figure and is not printed.
@@ -148,55 +165,54 @@ void PackageWindow::buildFields() {
     }
     ++m_row;
 
-    DecimalField* car = amountField(latin1("numCompCar"), &m_input.carValue);
-    addLabel(QStringLiteral("Company car value"), car, m_row);
+    DecimalField* car = inputAmount(latin1("numCompCar"), "carValue", &m_input.carValue);
+    addLabel(inputLabel("carValue"), car, m_row);
     addAmount(car, m_row);
-    addCostToCompany(amountField(latin1("numCCCompCar"), &m_input.carCost), m_row++);
+    addCostToCompany(inputAmount(latin1("numCCCompCar"), "carCost", &m_input.carCost), m_row++);
 
-    DecimalField* travel = amountField(latin1("numTravAll"), &m_input.travelAllowance);
-    addLabel(QStringLiteral("Travel allo&wance"), travel, m_row);
+    DecimalField* travel = inputAmount(latin1("numTravAll"), "travelAllowance", &m_input.travelAllowance);
+    addLabel(inputLabel("travelAllowance"), travel, m_row);
     addAmount(travel, m_row);
     addCostToCompany(mirrorOf(travel, latin1("numCCTravAll"), &m_input.travelAllowanceCC), m_row++);
 
-    DecimalField* medical = amountField(latin1("numMedAidCont"), &m_input.medicalAidOwn);
-    addLabel(QStringLiteral("Me&dical aid contributions"), medical, m_row);
+    DecimalField* medical = inputAmount(latin1("numMedAidCont"), "medicalAidOwn", &m_input.medicalAidOwn);
+    addLabel(inputLabel("medicalAidOwn"), medical, m_row);
     addAmount(medical, m_row);
-    addCostToCompany(amountField(latin1("numCCMedAidCont"), &m_input.employerMedical), m_row++);
+    addCostToCompany(inputAmount(latin1("numCCMedAidCont"), "employerMedical", &m_input.employerMedical), m_row++);
 
-    m_principalMembers = countField("numPMems", 1, &m_input.principalMembers);
-    addLabel(QStringLiteral("Principal member && first &beneficiary (R530pm each)"), m_principalMembers, m_row);
+    m_principalMembers = countField("numPMems", "principalMembers", &m_input.principalMembers);
+    addLabel(inputLabel("principalMembers"), m_principalMembers, m_row);
     m_grid->addWidget(m_principalMembers, m_row++, AmountColumn, Qt::AlignLeft);
 
-    WholeNumberField* additional = countField("numAddBens", 2, &m_input.additionalBeneficiaries);
-    addLabel(QStringLiteral("N&umber of additional beneficiaries (R320pm each)"), additional, m_row);
+    WholeNumberField* additional =
+        countField("numAddBens", "additionalBeneficiaries", &m_input.additionalBeneficiaries);
+    addLabel(inputLabel("additionalBeneficiaries"), additional, m_row);
     m_grid->addWidget(additional, m_row++, AmountColumn, Qt::AlignLeft);
 
-    DecimalField* fringe = amountField(latin1("numOTaxFB"), &m_input.otherFringeBenefits);
-    addLabel(QStringLiteral("Other taxable f/benefits"), fringe, m_row);
+    DecimalField* fringe = inputAmount(latin1("numOTaxFB"), "otherFringeBenefits", &m_input.otherFringeBenefits);
+    addLabel(inputLabel("otherFringeBenefits"), fringe, m_row);
     addAmount(fringe, m_row);
     addCostToCompany(mirrorOf(fringe, latin1("numCCOTaxFB"), &m_input.otherFringeBenefitsCC), m_row++);
 
     buildResultRows();
     buildExpenseRows();
 
-    m_grossSalary = resultDisplay("numGrossSal");
-    m_grid->addWidget(
-        new QLabel(netToGross ? QStringLiteral("Gross salary") : QStringLiteral("Net salary(take-home)"), this), m_row,
-        CaptionColumn);
+    const char* salary = netToGross ? "grossSalary" : "takeHome";
+    m_grossSalary = resultDisplay("numGrossSal", salary);
+    m_grid->addWidget(new QLabel(outputLabel(salary), this), m_row, CaptionColumn);
     addAmount(m_grossSalary, m_row++);
 
     m_grid->addWidget(costFrame, m_costToCompanyFirstRow, FrameLeft, m_row - m_costToCompanyFirstRow, 4);
     m_grid->setColumnMinimumWidth(FrameLeft, 4);
     m_grid->setColumnMinimumWidth(FrameRight, 4);
 
-    m_totalCost = resultDisplay("numTotCostComp");
-    m_grid->addWidget(new QLabel(QStringLiteral("Total cost to company R"), this), m_row, CaptionColumn, 1, CostColumn,
-                      Qt::AlignRight);
+    m_totalCost = resultDisplay("numTotCostComp", "totalCost");
+    m_grid->addWidget(new QLabel(outputLabel("totalCost"), this), m_row, CaptionColumn, 1, CostColumn, Qt::AlignRight);
     m_grid->addWidget(m_totalCost, m_row++, CostColumn);
 
     // The once-off line keeps its place while hidden, so the window's fixed size never clips it.
-    m_onceOff = resultDisplay("numOnceOff");
-    m_onceOffLabels = {new QLabel(QStringLiteral("(plus a \"once-off\" cost of R"), this),
+    m_onceOff = resultDisplay("numOnceOff", "onceOffCost");
+    m_onceOffLabels = {new QLabel(outputLabel("onceOffCost"), this),
                        new QLabel(QStringLiteral("for the company car and this does not include fuel, maintenance "
                                                  "etc)."),
                                   this)};
@@ -218,25 +234,26 @@ void PackageWindow::buildFields() {
 }
 
 void PackageWindow::buildResultRows() {
-    m_pension = resultDisplay("numPenDeduct");
-    m_employerPension = resultDisplay("numCCPenDeduct");
-    m_grid->addWidget(new QLabel(QStringLiteral("Pension deducted"), this), m_row, CaptionColumn);
+    m_pension = resultDisplay("numPenDeduct", "pension");
+    m_employerPension = resultDisplay("numCCPenDeduct", "employerPension");
+    m_grid->addWidget(new QLabel(outputLabel("pension"), this), m_row, CaptionColumn);
     addAmount(m_pension, m_row);
     addCostToCompany(m_employerPension, m_row++);
 
-    m_provident = resultDisplay("numProvFund");
-    m_employerProvident = resultDisplay("numCCProvFund");
-    m_grid->addWidget(new QLabel(QStringLiteral("Provident fund"), this), m_row, CaptionColumn);
+    m_provident = resultDisplay("numProvFund", "provident");
+    m_employerProvident = resultDisplay("numCCProvFund", "employerProvident");
+    m_grid->addWidget(new QLabel(outputLabel("provident"), this), m_row, CaptionColumn);
     addAmount(m_provident, m_row);
     addCostToCompany(m_employerProvident, m_row++);
 
-    m_raDeduct = amountField(latin1("numRADeduct"), &m_input.raRequested);
+    m_raDeduct = inputAmount(latin1("numRADeduct"), "raRequested", &m_input.raRequested);
     auto* raCaption = new QHBoxLayout;
-    auto* raLabel = new QLabel(QStringLiteral("R/A ded. (directive?)"), this);
+    auto* raLabel = new QLabel(inputLabel("raRequested"), this);
     raLabel->setBuddy(m_raDeduct);
     auto* raNo = new QRadioButton(QStringLiteral("&No"), this);
     raNo->setObjectName(QStringLiteral("Option3(1)"));
     raNo->setChecked(true);
+    bindField(raNo, m_fields.input("raDirective"));
     m_raYes = new QRadioButton(QStringLiteral("&Yes"), this);
     m_raYes->setObjectName(QStringLiteral("Option3(0)"));
     auto* directive = new QButtonGroup(this);
@@ -251,22 +268,22 @@ void PackageWindow::buildResultRows() {
     m_grid->addLayout(raCaption, m_row, CaptionColumn);
     addAmount(m_raDeduct, m_row++);
 
-    m_medicalDeductions = amountField(latin1("numMedDeduct"), &m_input.medicalDeductions);
-    addLabel(QStringLiteral("Medical deduct&ions"), m_medicalDeductions, m_row);
+    m_medicalDeductions = inputAmount(latin1("numMedDeduct"), "medicalDeductions", &m_input.medicalDeductions);
+    addLabel(inputLabel("medicalDeductions"), m_medicalDeductions, m_row);
     addAmount(m_medicalDeductions, m_row++);
 
-    m_uifEmployee = resultDisplay("numUIFCont");
-    m_uifEmployer = resultDisplay("numCCUIFCont");
-    m_grid->addWidget(new QLabel(QStringLiteral("UIF contribution"), this), m_row, CaptionColumn);
+    m_uifEmployee = resultDisplay("numUIFCont", "uifEmployee");
+    m_uifEmployer = resultDisplay("numCCUIFCont", "uifEmployer");
+    m_grid->addWidget(new QLabel(outputLabel("uifEmployee"), this), m_row, CaptionColumn);
     addAmount(m_uifEmployee, m_row);
     addCostToCompany(m_uifEmployer, m_row++);
 
-    m_skillsLevy = resultDisplay("numCCSkillLev");
-    m_grid->addWidget(new QLabel(QStringLiteral("Skills levy"), this), m_row, CaptionColumn);
+    m_skillsLevy = resultDisplay("numCCSkillLev", "skillsLevy");
+    m_grid->addWidget(new QLabel(outputLabel("skillsLevy"), this), m_row, CaptionColumn);
     addCostToCompany(m_skillsLevy, m_row++);
 
-    m_tax = resultDisplay("numTaxDeduct");
-    m_grid->addWidget(new QLabel(QStringLiteral("Tax deduction"), this), m_row, CaptionColumn);
+    m_tax = resultDisplay("numTaxDeduct", "tax");
+    m_grid->addWidget(new QLabel(outputLabel("tax"), this), m_row, CaptionColumn);
     addAmount(m_tax, m_row++);
 }
 
@@ -284,7 +301,8 @@ void PackageWindow::buildExpenseRows() {
         description->setMaxLength(expenseDescriptionLength);
         connect(description, &QLineEdit::textChanged, this,
                 [&expense](const QString& text) { expense.description = text.toStdString(); });
-        DecimalField* amount = amountField(indexed("numOtherDet", row), &expense.amount);
+        const std::string input = "otherExpenses" + std::to_string(row);
+        DecimalField* amount = inputAmount(indexed("numOtherDet", row), input.c_str(), &expense.amount);
         DecimalField* costToCompany = mirrorOf(amount, indexed("numOtherDetCC", row), &expense.costToCompany);
         m_grid->addWidget(description, m_row, CaptionColumn);
         addAmount(amount, m_row);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calc/fieldtable.h"
 #include "calc/package.h"
 #include "widgets/calculatorwindow.h"
 
@@ -51,8 +52,11 @@ private:
     void addAmount(QWidget* field, int row);
     void addCostToCompany(QWidget* field, int row);
     DecimalField* amountField(const QString& name, double* stored);
-    WholeNumberField* countField(const char* name, int digits, std::int16_t* stored);
-    NumberDisplay* resultDisplay(const char* name);
+    DecimalField* inputAmount(const QString& name, const char* input, double* stored);
+    WholeNumberField* countField(const char* name, const char* input, std::int16_t* stored);
+    NumberDisplay* resultDisplay(const char* name, const char* output);
+    QString inputLabel(const char* input) const;
+    QString outputLabel(const char* output) const;
     // A field of the cost-to-company column that follows `source` and can be overtyped.
     DecimalField* mirrorOf(NumberField* source, const QString& name, double* stored);
 
@@ -71,6 +75,7 @@ private:
     PackageInput m_input;
     PackageSetup m_setup;
     PackageResult m_result;
+    const FieldTable& m_fields;
 
     QGridLayout* m_grid = nullptr;
     int m_row = 0;

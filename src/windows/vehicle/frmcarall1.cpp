@@ -1,9 +1,10 @@
 #include "windows/vehicle/frmcarall1.h"
 
-#include "calc/inputlimits.h"
 #include "calc/sharedstate.h"
+#include "calc/vehiclefields.h"
 #include "services/appcontext.h"
 #include "widgets/datefield.h"
+#include "widgets/fieldbinding.h"
 #include "widgets/messagesink.h"
 #include "widgets/numberdisplay.h"
 #include "widgets/textfield.h"
@@ -38,20 +39,38 @@ QString fromUtf8(const char* text) {
     return QString::fromUtf8(text);
 }
 
-QLabel* label(QWidget* parent, const char* text, QWidget* buddy = nullptr) {
-    auto* shown = new QLabel(fromUtf8(text), parent);
+QLabel* label(QWidget* parent, const QString& text, QWidget* buddy = nullptr) {
+    auto* shown = new QLabel(text, parent);
     if (buddy != nullptr) {
         shown->setBuddy(buddy);
     }
     return shown;
 }
 
-NumberDisplay* display(QWidget* parent, const char* name, int decimals) {
+QLabel* label(QWidget* parent, const char* text, QWidget* buddy = nullptr) {
+    return label(parent, fromUtf8(text), buddy);
+}
+
+// The field's label followed by spaces: the old form lined up its "R" column with them, and they
+// still set the width of the label column.
+QString padded(const InputField& field, int spaces) {
+    return fieldLabel(field) + QString(spaces, QLatin1Char(' '));
+}
+
+NumberDisplay* display(QWidget* parent, const char* name, const OutputField& field) {
     auto* shown = new NumberDisplay(parent);
     shown->setObjectName(QString::fromLatin1(name));
-    shown->setDecimals(decimals);
+    bindOutput(shown, field);
     shown->setAmount(0.0);
     return shown;
+}
+
+const FieldTable& fields() {
+    return carAllowanceFields();
+}
+
+const OutputField& result(const char* name) {
+    return fields().output(name);
 }
 
 QFrame* fractionBar(QWidget* parent) {
@@ -138,10 +157,10 @@ frmCarAll1::~frmCarAll1() {
     disconnect(m_focusWatch);
 }
 
-WholeNumberField* frmCarAll1::costField(const char* name, double TravelInputs::*stored) {
+WholeNumberField* frmCarAll1::costField(const char* name, const char* input, double TravelInputs::*stored) {
     auto* field = new WholeNumberField(this);
     field->setObjectName(QString::fromLatin1(name));
-    field->setRange(0, largestVehicleAmount);
+    bindField(field, fields().input(input));
     field->setValue(m_in.*stored);
     addRestorable(
         field, [field] { return QString::number(field->value(), 'f', 0); },
@@ -187,19 +206,21 @@ void frmCarAll1::buildInputs(QGridLayout* grid) {
     method->addButton(m_no);
     method->addButton(m_yes);
     (m_in.recKept == 1 ? m_yes : m_no)->setChecked(true);
+    bindField(m_no, fields().input("recKept"));
     connect(m_no, &QRadioButton::clicked, this, [this] { chooseMethod(false); });
     connect(m_yes, &QRadioButton::clicked, this, [this] { chooseMethod(true); });
     auto* choice = new QHBoxLayout;
     choice->addWidget(m_no);
     choice->addWidget(m_yes);
     choice->addStretch();
-    grid->addWidget(label(this, "Accurate record kept"), row, 0);
+    grid->addWidget(label(this, fieldLabel(fields().input("recKept"))), row, 0);
     grid->addLayout(choice, row, 1, 1, 2);
     ++row;
 
-    const auto checkBox = [&](const char* name, const char* caption, std::int16_t* stored) {
-        auto* box = new QCheckBox(fromUtf8(caption), this);
+    const auto checkBox = [&](const char* name, const char* input, std::int16_t* stored) {
+        auto* box = new QCheckBox(fieldLabel(fields().input(input)), this);
         box->setObjectName(QString::fromLatin1(name));
+        bindField(box, fields().input(input));
         box->setChecked(*stored == 1);
         connect(box, &QCheckBox::clicked, this, [this, stored](bool checked) {
             *stored = checked ? 1 : 0;
@@ -208,54 +229,58 @@ void frmCarAll1::buildInputs(QGridLayout* grid) {
         grid->addWidget(box, row, 0, 1, 3, Qt::AlignLeft);
         ++row;
     };
-    checkBox("chkFuel", "Include Fuel Costs", &m_context.state.vehicle.inclFuel);
-    checkBox("chkMaint", "Include Maintenance Costs", &m_context.state.vehicle.inclMaint);
+    checkBox("chkFuel", "inclFuel", &m_context.state.vehicle.inclFuel);
+    checkBox("chkMaint", "inclMaint", &m_context.state.vehicle.inclMaint);
 
-    const auto storedField = [this](const char* name, double TravelInputs::*stored) {
-        WholeNumberField* field = costField(name, stored);
+    const auto storedField = [this](const char* name, const char* input, double TravelInputs::*stored) {
+        WholeNumberField* field = costField(name, input, stored);
         connect(field, &NumberField::valueChanged, this, [this, stored](double value) { m_in.*stored = value; });
         return field;
     };
-    WholeNumberField* value = storedField("numOrigVal", &TravelInputs::origVal);
-    addRow(label(this, "Original value of vehicle ", value), rand(), value);
-    WholeNumberField* allowance = storedField("numAllRec", &TravelInputs::allRec);
-    addRow(label(this, "&Allowance received        ", allowance), rand(), allowance);
-    WholeNumberField* closeKm = storedField("numCloseKm", &TravelInputs::closeKm);
-    addRow(label(this, "Close km readin&g", closeKm), nullptr, closeKm);
-    WholeNumberField* openKm = storedField("numOpenKm", &TravelInputs::openKm);
-    addRow(label(this, "Open &km reading", openKm), nullptr, openKm);
-    WholeNumberField* bussKm = storedField("numBussKm", &TravelInputs::bussKm);
+    const auto caption = [](const char* input, int spaces, QWidget* buddy) {
+        return label(buddy->parentWidget(), padded(fields().input(input), spaces), buddy);
+    };
+    WholeNumberField* value = storedField("numOrigVal", "origVal", &TravelInputs::origVal);
+    addRow(caption("origVal", 1, value), rand(), value);
+    WholeNumberField* allowance = storedField("numAllRec", "allRec", &TravelInputs::allRec);
+    addRow(caption("allRec", 8, allowance), rand(), allowance);
+    WholeNumberField* closeKm = storedField("numCloseKm", "closeKm", &TravelInputs::closeKm);
+    addRow(caption("closeKm", 0, closeKm), nullptr, closeKm);
+    WholeNumberField* openKm = storedField("numOpenKm", "openKm", &TravelInputs::openKm);
+    addRow(caption("openKm", 0, openKm), nullptr, openKm);
+    WholeNumberField* bussKm = storedField("numBussKm", "bussKm", &TravelInputs::bussKm);
     m_ifKept = new QLabel(QStringLiteral(" (if kept)"), this);
     keepPlaceWhenHidden(m_ifKept);
-    addRow(label(this, "&Business km", bussKm), m_ifKept, bussKm);
+    addRow(caption("bussKm", 0, bussKm), m_ifKept, bussKm);
 
-    const auto addCost = [&](QLabel* caption, WholeNumberField* field) {
+    const auto addCost = [&](QLabel* shown, WholeNumberField* field) {
         QLabel* sign = rand();
-        addRow(caption, sign, field);
-        m_costInputs << caption << sign << field;
+        addRow(shown, sign, field);
+        m_costInputs << shown << sign << field;
     };
-    const auto cost = [&](const char* name, const char* caption, double TravelInputs::*stored) {
-        WholeNumberField* field = storedField(name, stored);
-        addCost(label(this, caption, field), field);
+    const auto cost = [&](const char* name, const char* input, int spaces, double TravelInputs::*stored) {
+        WholeNumberField* field = storedField(name, input, stored);
+        addCost(caption(input, spaces, field), field);
     };
-    cost("numFuelOil", "Fuel/O&il                        ", &TravelInputs::fuelOil);
-    cost("numRepMain", "Repairs/Maintenance     ", &TravelInputs::repMain);
-    cost("numInsLic", "Insurance/&Licence         ", &TravelInputs::insLic);
-    cost("numOtherExp", "Other expenses             ", &TravelInputs::otherExp);
+    cost("numFuelOil", "fuelOil", 24, &TravelInputs::fuelOil);
+    cost("numRepMain", "repMain", 5, &TravelInputs::repMain);
+    cost("numInsLic", "insLic", 9, &TravelInputs::insLic);
+    cost("numOtherExp", "otherExp", 13, &TravelInputs::otherExp);
 
     // Wear and tear and lease payments exclude each other; the check decides what is stored.
-    WholeNumberField* wearTear = costField("numWearTear", &TravelInputs::wearTear);
-    WholeNumberField* leasePay = costField("numLeasePay", &TravelInputs::leasePay);
+    WholeNumberField* wearTear = costField("numWearTear", "wearTear", &TravelInputs::wearTear);
+    WholeNumberField* leasePay = costField("numLeasePay", "leasePay", &TravelInputs::leasePay);
     connect(wearTear, &NumberField::valueChanged, this,
             [this, wearTear](double amount) { m_singlePayment.refuse(wearTear, storeWearTear(m_in, amount)); });
     connect(leasePay, &NumberField::valueChanged, this,
             [this, leasePay](double amount) { m_singlePayment.refuse(leasePay, storeLeasePay(m_in, amount)); });
-    addCost(label(this, "&Wear and tear               ", wearTear), wearTear);
-    addCost(label(this, "Lea&se payments             ", leasePay), leasePay);
+    addCost(caption("wearTear", 15, wearTear), wearTear);
+    addCost(caption("leasePay", 13, leasePay), leasePay);
 
-    const auto dateField = [&](const char* name, int day) {
+    const auto dateField = [&](const char* name, const char* input, int day) {
         auto* field = new DateField(this);
         field->setObjectName(QString::fromLatin1(name));
+        bindField(field, fields().input(input));
         field->setMinimumDay(taxYearFirstDay);
         field->setMaximumDay(taxYearLastDay);
         field->setDayNumber(day);
@@ -264,16 +289,16 @@ void frmCarAll1::buildInputs(QGridLayout* grid) {
             [field](const QString& text) { field->setDayNumber(text.toInt()); });
         return field;
     };
-    m_startDate = dateField("dtStartDate", m_dates.carAlStart);
-    m_endDate = dateField("dtEndDate", m_dates.carAlEnd);
+    m_startDate = dateField("dtStartDate", "startDate", m_dates.carAlStart);
+    m_endDate = dateField("dtEndDate", "endDate", m_dates.carAlEnd);
     connect(m_startDate, &DateField::valueChanged, this, [this](int day) { m_dates.carAlStart = day; });
     connect(m_endDate, &DateField::valueChanged, this, [this](int day) { m_dates.carAlEnd = day; });
     connect(m_startDate, &DateField::focusEntered, this, &frmCarAll1::startDateFocused);
     connect(m_endDate, &DateField::focusEntered, this, &frmCarAll1::endDateFocused);
     connect(m_startDate, &DateField::entryRejected, this, &frmCarAll1::startDateRejected);
     connect(m_endDate, &DateField::entryRejected, this, &frmCarAll1::endDateRejected);
-    m_dateInputs << addRow(label(this, "Start &Date", m_startDate), nullptr, m_startDate) << m_startDate;
-    m_dateInputs << addRow(label(this, "End Date", m_endDate), nullptr, m_endDate) << m_endDate;
+    m_dateInputs << addRow(caption("startDate", 0, m_startDate), nullptr, m_startDate) << m_startDate;
+    m_dateInputs << addRow(caption("endDate", 0, m_endDate), nullptr, m_endDate) << m_endDate;
 
     m_days = new WholeNumberField(this);
     m_days->setObjectName(QStringLiteral("numDays"));
@@ -282,7 +307,7 @@ void frmCarAll1::buildInputs(QGridLayout* grid) {
     m_days->setValue(m_in.days);
     connect(m_days, &NumberField::valueChanged, this, [this](double days) { m_in.days = days; });
     keepPlaceWhenHidden(m_days);
-    m_dateInputs << addRow(label(this, "Period (n&umber of days)", m_days), nullptr, m_days);
+    m_dateInputs << addRow(label(this, fieldLabel(result("days")), m_days), nullptr, m_days);
     grid->setRowStretch(row, 1);
 }
 
@@ -293,25 +318,26 @@ QWidget* frmCarAll1::buildDeemedLayout() {
     grid->setContentsMargins(0, 0, 0, 0);
     const auto unit = [pane](const char* text) { return label(pane, text); };
 
-    m_bussDist = display(pane, "numBussDist", 0);
-    m_privDist = display(pane, "numPrivDist", 0);
-    m_totDist = display(pane, "numTotDist", 0);
-    grid->addWidget(label(pane, "Business distance"), 0, 0);
-    grid->addWidget(m_bussDist, 0, 2);
-    grid->addWidget(unit("Kms."), 0, 3);
-    grid->addWidget(label(pane, "Private distance"), 1, 0);
-    grid->addWidget(m_privDist, 1, 2);
-    grid->addWidget(unit("Kms."), 1, 3);
-    grid->addWidget(label(pane, "Total distance"), 2, 0);
-    grid->addWidget(m_totDist, 2, 2);
-    grid->addWidget(unit("Kms."), 2, 3);
+    const auto caption = [pane](const char* output) { return label(pane, fieldLabel(result(output))); };
+
+    m_bussDist = display(pane, "numBussDist", result("bussDist"));
+    m_privDist = display(pane, "numPrivDist", result("privDist"));
+    m_totDist = display(pane, "numTotDist", result("totDist"));
+    int row = 0;
+    for (const auto& [output, distance] :
+         {std::pair{"bussDist", m_bussDist}, std::pair{"privDist", m_privDist}, std::pair{"totDist", m_totDist}}) {
+        grid->addWidget(caption(output), row, 0);
+        grid->addWidget(distance, row, 2);
+        grid->addWidget(unit("Kms."), row, 3);
+        ++row;
+    }
 
     // fixedCost over totDist, times the period's days over the year's.
-    m_fixedCost = display(pane, "numFixedCost", 0);
-    m_fractionKm = display(pane, "numFractionKm", 0);
-    m_fractionDays = display(pane, "numFractionDays", 0);
-    m_yearDays = display(pane, "numYearDays", 0);
-    grid->addWidget(label(pane, "Fixed cost"), 3, 0, 3, 1, Qt::AlignVCenter);
+    m_fixedCost = display(pane, "numFixedCost", result("fixedCost"));
+    m_fractionKm = display(pane, "numFractionKm", result("fractionKm"));
+    m_fractionDays = display(pane, "numFractionDays", result("fractionDays"));
+    m_yearDays = display(pane, "numYearDays", result("yearDays"));
+    grid->addWidget(caption("fixedCost"), 3, 0, 3, 1, Qt::AlignVCenter);
     grid->addWidget(label(pane, "R"), 3, 1, 3, 1, Qt::AlignVCenter | Qt::AlignRight);
     grid->addWidget(m_fixedCost, 3, 2);
     grid->addWidget(fractionBar(pane), 4, 2);
@@ -324,22 +350,22 @@ QWidget* frmCarAll1::buildDeemedLayout() {
     grid->addWidget(m_yearDays, 5, 5);
     grid->addWidget(unit("days"), 5, 6);
 
-    m_fixedRate = display(pane, "numFixedRate", 1);
-    m_fuelRate = display(pane, "numFuelRate", 1);
-    m_maintRate = display(pane, "numMaintRate", 1);
-    m_totRate = display(pane, "numTotRate", 1);
-    int row = 6;
-    for (const auto& [caption, rate] :
-         {std::pair{"Fixed cost", m_fixedRate}, std::pair{"Fuel costs", m_fuelRate},
-          std::pair{"Maintenance costs", m_maintRate}, std::pair{"Total costs", m_totRate}}) {
-        grid->addWidget(label(pane, caption), row, 0);
+    m_fixedRate = display(pane, "numFixedRate", result("fixedRate"));
+    m_fuelRate = display(pane, "numFuelRate", result("fuelRate"));
+    m_maintRate = display(pane, "numMaintRate", result("maintRate"));
+    m_totRate = display(pane, "numTotRate", result("totRate"));
+    row = 6;
+    for (const auto& [output, rate] : {std::pair{"fixedRate", m_fixedRate}, std::pair{"fuelRate", m_fuelRate},
+                                       std::pair{"maintRate", m_maintRate}, std::pair{"totRate", m_totRate}}) {
+        grid->addWidget(caption(output), row, 0);
         grid->addWidget(rate, row, 2);
         grid->addWidget(unit("cents/km"), row, 3);
         ++row;
     }
 
-    m_dedClaim = display(pane, "numDedClaim", 0);
-    grid->addWidget(label(pane, "Deduction claim          R"), row, 0, 1, 2);
+    m_dedClaim = display(pane, "numDedClaim", result("dedClaim"));
+    // The deemed side writes its "R" into the label, spaced as the old form had it.
+    grid->addWidget(label(pane, fieldLabel(result("dedClaim")) + QStringLiteral("          R")), row, 0, 1, 2);
     grid->addWidget(m_dedClaim, row, 2);
     grid->setRowStretch(row + 1, 1);
     grid->setColumnStretch(7, 1);
@@ -351,20 +377,23 @@ QWidget* frmCarAll1::buildActualLayout() {
     pane->setObjectName(QStringLiteral("fraActual"));
     auto* grid = new QGridLayout(pane);
     grid->setContentsMargins(0, 0, 0, 0);
-    m_actBussDist = display(pane, "numActBussDist", 0);
-    m_actPrivDist = display(pane, "numActPrivDist", 0);
-    m_actTotDist = display(pane, "numActTotDist", 0);
-    m_totCost = display(pane, "numTotCost", 0);
-    m_privUse = display(pane, "numPrivUse", 0);
-    m_travelExpenses = display(pane, "numTravelExp", 0);
-    m_actDedClaim = display(pane, "numActDedClaim", 0);
+    m_actBussDist = display(pane, "numActBussDist", result("bussDist"));
+    m_actPrivDist = display(pane, "numActPrivDist", result("privDist"));
+    m_actTotDist = display(pane, "numActTotDist", result("totDist"));
+    m_totCost = display(pane, "numTotCost", result("totCost"));
+    m_privUse = display(pane, "numPrivUse", result("privUse"));
+    m_travelExpenses = display(pane, "numTravelExp", result("travelExpenses"));
+    m_actDedClaim = display(pane, "numActDedClaim", result("dedClaim"));
+    // The actual-cost side words the distances its own way.
+    const auto caption = [](const char* output) { return fieldLabel(result(output)); };
     int row = 0;
-    for (const auto& [caption, shown] :
-         {std::pair{"Business Km's", m_actBussDist}, std::pair{"Private Km's", m_actPrivDist},
-          std::pair{"Total Km's", m_actTotDist}, std::pair{"Total costs", m_totCost},
-          std::pair{"Less private use", m_privUse}, std::pair{"Travel expenses", m_travelExpenses},
-          std::pair{"Deduction claim", m_actDedClaim}}) {
-        grid->addWidget(label(pane, caption), row, 0);
+    for (const auto& [text, shown] :
+         {std::pair{QStringLiteral("Business Km's"), m_actBussDist},
+          std::pair{QStringLiteral("Private Km's"), m_actPrivDist},
+          std::pair{QStringLiteral("Total Km's"), m_actTotDist}, std::pair{caption("totCost"), m_totCost},
+          std::pair{caption("privUse"), m_privUse}, std::pair{caption("travelExpenses"), m_travelExpenses},
+          std::pair{caption("dedClaim"), m_actDedClaim}}) {
+        grid->addWidget(label(pane, text), row, 0);
         grid->addWidget(shown, row, 1);
         ++row;
     }

@@ -54,7 +54,7 @@ private:
     void buildInputs(QGridLayout* grid);
     QWidget* buildDeemedLayout();
     QWidget* buildActualLayout();
-    WholeNumberField* costField(const char* name, double TravelInputs::*stored);
+    WholeNumberField* costField(const char* name, const char* input, double TravelInputs::*stored);
     void addRestorable(QWidget* field, std::function<QString()> read, std::function<void(const QString&)> write);
     void noteFocus(QWidget* now);
     void restoreFocusedInput();

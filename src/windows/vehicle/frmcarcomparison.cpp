@@ -2,7 +2,9 @@
 
 #include "calc/inputlimits.h"
 #include "calc/sharedstate.h"
+#include "calc/vehiclefields.h"
 #include "services/appcontext.h"
+#include "widgets/fieldbinding.h"
 #include "widgets/messagesink.h"
 #include "widgets/numberdisplay.h"
 #include "widgets/wholenumberfield.h"
@@ -45,6 +47,18 @@ void addLine(QGridLayout* grid, int row, int column, const QString& caption, QWi
         grid->addWidget(new QLabel(QStringLiteral("R"), field->parentWidget()), row, column + 1, Qt::AlignRight);
     }
     grid->addWidget(field, row, column + 2);
+}
+
+const FieldTable& fields() {
+    return carComparisonFields();
+}
+
+QString inputLabel(const char* input) {
+    return fieldLabel(fields().input(input));
+}
+
+QString outputLabel(const char* output) {
+    return fieldLabel(fields().output(output));
 }
 
 } // namespace
@@ -94,6 +108,8 @@ VehicleState& frmCarComparison::vehicle() const {
     return m_context.state.vehicle;
 }
 
+// A field of the window; the figures of the comparison that can be typed over take as much as the
+// left side's inputs.
 WholeNumberField* frmCarComparison::newField(const char* name) {
     auto* field = new WholeNumberField(this);
     field->setObjectName(QString::fromLatin1(name));
@@ -101,7 +117,13 @@ WholeNumberField* frmCarComparison::newField(const char* name) {
     return field;
 }
 
-WholeNumberField* frmCarComparison::inputField(const char* name, double* stored) {
+WholeNumberField* frmCarComparison::inputField(const char* name, const char* input, double* stored) {
+    WholeNumberField* field = storedField(name, stored);
+    bindField(field, fields().input(input));
+    return field;
+}
+
+WholeNumberField* frmCarComparison::storedField(const char* name, double* stored) {
     WholeNumberField* field = newField(name);
     connect(field, &NumberField::valueChanged, this, [this, stored](double value) {
         if (!m_filling) {
@@ -111,41 +133,41 @@ WholeNumberField* frmCarComparison::inputField(const char* name, double* stored)
     return field;
 }
 
-NumberDisplay* frmCarComparison::newDisplay(const char* name) {
+NumberDisplay* frmCarComparison::newDisplay(const char* name, const char* output) {
     auto* display = new NumberDisplay(this);
     display->setObjectName(QString::fromLatin1(name));
-    display->setDecimals(0);
+    bindOutput(display, fields().output(output));
     display->setAmount(0.0);
     return display;
 }
 
 void frmCarComparison::buildLeftSide(QGridLayout* grid) {
     VehicleState& state = vehicle();
-    m_taxInc = inputField("numTaxInc", &state.cmpTaxInc);
+    m_taxInc = inputField("numTaxInc", "cmpTaxInc", &state.cmpTaxInc);
     // The three figures the comparison fills can be typed over; that stands until the next comparison,
     // and a print before it prints the figure typed (the what-if the user asked for).
-    m_ptComit = inputField("numPTComit", &m_values.ptComit);
-    m_carVal = inputField("numCarVal", &state.cmpCarVal);
-    m_taxAmount = inputField("numTaxAmount", &m_values.taxAmount);
-    m_taxAmount2 = inputField("numTaxAmount2", &m_values.taxAmount2);
+    m_ptComit = storedField("numPTComit", &m_values.ptComit);
+    m_carVal = inputField("numCarVal", "cmpCarVal", &state.cmpCarVal);
+    m_taxAmount = storedField("numTaxAmount", &m_values.taxAmount);
+    m_taxAmount2 = storedField("numTaxAmount2", &m_values.taxAmount2);
     for (WholeNumberField* figure : {m_ptComit, m_taxAmount, m_taxAmount2}) {
         connect(figure, &NumberField::valueChanged, this, [this] { m_typedOver = m_typedOver || !m_filling; });
     }
-    m_taxComit1 = newDisplay("numTaxComit1");
-    m_taxComit2 = newDisplay("numTaxComit2");
+    m_taxComit1 = newDisplay("numTaxComit1", "taxComit1");
+    m_taxComit2 = newDisplay("numTaxComit2", "taxComit2");
 
     int row = 0;
-    addLine(grid, row++, 0, QStringLiteral("Present taxable income"), m_taxInc);
-    addLine(grid, row++, 0, QStringLiteral("Present tax commitment"), m_ptComit);
+    addLine(grid, row++, 0, inputLabel("cmpTaxInc"), m_taxInc);
+    addLine(grid, row++, 0, outputLabel("ptComit"), m_ptComit);
     grid->addWidget(heading(QStringLiteral("Use of Company car"), this), row++, 0, 1, 3);
-    addLine(grid, row++, 0, QStringLiteral("Car value"), m_carVal);
-    addLine(grid, row++, 0, QStringLiteral("The  taxable amo&unt is"), m_taxAmount);
-    addLine(grid, row++, 0, QStringLiteral("(and for car &2)"), m_taxAmount2);
+    addLine(grid, row++, 0, inputLabel("cmpCarVal"), m_carVal);
+    addLine(grid, row++, 0, outputLabel("taxAmount"), m_taxAmount);
+    addLine(grid, row++, 0, outputLabel("taxAmount2"), m_taxAmount2);
     for (const char* line : {"Assuming fuel and ", "maintenance paid", "by employer."}) {
         grid->addWidget(new QLabel(QString::fromLatin1(line), this), row++, 0, 1, 3);
     }
-    addLine(grid, row++, 0, QStringLiteral("Tax commitment (1st)"), m_taxComit1);
-    addLine(grid, row, 0, QStringLiteral("Tax commitment (2nd)"), m_taxComit2);
+    addLine(grid, row++, 0, outputLabel("taxComit1"), m_taxComit1);
+    addLine(grid, row, 0, outputLabel("taxComit2"), m_taxComit2);
 }
 
 void frmCarComparison::buildRightSide(QGridLayout* grid) {
@@ -160,39 +182,39 @@ void frmCarComparison::buildRightSide(QGridLayout* grid) {
     m_yes->setObjectName(QStringLiteral("optYes"));
     connect(m_no, &QRadioButton::clicked, this, [this] { vehicle().carCompIn.recKept = 0; });
     connect(m_yes, &QRadioButton::clicked, this, [this] { vehicle().carCompIn.recKept = 1; });
+    bindField(m_no, fields().input("recKept"));
     auto* choice = new QHBoxLayout;
     choice->addWidget(m_no);
     choice->addWidget(m_yes);
-    grid->addWidget(new QLabel(QStringLiteral("Accurate record kept (Y/N)"), this), row, column);
+    grid->addWidget(new QLabel(inputLabel("recKept"), this), row, column);
     grid->addLayout(choice, row++, column + 2);
 
-    m_origVal = inputField("numOrigVal", &in.origVal);
-    m_allRec = inputField("numAllRec", &in.allRec);
-    m_closeKm = inputField("numCloseKm", &in.closeKm);
-    m_openKm = inputField("numOpenKm", &in.openKm);
-    m_bussKm = inputField("numBussKm", &in.bussKm);
-    m_fuelOil = inputField("numFuelOil", &in.fuelOil);
-    m_repMain = inputField("numRepMain", &in.repMain);
-    m_insLic = inputField("numInsLic", &in.insLic);
-    m_otherExp = inputField("numOtherExp", &in.otherExp);
+    m_origVal = inputField("numOrigVal", "origVal", &in.origVal);
+    m_allRec = inputField("numAllRec", "allRec", &in.allRec);
+    m_closeKm = inputField("numCloseKm", "closeKm", &in.closeKm);
+    m_openKm = inputField("numOpenKm", "openKm", &in.openKm);
+    m_bussKm = inputField("numBussKm", "bussKm", &in.bussKm);
+    m_fuelOil = inputField("numFuelOil", "fuelOil", &in.fuelOil);
+    m_repMain = inputField("numRepMain", "repMain", &in.repMain);
+    m_insLic = inputField("numInsLic", "insLic", &in.insLic);
+    m_otherExp = inputField("numOtherExp", "otherExp", &in.otherExp);
+    // Stored through the check that lets only one of the two hold an amount.
     m_wearTear = newField("numWearTear");
     m_leasePay = newField("numLeasePay");
+    bindField(m_wearTear, fields().input("wearTear"));
+    bindField(m_leasePay, fields().input("leasePay"));
     connect(m_wearTear, &NumberField::valueChanged, this, &frmCarComparison::storeWearTear);
     connect(m_leasePay, &NumberField::valueChanged, this, &frmCarComparison::storeLeasePay);
-    m_taxComit3 = newDisplay("numTaxComit3");
+    m_taxComit3 = newDisplay("numTaxComit3", "taxComit3");
 
-    addLine(grid, row++, column, QStringLiteral("Ori&ginal value of vehicle"), m_origVal);
-    addLine(grid, row++, column, QStringLiteral("&Allowance received"), m_allRec);
-    addLine(grid, row++, column, QStringLiteral("Close km rea&ding"), m_closeKm, false);
-    addLine(grid, row++, column, QStringLiteral("Open &km reading"), m_openKm, false);
-    addLine(grid, row++, column, QStringLiteral("&Business km (if kept)"), m_bussKm, false);
-    addLine(grid, row++, column, QStringLiteral("Fue&l/Oil"), m_fuelOil);
-    addLine(grid, row++, column, QStringLiteral("Repairs/Maintenance"), m_repMain);
-    addLine(grid, row++, column, QStringLiteral("&Insurance/Licence"), m_insLic);
-    addLine(grid, row++, column, QStringLiteral("Other expenses"), m_otherExp);
-    addLine(grid, row++, column, QStringLiteral("&Wear and tear"), m_wearTear);
-    addLine(grid, row++, column, QStringLiteral("Lea&se payments"), m_leasePay);
-    addLine(grid, row, column, QStringLiteral("Tax commitment"), m_taxComit3);
+    for (const auto& [input, field] :
+         {std::pair{"origVal", m_origVal}, std::pair{"allRec", m_allRec}, std::pair{"closeKm", m_closeKm},
+          std::pair{"openKm", m_openKm}, std::pair{"bussKm", m_bussKm}, std::pair{"fuelOil", m_fuelOil},
+          std::pair{"repMain", m_repMain}, std::pair{"insLic", m_insLic}, std::pair{"otherExp", m_otherExp},
+          std::pair{"wearTear", m_wearTear}, std::pair{"leasePay", m_leasePay}}) {
+        addLine(grid, row++, column, inputLabel(input), field, fields().input(input).unit == Unit::Rand);
+    }
+    addLine(grid, row, column, outputLabel("taxComit3"), m_taxComit3);
 }
 
 void frmCarComparison::buildButtons() {

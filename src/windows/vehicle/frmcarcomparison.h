@@ -37,8 +37,9 @@ protected:
 private:
     VehicleState& vehicle() const;
     WholeNumberField* newField(const char* name);
-    WholeNumberField* inputField(const char* name, double* stored);
-    NumberDisplay* newDisplay(const char* name);
+    WholeNumberField* storedField(const char* name, double* stored);
+    WholeNumberField* inputField(const char* name, const char* input, double* stored);
+    NumberDisplay* newDisplay(const char* name, const char* output);
     void buildLeftSide(QGridLayout* grid);
     void buildRightSide(QGridLayout* grid);
     void forgetTypedOverOnInputChange();

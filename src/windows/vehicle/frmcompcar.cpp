@@ -1,11 +1,12 @@
 #include "windows/vehicle/frmcompcar.h"
 
-#include "calc/inputlimits.h"
 #include "windows/vehicle/choiceboxes.h"
 
 #include "calc/companycar.h"
 #include "calc/sharedstate.h"
+#include "calc/vehiclefields.h"
 #include "services/appcontext.h"
+#include "widgets/fieldbinding.h"
 #include "widgets/messagesink.h"
 #include "widgets/numberdisplay.h"
 #include "widgets/wholenumberfield.h"
@@ -22,11 +23,6 @@
 #include <QVBoxLayout>
 
 namespace quorvel {
-namespace {
-
-constexpr double largestPeriod = 12.0;
-
-} // namespace
 
 frmCompCar::frmCompCar(AppContext& context, QWidget* parent)
     : CalculatorWindow(parent)
@@ -45,6 +41,7 @@ CompanyCarState& frmCompCar::car() const {
 
 void frmCompCar::buildFields() {
     CompanyCarState& state = car();
+    const FieldTable& fields = companyCarFields();
     auto* grid = new QGridLayout;
     int row = 0;
     const auto addRow = [&](const QString& caption, QWidget* field, QWidget* after, QWidget* buddy) {
@@ -61,28 +58,30 @@ void frmCompCar::buildFields() {
 
     m_carValue = new WholeNumberField(this);
     m_carValue->setObjectName(QStringLiteral("numCarValue"));
-    m_carValue->setRange(0, largestVehicleAmount);
+    bindField(m_carValue, fields.input("fbccCarValue"));
     m_carValue->setValue(state.fbccCarValue);
     connect(m_carValue, &NumberField::valueChanged, this, [this](double value) { car().fbccCarValue = value; });
     rand();
-    addRow(QStringLiteral("C&ar value"), m_carValue, nullptr, m_carValue);
+    addRow(fieldLabel(fields.input("fbccCarValue")), m_carValue, nullptr, m_carValue);
 
     auto* fuelEmployer = namedCheckBox(QStringLiteral("&Employer"), "chkFuelEmployer", this);
     auto* fuelEmployee = namedCheckBox(QStringLiteral("E&mployee"), "chkFuelEmployee", this);
     pairChoiceBoxes(fuelEmployer, fuelEmployee, &state.fbccFuelBy);
+    bindField(fuelEmployer, fields.input("fbccFuelBy"));
     auto* maintEmployer = namedCheckBox(QStringLiteral("Emp&loyer"), "chkMaintEmployer", this);
     auto* maintEmployee = namedCheckBox(QStringLiteral("Emplo&yee"), "chkMaintEmployee", this);
     pairChoiceBoxes(maintEmployer, maintEmployee, &state.fbccMaintBy);
-    addRow(QStringLiteral("Fuel costs (Paid by)"), fuelEmployer, fuelEmployee, fuelEmployer);
-    addRow(QStringLiteral("Maintenance (Paid by)"), maintEmployer, maintEmployee, maintEmployer);
+    bindField(maintEmployer, fields.input("fbccMaintBy"));
+    addRow(fieldLabel(fields.input("fbccFuelBy")), fuelEmployer, fuelEmployee, fuelEmployer);
+    addRow(fieldLabel(fields.input("fbccMaintBy")), maintEmployer, maintEmployee, maintEmployer);
 
     m_months = new WholeNumberField(this);
     m_months->setObjectName(QStringLiteral("numMonths"));
-    m_months->setRange(0, largestPeriod);
+    bindField(m_months, fields.input("fbccMonths"));
     m_months->setValue(state.fbccMonths);
     connect(m_months, &NumberField::valueChanged, this, [this](double value) { car().fbccMonths = value; });
     connect(m_months, &NumberField::entryRejected, this, &frmCompCar::periodRejected);
-    addRow(QStringLiteral("Perio&d of use"), m_months, new QLabel(QStringLiteral("months"), this), m_months);
+    addRow(fieldLabel(fields.input("fbccMonths")), m_months, new QLabel(QStringLiteral("months"), this), m_months);
 
     for (NumberField* field : {static_cast<NumberField*>(m_carValue), static_cast<NumberField*>(m_months)}) {
         connect(field, &NumberField::focusEntered, this, [this, field] { fieldFocused(field); });
@@ -91,14 +90,14 @@ void frmCompCar::buildFields() {
 
     m_answer1 = new NumberDisplay(this);
     m_answer1->setObjectName(QStringLiteral("numAns1"));
-    m_answer1->setDecimals(0);
+    bindOutput(m_answer1, fields.output("fbccAns1"));
     m_answer2 = new NumberDisplay(this);
     m_answer2->setObjectName(QStringLiteral("numAns2"));
-    m_answer2->setDecimals(0);
+    bindOutput(m_answer2, fields.output("fbccAns2"));
     rand();
-    addRow(QStringLiteral("The taxable amount is"), m_answer1, nullptr, m_answer1);
+    addRow(fieldLabel(fields.output("fbccAns1")), m_answer1, nullptr, m_answer1);
     rand();
-    addRow(QStringLiteral("and for the second car"), m_answer2, nullptr, m_answer2);
+    addRow(fieldLabel(fields.output("fbccAns2")), m_answer2, nullptr, m_answer2);
 
     const CommandButtons commands = addCommandButtons([this] { FBCCCALC(); });
 

@@ -1,11 +1,12 @@
 #include "windows/vehicle/frmcomphouse.h"
 
-#include "calc/inputlimits.h"
 #include "windows/vehicle/choiceboxes.h"
 
 #include "calc/companyhouse.h"
 #include "calc/sharedstate.h"
+#include "calc/vehiclefields.h"
 #include "services/appcontext.h"
+#include "widgets/fieldbinding.h"
 #include "widgets/messagesink.h"
 #include "widgets/numberdisplay.h"
 #include "widgets/wholenumberfield.h"
@@ -21,12 +22,6 @@
 #include <QVBoxLayout>
 
 namespace quorvel {
-namespace {
-
-constexpr double largestRooms = 99.0;
-constexpr double largestPeriod = 12.0;
-
-} // namespace
 
 frmCompHouse::frmCompHouse(AppContext& context, QWidget* parent)
     : CalculatorWindow(parent)
@@ -43,10 +38,10 @@ CompanyHouseState& frmCompHouse::house() const {
     return m_context.state.vehicle.companyHouse;
 }
 
-WholeNumberField* frmCompHouse::inputField(const char* name, double maximum, double* stored) {
+WholeNumberField* frmCompHouse::inputField(const char* name, const InputField& input, double* stored) {
     auto* field = new WholeNumberField(this);
     field->setObjectName(QString::fromLatin1(name));
-    field->setRange(0, maximum);
+    bindField(field, input);
     field->setValue(*stored);
     connect(field, &NumberField::valueChanged, this, [stored](double value) { *stored = value; });
     return field;
@@ -54,6 +49,7 @@ WholeNumberField* frmCompHouse::inputField(const char* name, double maximum, dou
 
 void frmCompHouse::buildFields() {
     CompanyHouseState& state = house();
+    const FieldTable& fields = companyHouseFields();
     auto* grid = new QGridLayout;
     int row = 0;
     const auto addRow = [&](const QString& caption, bool rand, QWidget* field, QWidget* after) {
@@ -71,29 +67,35 @@ void frmCompHouse::buildFields() {
     };
     const auto note = [this](const char* text) { return new QLabel(QString::fromLatin1(text), this); };
 
-    m_salary = inputField("numSalary", largestHouseAmount, &state.raccSalary);
-    addRow(QStringLiteral("S&alary"), true, m_salary, note("p.a."));
+    const InputField& salary = fields.input("raccSalary");
+    m_salary = inputField("numSalary", salary, &state.raccSalary);
+    addRow(fieldLabel(salary), true, m_salary, note("p.a."));
 
     auto* unfurnished = namedCheckBox(QStringLiteral("&Unfurnished"), "chkUnfurnished", this);
     auto* furnished = namedCheckBox(QStringLiteral("&Furnished"), "chkFurnished", this);
     pairChoiceBoxes(unfurnished, furnished, &state.raccFurn);
-    addRow(QStringLiteral("Accommodation"), false, unfurnished, furnished);
+    bindField(unfurnished, fields.input("raccFurn"));
+    addRow(fieldLabel(fields.input("raccFurn")), false, unfurnished, furnished);
     auto* self = namedCheckBox(QStringLiteral("&Self"), "chkSelf", this);
     auto* employer = namedCheckBox(QStringLiteral("E&mployer"), "chkEmployer", this);
     pairChoiceBoxes(self, employer, &state.raccPower);
-    addRow(QStringLiteral("Fuel/Power paid for by ..."), false, self, employer);
+    bindField(self, fields.input("raccPower"));
+    addRow(fieldLabel(fields.input("raccPower")), false, self, employer);
 
-    addRow(QStringLiteral("&Number of rooms"), false, inputField("numRooms", largestRooms, &state.raccRooms), nullptr);
-    addRow(QStringLiteral("Rent pa&id (if any)"), true, inputField("numRent", largestHouseAmount, &state.raccRent),
-           note("p.a."));
-    m_period = inputField("numPeriod", largestPeriod, &state.raccPeriod);
+    const InputField& rooms = fields.input("raccRooms");
+    addRow(fieldLabel(rooms), false, inputField("numRooms", rooms, &state.raccRooms), nullptr);
+    const InputField& rent = fields.input("raccRent");
+    addRow(fieldLabel(rent), true, inputField("numRent", rent, &state.raccRent), note("p.a."));
+    const InputField& period = fields.input("raccPeriod");
+    m_period = inputField("numPeriod", period, &state.raccPeriod);
     connect(m_period, &NumberField::entryRejected, this, &frmCompHouse::periodRejected);
-    addRow(QStringLiteral("Perio&d occupied"), false, m_period, note("months."));
+    addRow(fieldLabel(period), false, m_period, note("months."));
 
+    const OutputField& amount = fields.output("raccAmount");
     m_amount = new NumberDisplay(this);
     m_amount->setObjectName(QStringLiteral("numAmount"));
-    m_amount->setDecimals(0);
-    addRow(QStringLiteral("The taxable amount is"), true, m_amount, nullptr);
+    bindOutput(m_amount, amount);
+    addRow(fieldLabel(amount), true, m_amount, nullptr);
 
     const CommandButtons commands = addCommandButtons([this] { RACCCALC(); });
 

@@ -10,6 +10,7 @@ namespace quorvel {
 
 struct AppContext;
 struct CompanyHouseState;
+struct InputField;
 class NumberDisplay;
 class WholeNumberField;
 
@@ -28,7 +29,7 @@ protected:
 private:
     CompanyHouseState& house() const;
     void buildFields();
-    WholeNumberField* inputField(const char* name, double maximum, double* stored);
+    WholeNumberField* inputField(const char* name, const InputField& input, double* stored);
     void periodRejected();
 
     AppContext& m_context;
