@@ -11,7 +11,9 @@
 #include "widgets/numberfield.h"
 
 #include <QLabel>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QVariant>
 #include <QtTest>
 
 #include <algorithm>
@@ -104,30 +106,40 @@ private Q_SLOTS:
             QVERIFY2(bound.insert(name).second, qPrintable(where + QStringLiteral(" is bound twice")));
             const auto input = std::find_if(calculator->inputs.begin(), calculator->inputs.end(),
                                             [&name](const batch::InputSpec& spec) { return spec.name == name; });
+            // What the window shows against what the calculator says, both written out on a difference.
+            QStringList differences;
+            const auto compare = [&differences](const char* what, const QVariant& shown, const QVariant& said) {
+                if (shown != said) {
+                    differences
+                        << QStringLiteral("%1 %2, not %3").arg(QLatin1String(what), shown.toString(), said.toString());
+                }
+            };
             if (input == calculator->inputs.end()) {
                 const auto output = std::find(calculator->outputs.begin(), calculator->outputs.end(), name);
                 QVERIFY2(output != calculator->outputs.end(), qPrintable(where + QStringLiteral(" is no field")));
                 const auto* display = qobject_cast<const NumberDisplay*>(widget);
-                QVERIFY2(display, qPrintable(where));
+                QVERIFY2(display, qPrintable(where + QStringLiteral(" shows no figure")));
                 const auto index = static_cast<std::size_t>(output - calculator->outputs.begin());
-                QVERIFY2(display->decimals() == batch::outputDecimals(*calculator, index), qPrintable(where));
-                continue;
-            }
-            QVERIFY2(labels.count(widget) == 1, qPrintable(where + QStringLiteral(" has no label")));
-            QCOMPARE(labels[widget], text(windowLabel(*input, PrintLanguage::English)));
-            if (const auto* number = qobject_cast<const NumberField*>(widget)) {
-                QVERIFY2(input->kind == InputKind::Number, qPrintable(where));
-                QVERIFY2(number->decimals() == input->decimals, qPrintable(where));
-                QVERIFY2(number->minimum() == input->minimum, qPrintable(where));
-                QVERIFY2(number->maximum() == input->maximum, qPrintable(where));
-                QVERIFY2(number->maxLength() == digitsOf(input->maximum), qPrintable(where));
-                QVERIFY2(number->value() == input->defaultValue, qPrintable(where));
-            } else if (const auto* date = qobject_cast<const DateField*>(widget)) {
-                QVERIFY2(input->kind == InputKind::Date, qPrintable(where));
-                QVERIFY2(date->dayNumber() == input->defaultValue, qPrintable(where));
+                compare("places", display->decimals(), batch::outputDecimals(*calculator, index));
             } else {
-                QFAIL(qPrintable(where + QStringLiteral(" is a field of no kind this test knows")));
+                const auto label = labels.find(widget);
+                QVERIFY2(label != labels.end(), qPrintable(where + QStringLiteral(" has no label")));
+                compare("label", label->second, text(windowLabel(*input, PrintLanguage::English)));
+                if (const auto* number = qobject_cast<const NumberField*>(widget)) {
+                    compare("number field", true, input->kind == InputKind::Number);
+                    compare("places", number->decimals(), input->decimals);
+                    compare("minimum", number->minimum(), input->minimum);
+                    compare("maximum", number->maximum(), input->maximum);
+                    compare("digits", number->maxLength(), digitsOf(input->maximum));
+                    compare("default", number->value(), input->defaultValue);
+                } else if (const auto* date = qobject_cast<const DateField*>(widget)) {
+                    compare("date field", true, input->kind == InputKind::Date);
+                    compare("default", date->dayNumber(), input->defaultValue);
+                } else {
+                    differences << QStringLiteral("a field of no kind this test knows");
+                }
             }
+            QVERIFY2(differences.isEmpty(), qPrintable(where + QStringLiteral(": ") + differences.join(u"; ")));
         }
         const auto hidden = notShown().find(window);
         for (const batch::InputSpec& input : calculator->inputs) {
