@@ -41,6 +41,7 @@ PeriodWindow::PeriodWindow(AppContext& context, PeriodKind kind, QWidget* parent
     : CalculatorWindow(parent)
     , m_context(context)
     , m_kind(kind)
+    // The Setup fields show the stored values, so their defaults here are never shown.
     , m_fields(periodFields(kind, deliveredPackageSetup))
     , m_grid(new QGridLayout) {
     // Every calculation is worked again in the other language, for the Explain window and the printout.
@@ -75,9 +76,9 @@ WholeNumberField* PeriodWindow::ageField(const char* name) {
     field->setObjectName(latin1(name));
     bindField(field, age);
     field->setDigitGrouping(false);
-    field->setValue(age.defaultValue);
     connect(field, &NumberField::valueChanged, this,
             [this](double value) { m_input.age = static_cast<std::int16_t>(roundHalfToEvenWhole(value)); });
+    field->setValue(age.defaultValue);
     return field;
 }
 
@@ -92,8 +93,8 @@ NumberField* PeriodWindow::amountField(const char* input, const char* name, doub
     }
     field->setObjectName(latin1(name));
     bindField(field, amount);
-    field->setValue(amount.defaultValue);
     connect(field, &NumberField::valueChanged, this, [stored](double value) { *stored = value; });
+    field->setValue(amount.defaultValue);
     return field;
 }
 
