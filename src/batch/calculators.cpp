@@ -12,8 +12,10 @@
 #include "calc/package.h"
 #include "calc/packagefields.h"
 #include "calc/packageprint.h"
+#include "calc/periodfields.h"
 #include "calc/periodtax.h"
 #include "calc/rounding.h"
+#include "calc/setupfields.h"
 #include "calc/taxtable.h"
 #include "calc/taxyear.h"
 #include "calc/vehiclechecks.h"
@@ -89,30 +91,11 @@ namespace {
 const std::vector<std::pair<std::string_view, Caption>>& captions() {
     static const std::vector<std::pair<std::string_view, Caption>> table{
         {"age", {"Age", "Ouderdom"}},
-        {"salary", {"Remuneration/salary", "Besoldiging/salaris"}},
-        {"commissions", {"Commissions", "Kommissie"}},
-        {"bonus", {"Bonus", "Bonus"}},
         {"travelAllowance", {"Travel allowance", "Reistoelae"}},
-        {"medicalAid", {"Medical aid contributions", "Mediese fondsbydraes"}},
-        {"pensionContributions", {"Allowable pension contributions", "Toelaatbare pensioenbydraes"}},
-        {"raContributions", {"Allowable R/A contributions", "Toelaatbare U/T-bydraes"}},
         {"startDate", {"Start date", "Begindatum"}},
         {"endDate", {"End date", "Einddatum"}},
-        {"normalWeekDays", {"Normal work days a week", "Normale werkdae per week"}},
-        {"thisWeekDays", {"Days worked this week", "Dae gewerk hierdie week"}},
-        {"employeeUIF", {"UIF employee %", "WVF werknemer %"}},
-        {"employerUIF", {"UIF employer %", "WVF werkgewer %"}},
-        {"skillLevy", {"Skills levy %", "Vaardigheidsheffing %"}},
-        {"uifLimit", {"UIF monthly limit", "WVF maandelikse limiet"}},
-        {"taxableTravel", {"Taxable travel allowance", "Belasbare reistoelae"}},
-        {"taxableTravelShown", {"Taxable travel allowance as printed", "Belasbare reistoelae soos gedruk"}},
-        {"periodTax", {"PAYE (tax deduction)", "LBS (belastingaftrekking)"}},
         {"uifEmployee", {"UIF contribution employee", "WVF-bydrae werknemer"}},
         {"uifEmployer", {"UIF contribution employer", "WVF-bydrae werkgewer"}},
-        {"sdl", {"Skills levy", "Vaardigheidsheffing"}},
-        {"site", {"SITE", "SITE"}},
-        {"paye", {"PAYE", "LBS"}},
-        {"total", {"Total tax", "Totale belasting"}},
     };
     return table;
 }
@@ -173,20 +156,11 @@ Figures failed(std::string field, std::string message) {
     return {{}, RowError{std::move(field), std::move(message)}};
 }
 
-// The four UIF and levy values a period window holds, or all eight of a package window.
-void addPeriodSetup(std::vector<InputSpec>& inputs, const PackageSetup& setup) {
-    inputs.push_back(decimal("employeeUIF", largestSetupPercentage, 3, setup.employeeUIF));
-    inputs.push_back(decimal("employerUIF", largestSetupPercentage, 3, setup.employerUIF));
-    inputs.push_back(decimal("skillLevy", largestSetupPercentage, 3, setup.skillLevy));
-    inputs.push_back(whole("uifLimit", largestUifLimit, setup.uifLimit));
-}
-
+// All eight Setup values of a package window.
 void addPackageSetup(std::vector<InputSpec>& inputs, const PackageSetup& setup) {
-    inputs.push_back(decimal("pensionCont", largestSetupPercentage, 3, setup.pensionCont));
-    inputs.push_back(decimal("employerPenCont", largestSetupPercentage, 3, setup.employerPenCont));
-    addPeriodSetup(inputs, setup);
-    inputs.push_back(decimal("provCont", largestSetupPercentage, 3, setup.provCont));
-    inputs.push_back(decimal("employerProvCont", largestSetupPercentage, 3, setup.employerProvCont));
+    for (InputSpec& input : packageSetupInputs(setup)) {
+        inputs.push_back(std::move(input));
+    }
 }
 
 PeriodSetup periodSetupOf(const InputValues& in) {
@@ -228,21 +202,7 @@ AnnualRun runAnnual(const InputValues& in, Trace* trace = nullptr) {
 
 CalcSpec annualCalculator() {
     CalcSpec calc{"annual", "tax on a year's or part-year's remuneration, split into SITE and PAYE", {}, {}, {}};
-    calc.inputs = {age(),
-                   whole("salary", largestTaxAmount),
-                   whole("commissions", largestTaxAmount),
-                   whole("bonus", largestTaxAmount),
-                   whole("travelAllowance", largestTaxAmount),
-                   whole("medicalAid", largestTaxAmount),
-                   whole("pensionContributions", largestTaxAmount),
-                   whole("raContributions", largestTaxAmount),
-                   date("startDate", taxYearFirstDay),
-                   date("endDate", taxYearLastDay)};
-    // The names the annual calculator once had for these, before one staff file served every one.
-    calc.inputs[5].aliases = {"medical"};
-    calc.inputs[6].aliases = {"pension"};
-    calc.inputs[7].aliases = {"ra"};
-    calc.outputs = {"site", "paye", "total"};
+    useFields(calc, annualFields());
     calc.title = {"Annual", "Jaarliks"};
     calc.compute = [](const InputValues& in, Trace* trace) {
         const AnnualRun run = runAnnual(in, trace);
@@ -346,13 +306,15 @@ Figures periodFigures(PeriodKind kind, const PeriodRun& run) {
 
 // What the employee earns and has deducted, each line as the table shows its figure: the amounts
 // as given, the tax and UIF as calculated. The employer's UIF and the levy are paid on top.
-std::optional<Payslip> periodPayslip(const InputValues& in, const PeriodRun& run) {
+std::optional<Payslip> periodPayslip(const FieldTable& fields, const InputValues& in, const PeriodRun& run) {
     if (run.error) {
         return std::nullopt;
     }
-    const auto given = [&in](std::string_view name) { return PayslipLine{captionOf(name), shownCents(in[name])}; };
-    const auto figure = [](std::string_view name, double value) {
-        return PayslipLine{captionOf(name), shownCents(value)};
+    const auto given = [&fields, &in](std::string_view name) {
+        return PayslipLine{fields.input(name).caption, shownCents(in[name])};
+    };
+    const auto figure = [&fields](std::string_view name, double value) {
+        return PayslipLine{fields.output(name).caption, shownCents(value)};
     };
     Payslip slip;
     slip.earnings = {given("salary"), given("commissions"), given("bonus"), given("travelAllowance")};
@@ -367,46 +329,10 @@ Printout periodPrintout(PeriodKind kind, PrintRecord record) {
     return {report.table, report.templateFile, std::move(record)};
 }
 
-std::vector<std::string> periodOutputs(PeriodKind kind) {
-    std::vector<std::string> outputs{"taxableTravel", "periodTax", "uifEmployee", "uifEmployer", "sdl"};
-    if (kind == PeriodKind::Month) {
-        outputs.insert(outputs.begin() + 1, "taxableTravelShown");
-    }
-    return outputs;
-}
-
-// Rand and cents, but the monthly window's taxable travel allowance in whole rand.
-std::vector<int> periodOutputDecimals(PeriodKind kind) {
-    std::vector<int> decimals{2, 2, 2, 2, 2};
-    if (kind == PeriodKind::Month) {
-        decimals.insert(decimals.begin() + 1, 0);
-    }
-    return decimals;
-}
-
-std::vector<InputSpec> periodAmounts(bool decimalPay) {
-    const auto pay = [decimalPay](std::string name) {
-        return decimalPay ? decimal(std::move(name), largestDecimalPayAmount)
-                          : whole(std::move(name), largestTaxAmount);
-    };
-    return {age(),
-            pay("salary"),
-            pay("commissions"),
-            pay("bonus"),
-            pay("travelAllowance"),
-            whole("medicalAid", decimalPay ? largestDecimalPayMedical : largestTaxAmount),
-            whole("pensionContributions", largestTaxAmount),
-            whole("raContributions", largestTaxAmount)};
-}
-
 CalcSpec monthlyCalculator(const PackageSetup& setup) {
     CalcSpec calc{"monthly", "tax deduction, UIF and skills levy for a month or part of one", {}, {}, {}};
-    calc.inputs = periodAmounts(false);
-    calc.inputs.push_back(date("startDate", taxYearFirstDay));
-    calc.inputs.push_back(date("endDate", taxYearFirstDay + 30));
-    addPeriodSetup(calc.inputs, setup);
-    calc.outputs = periodOutputs(PeriodKind::Month);
-    calc.outputDecimals = periodOutputDecimals(PeriodKind::Month);
+    const FieldTable fields = monthlyFields(setup);
+    useFields(calc, fields);
     calc.compute = [](const InputValues& in, Trace* trace) {
         return periodFigures(PeriodKind::Month, runMonth(in, trace));
     };
@@ -422,18 +348,14 @@ CalcSpec monthlyCalculator(const PackageSetup& setup) {
     };
     calc.printLanguages = true;
     calc.title = {"Monthly", "Maandeliks"};
-    calc.payslip = [](const InputValues& in) { return periodPayslip(in, runMonth(in)); };
+    calc.payslip = [fields](const InputValues& in) { return periodPayslip(fields, in, runMonth(in)); };
     return calc;
 }
 
 CalcSpec weeklyCalculator(const PackageSetup& setup) {
     CalcSpec calc{"weekly", "tax deduction, UIF and skills levy for a week", {}, {}, {}};
-    calc.inputs = periodAmounts(true);
-    calc.inputs.push_back(whole("normalWeekDays", 7, 7));
-    calc.inputs.push_back(whole("thisWeekDays", 7, 7));
-    addPeriodSetup(calc.inputs, setup);
-    calc.outputs = periodOutputs(PeriodKind::Week);
-    calc.outputDecimals = periodOutputDecimals(PeriodKind::Week);
+    const FieldTable fields = weeklyFields(setup);
+    useFields(calc, fields);
     calc.compute = [](const InputValues& in, Trace* trace) {
         return periodFigures(PeriodKind::Week, runWeek(in, trace));
     };
@@ -448,16 +370,14 @@ CalcSpec weeklyCalculator(const PackageSetup& setup) {
     };
     calc.printLanguages = true;
     calc.title = {"Weekly", "Weekliks"};
-    calc.payslip = [](const InputValues& in) { return periodPayslip(in, runWeek(in)); };
+    calc.payslip = [fields](const InputValues& in) { return periodPayslip(fields, in, runWeek(in)); };
     return calc;
 }
 
 CalcSpec dailyCalculator(const PackageSetup& setup) {
     CalcSpec calc{"daily", "tax deduction, UIF and skills levy for a day", {}, {}, {}};
-    calc.inputs = periodAmounts(true);
-    addPeriodSetup(calc.inputs, setup);
-    calc.outputs = periodOutputs(PeriodKind::Day);
-    calc.outputDecimals = periodOutputDecimals(PeriodKind::Day);
+    const FieldTable fields = dailyFields(setup);
+    useFields(calc, fields);
     calc.compute = [](const InputValues& in, Trace* trace) {
         return periodFigures(PeriodKind::Day, runPeriod(PeriodKind::Day, in, PeriodParameters{}, trace));
     };
@@ -468,8 +388,8 @@ CalcSpec dailyCalculator(const PackageSetup& setup) {
     };
     calc.printLanguages = true;
     calc.title = {"Daily", "Daagliks"};
-    calc.payslip = [](const InputValues& in) {
-        return periodPayslip(in, runPeriod(PeriodKind::Day, in, PeriodParameters{}));
+    calc.payslip = [fields](const InputValues& in) {
+        return periodPayslip(fields, in, runPeriod(PeriodKind::Day, in, PeriodParameters{}));
     };
     return calc;
 }
@@ -708,10 +628,7 @@ CalcSpec companyHouseCalculator() {
 
 CalcSpec taxTableCalculator() {
     CalcSpec calc{"tax-table", "the table tax of an annual taxable income, and the rebate for an age", {}, {}, {}};
-    calc.inputs = {
-        age(),
-        InputSpec{"annualTaxable", InputKind::Number, 2, -largestPackageAmount, largestPackageAmount, "0", {}, 0.0}};
-    calc.outputs = {"annualTax", "rebate"};
+    useFields(calc, taxTableFields());
     calc.compute = [](const InputValues& in, Trace* trace) {
         TaxState tax;
         tax.annualTaxable = in["annualTaxable"];
@@ -721,24 +638,12 @@ CalcSpec taxTableCalculator() {
     return calc;
 }
 
-// The input each stored Setup field is the default of.
-constexpr std::array<std::pair<SetupField, std::string_view>, setupFieldCount> setupInputs{{
-    {SetupField::PensionCont, "pensionCont"},
-    {SetupField::EmployerPenCont, "employerPenCont"},
-    {SetupField::EmployeeUIF, "employeeUIF"},
-    {SetupField::EmployerUIF, "employerUIF"},
-    {SetupField::SkillLevy, "skillLevy"},
-    {SetupField::ProvCont, "provCont"},
-    {SetupField::EmployerProvCont, "employerProvCont"},
-    {SetupField::UIFLimit, "uifLimit"},
-}};
-
 // Takes the unusable Setup fields' defaults away: a row must then give such an input itself.
 void withoutDefaults(CalcSpec& calc, const std::array<bool, setupFieldCount>& unusable) {
     std::vector<std::string> required;
     for (InputSpec& input : calc.inputs) {
-        for (const auto& [field, name] : setupInputs) {
-            if (unusable[static_cast<std::size_t>(field)] && input.name == name) {
+        for (const SetupField field : allSetupFields) {
+            if (unusable[static_cast<std::size_t>(field)] && input.name == setupInputName(field)) {
                 input.defaultValue = std::numeric_limits<double>::quiet_NaN();
                 input.defaultText = "(unusable)";
                 required.push_back(input.name);

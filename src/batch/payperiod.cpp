@@ -94,13 +94,12 @@ std::optional<PayPeriod> parsePeriod(std::string_view text, std::string& problem
 }
 
 std::optional<std::string> periodProblem(std::string_view calculator, const PayPeriod& period) {
-    constexpr int weekDays = 7;
     if (calculator == "monthly") {
         if (const std::optional<CheckMessage> failure = monthlyDateCheck(period.start, period.end)) {
             return failure->text;
         }
-    } else if (calculator == "weekly" && daysInPeriod(period.start, period.end) > weekDays) {
-        return "a week's pay period is at most 7 days";
+    } else if (calculator == "weekly" && daysInPeriod(period.start, period.end) > daysInWeek) {
+        return "a week's pay period is at most " + std::to_string(daysInWeek) + " days";
     } else if (calculator == "daily" && period.start != period.end) {
         return "a day's pay period is one day";
     }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <sys/stat.h>
 
 namespace quorvel::batch {
@@ -87,11 +88,15 @@ SetupSource readSetupFile(const std::filesystem::path& file) {
         return source;
     }
     sqlite3_busy_timeout(db.get(), sqliteBusyTimeoutMs);
-    // The first record, as the windows read it.
-    const char* const query = "SELECT PensionCont, EmployerPenCont, EmployeeUIF, EmployerUIF, SkillLevy, ProvCont, "
-                              "EmployerProvCont, UIFLimit FROM Setup ORDER BY rowid LIMIT 1";
+    // The first record, as the windows read it; its columns in the order of allSetupFields.
+    std::string query = "SELECT ";
+    for (const SetupField field : allSetupFields) {
+        query += storedName(field);
+        query += field == allSetupFields.back() ? " " : ", ";
+    }
+    query += "FROM Setup ORDER BY rowid LIMIT 1";
     sqlite3_stmt* rawStatement = nullptr;
-    const int prepared = sqlite3_prepare_v2(db.get(), query, -1, &rawStatement, nullptr);
+    const int prepared = sqlite3_prepare_v2(db.get(), query.c_str(), -1, &rawStatement, nullptr);
     const std::unique_ptr<sqlite3_stmt, StatementFinaliser> statement(rawStatement);
     if (prepared != SQLITE_OK) {
         fail(source, shownFile, prepared, lastError(db.get()));

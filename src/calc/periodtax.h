@@ -4,6 +4,7 @@
 #include "calc/printrecord.h"
 #include "calc/setupvalues.h"
 #include "calc/taxtable.h"
+#include "calc/taxyear.h"
 #include "calc/trace.h"
 
 #include <cstdint>
@@ -36,8 +37,8 @@ struct PeriodTaxInput {
 struct PeriodParameters {
     int daysInMonth = 31;
     int daysWorked = 31;
-    int normalWeekDays = 7;
-    int thisWeekDays = 7;
+    int normalWeekDays = daysInWeek;
+    int thisWeekDays = daysInWeek;
 };
 
 struct PeriodTaxResult {

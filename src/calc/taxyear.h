@@ -12,6 +12,8 @@ namespace quorvel {
 inline constexpr int taxYearFirstDay = 39142; // 01/03/2007
 inline constexpr int taxYearLastDay = 39507;  // 29/02/2008
 inline constexpr int taxYearDays = 366;
+// The most days a week's pay period, and so a work week, holds.
+inline constexpr int daysInWeek = 7;
 
 struct CivilDate {
     int year = 1899;

@@ -17,8 +17,10 @@
 namespace quorvel {
 namespace {
 
-template <class Window> CalculatorEntry entry(const char* name, bool cascade, MenuCommand command) {
-    return {QString::fromLatin1(name), cascade, [](AppContext& context) { return new Window(context); }, command};
+template <class Window>
+CalculatorEntry entry(const char* name, bool cascade, MenuCommand command, const char* batchName = "") {
+    return {QString::fromLatin1(name), cascade, [](AppContext& context) { return new Window(context); }, command,
+            batchName};
 }
 
 } // namespace
@@ -26,10 +28,10 @@ template <class Window> CalculatorEntry entry(const char* name, bool cascade, Me
 std::vector<CalculatorEntry> calculatorEntries() {
     using enum MenuPlace;
     return {
-        entry<frmAnnual>("frmAnnual", false, {TaxCalcs, "mnuAnnual", "&Annual"}),
-        entry<frmMonthly>("frmMonthly", false, {TaxCalcs, "mnuMonthly", "&Monthly"}),
-        entry<frmWeekly>("frmWeekly", false, {TaxCalcs, "mnuWeekly", "&Weekly"}),
-        entry<frmDaily>("frmDaily", false, {TaxCalcs, "mnuDaily", "&Daily"}),
+        entry<frmAnnual>("frmAnnual", false, {TaxCalcs, "mnuAnnual", "&Annual"}, "annual"),
+        entry<frmMonthly>("frmMonthly", false, {TaxCalcs, "mnuMonthly", "&Monthly"}, "monthly"),
+        entry<frmWeekly>("frmWeekly", false, {TaxCalcs, "mnuWeekly", "&Weekly"}, "weekly"),
+        entry<frmDaily>("frmDaily", false, {TaxCalcs, "mnuDaily", "&Daily"}, "daily"),
         entry<frmCompCar>("frmCompCar", true, {CarCalcs, "mnuCompCar", "&Company car"}),
         entry<frmCarAll1>("frmCarAll1", true, {CarCalcs, "mnuCarAll1", "Car A&llowance"}),
         entry<frmCarComparison>("frmCarComparison", true, {CarCalcs, "mnuCarComparison", "Car Com&parison"}),

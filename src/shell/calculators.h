@@ -28,6 +28,8 @@ struct CalculatorEntry {
     bool cascade;       // opening it arranges every child window in a cascade
     std::function<QWidget*(AppContext&)> create;
     MenuCommand command;
+    // The command line's calculator that computes what the window does; empty for none.
+    const char* batchName = "";
 };
 
 // Every calculator the program offers.

@@ -1,6 +1,8 @@
 #include "windows/common/setupframe.h"
 
+#include "calc/setupfields.h"
 #include "widgets/decimalfield.h"
+#include "widgets/fieldbinding.h"
 #include "widgets/wholenumberfield.h"
 
 #include <QGridLayout>
@@ -16,21 +18,16 @@ namespace {
 
 struct SetupRow {
     SetupField field;
-    const char* caption;
     const char* objectName;
     bool normalised; // the decimals written out when the field loses the focus
 };
 
 // In the order the frame shows them.
 constexpr SetupRow setupRows[] = {
-    {SetupField::PensionCont, "Employee pension contribution", "numPenContPerc", true},
-    {SetupField::EmployerPenCont, "Employer's pension contribution", "numPenPercentage", true},
-    {SetupField::EmployeeUIF, "Employee UIF portion", "numEmpEUIF", true},
-    {SetupField::EmployerUIF, "Employer UIF portion", "numEmpRUIF", true},
-    {SetupField::UIFLimit, "UIF monthly limit", "numUIFLimit", false},
-    {SetupField::SkillLevy, "Skills levy", "numSkillPercent", true},
-    {SetupField::ProvCont, "Employee provident contribution", "numProvContPerc", false},
-    {SetupField::EmployerProvCont, "Employer's provident contribution", "numCCProvContPerc", false},
+    {SetupField::PensionCont, "numPenContPerc", true}, {SetupField::EmployerPenCont, "numPenPercentage", true},
+    {SetupField::EmployeeUIF, "numEmpEUIF", true},     {SetupField::EmployerUIF, "numEmpRUIF", true},
+    {SetupField::UIFLimit, "numUIFLimit", false},      {SetupField::SkillLevy, "numSkillPercent", true},
+    {SetupField::ProvCont, "numProvContPerc", false},  {SetupField::EmployerProvCont, "numCCProvContPerc", false},
 };
 
 QPushButton* frameButton(const QString& caption, const char* name, QWidget* parent) {
@@ -53,26 +50,25 @@ SetupFrame::SetupFrame(std::span<const SetupField> fields, const PackageSetup& s
         if (std::find(fields.begin(), fields.end(), field) == fields.end()) {
             continue;
         }
+        const InputField stands = setupInput(field, stored);
         NumberField* input = nullptr;
-        if (field == SetupField::UIFLimit) {
-            auto* limit = new WholeNumberField(this);
-            limit->setRange(0, largestUifLimit);
-            limit->setMaxLength(6);
-            input = limit;
+        if (stands.decimals == 0) {
+            input = new WholeNumberField(this);
         } else {
-            input = new DecimalField(this, setupPercentageDecimals);
-            input->setRange(0, largestSetupPercentage);
+            input = new DecimalField(this, stands.decimals);
             if (row.normalised) {
                 connect(input, &NumberField::focusLeft, input, &NumberField::normaliseDecimalField);
             }
         }
         input->setObjectName(QString::fromLatin1(row.objectName));
-        auto* label = new QLabel(QString::fromUtf8(row.caption), this);
+        bindField(input, stands);
+        auto* label = new QLabel(fieldLabel(stands), this);
         label->setBuddy(input);
         grid->addWidget(label, line, 0);
-        grid->addWidget(new QLabel(field == SetupField::UIFLimit ? QStringLiteral("  R") : QString(), this), line, 1);
+        const bool rand = stands.unit == Unit::Rand;
+        grid->addWidget(new QLabel(rand ? QStringLiteral("  R") : QString(), this), line, 1);
         grid->addWidget(input, line, 2);
-        grid->addWidget(new QLabel(field == SetupField::UIFLimit ? QString() : QStringLiteral("%"), this), line, 3);
+        grid->addWidget(new QLabel(stands.unit == Unit::Percent ? QStringLiteral("%") : QString(), this), line, 3);
         m_fields.emplace_back(field, input);
         ++line;
     }

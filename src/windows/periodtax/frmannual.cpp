@@ -1,15 +1,16 @@
 #include "windows/periodtax/frmannual.h"
 #include "windows/periodtax/periodwindow.h"
 
-#include "calc/inputlimits.h"
 #include "calc/rounding.h"
 
+#include "calc/periodfields.h"
 #include "calc/periodtax.h"
 #include "windows/common/taxratechart.h"
 
 #include "calc/sharedstate.h"
 #include "services/appcontext.h"
 #include "widgets/datefield.h"
+#include "widgets/fieldbinding.h"
 #include "widgets/messagesink.h"
 #include "widgets/numberdisplay.h"
 #include "widgets/wholenumberfield.h"
@@ -42,21 +43,21 @@ frmAnnual::frmAnnual(AppContext& context, QWidget* parent)
     calculate();
 }
 
-WholeNumberField* frmAnnual::amountField(const char* name, double* stored) {
+WholeNumberField* frmAnnual::amountField(const InputField& input, const char* name, double* stored) {
     auto* field = new WholeNumberField(this);
     field->setObjectName(QString::fromLatin1(name));
-    field->setMaxLength(wholeDigits(largestTaxAmount));
-    field->setRange(0, largestTaxAmount);
-    field->setValue(0);
+    bindField(field, input);
     connect(field, &NumberField::valueChanged, this, [stored](double value) { *stored = value; });
+    field->setValue(input.defaultValue);
     return field;
 }
 
 void frmAnnual::buildFields() {
+    const FieldTable fields = annualFields();
     auto* grid = new QGridLayout;
     int row = 0;
-    const auto addRow = [&](const char* caption, QWidget* field, bool rand) {
-        auto* label = new QLabel(QString::fromUtf8(caption), this);
+    const auto addRow = [&](QWidget* field, bool rand) {
+        auto* label = new QLabel(boundLabel(fields, field), this);
         label->setBuddy(field);
         grid->addWidget(label, row, 0);
         if (rand) {
@@ -66,35 +67,39 @@ void frmAnnual::buildFields() {
         ++row;
     };
 
+    const InputField& ageInput = fields.input("age");
     auto* age = new WholeNumberField(this);
     age->setObjectName(QStringLiteral("silgEdit1"));
-    age->setMaxLength(wholeDigits(largestAge));
-    age->setRange(0, largestAge);
+    bindField(age, ageInput);
     age->setDigitGrouping(false);
-    age->setValue(0);
     connect(age, &NumberField::valueChanged, this,
             [this](double value) { m_input.age = static_cast<std::int16_t>(roundHalfToEvenWhole(value)); });
-    addRow("A&ge", age, false);
-    addRow("Remuneration/sa&lary", amountField("silgEdit2", &m_input.salary), true);
-    addRow("Comm&issions", amountField("silgEdit3", &m_input.commissions), true);
-    addRow("&Bonus", amountField("silgEdit4", &m_input.bonus), true);
-    addRow("Travel allo&wance received", amountField("silgEdit8", &m_input.travelAllowance), true);
-    addRow("Medical aid contrib&utions", amountField("silgEdit5", &m_input.medical), true);
+    age->setValue(ageInput.defaultValue);
+    addRow(age, false);
+    const auto amount = [&](const char* input, const char* name, double* stored) {
+        return amountField(fields.input(input), name, stored);
+    };
+    addRow(amount("salary", "silgEdit2", &m_input.salary), true);
+    addRow(amount("commissions", "silgEdit3", &m_input.commissions), true);
+    addRow(amount("bonus", "silgEdit4", &m_input.bonus), true);
+    addRow(amount("travelAllowance", "silgEdit8", &m_input.travelAllowance), true);
+    addRow(amount("medicalAid", "silgEdit5", &m_input.medical), true);
     m_medicalNote = medicalNote(this);
     grid->addWidget(m_medicalNote, row - 1, 3);
-    addRow("Allowable pe&nsion contributions", amountField("silgEdit6", &m_input.pension), true);
-    addRow("Allowable R/A contributions", amountField("silgEdit7", &m_input.ra), true);
+    addRow(amount("pensionContributions", "silgEdit6", &m_input.pension), true);
+    addRow(amount("raContributions", "silgEdit7", &m_input.ra), true);
 
-    m_startDate = new DateField(this);
-    m_startDate->setObjectName(QStringLiteral("dtStartDate"));
-    m_startDate->setMinimumDay(taxYearFirstDay);
-    m_startDate->setMaximumDay(taxYearLastDay);
-    m_startDate->setDayNumber(taxYearFirstDay);
-    m_endDate = new DateField(this);
-    m_endDate->setObjectName(QStringLiteral("dtEndDate"));
-    m_endDate->setMinimumDay(taxYearFirstDay);
-    m_endDate->setMaximumDay(taxYearLastDay);
-    m_endDate->setDayNumber(taxYearLastDay);
+    const auto date = [&](const char* input, const char* name) {
+        auto* field = new DateField(this);
+        field->setObjectName(QString::fromLatin1(name));
+        bindField(field, fields.input(input));
+        field->setMinimumDay(taxYearFirstDay);
+        field->setMaximumDay(taxYearLastDay);
+        field->setDayNumber(static_cast<int>(fields.input(input).defaultValue));
+        return field;
+    };
+    m_startDate = date("startDate", "dtStartDate");
+    m_endDate = date("endDate", "dtEndDate");
     // Each date also bounds the other as soon as it changes, not only when the other gets the focus,
     // so no order of typing and refusals can leave the period ending before it starts.
     connect(m_startDate, &DateField::valueChanged, this, [this](int day) {
@@ -109,20 +114,21 @@ void frmAnnual::buildFields() {
     connect(m_endDate, &DateField::focusEntered, this, &frmAnnual::endDateFocused);
     connect(m_startDate, &DateField::entryRejected, this, &frmAnnual::startDateRejected);
     connect(m_endDate, &DateField::entryRejected, this, &frmAnnual::endDateRejected);
-    addRow("Start &date", m_startDate, false);
-    addRow("End date", m_endDate, false);
+    addRow(m_startDate, false);
+    addRow(m_endDate, false);
 
-    const auto result = [this](const char* name) {
+    const auto result = [&](const char* output, const char* name) {
         auto* display = new NumberDisplay(this);
         display->setObjectName(QString::fromLatin1(name));
+        bindOutput(display, fields.output(output));
         return display;
     };
-    m_site = result("numAns(0)");
-    m_paye = result("numAns(1)");
-    m_total = result("numAns(2)");
-    addRow("SITE", m_site, true);
-    addRow("PAYE", m_paye, true);
-    addRow("Total", m_total, true);
+    m_site = result("site", "numAns(0)");
+    m_paye = result("paye", "numAns(1)");
+    m_total = result("total", "numAns(2)");
+    addRow(m_site, true);
+    addRow(m_paye, true);
+    addRow(m_total, true);
 
     const CommandButtons commands = addCommandButtons([this] { calculate(); });
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/annualtax.h"
+#include "calc/fieldtable.h"
 #include "widgets/calculatorwindow.h"
 
 #include <QString>
@@ -33,7 +34,7 @@ public:
 
 private:
     void buildFields();
-    WholeNumberField* amountField(const char* name, double* stored);
+    WholeNumberField* amountField(const InputField& input, const char* name, double* stored);
     void startDateFocused();
     void endDateFocused();
     void startDateRejected();

@@ -1,8 +1,7 @@
 #include "windows/periodtax/frmdaily.h"
 
-#include "calc/inputlimits.h"
-#include "widgets/decimalfield.h"
 #include "widgets/numberdisplay.h"
+#include "widgets/numberfield.h"
 #include "widgets/wholenumberfield.h"
 
 namespace quorvel {
@@ -12,20 +11,17 @@ frmDaily::frmDaily(AppContext& context, QWidget* parent)
     setObjectName(QStringLiteral("frmDaily"));
     setWindowTitle(QStringLiteral("Daily"));
 
-    addRow("A&ge", ageField("silgEdit23"), false);
-    addRow("Remuneration/sa&lary", decimalAmountField("sidbEdit1", &m_input.salary), true);
-    addRow("Comm&issions", decimalAmountField("sidbEdit3", &m_input.commissions), true);
-    addRow("&Bonus", decimalAmountField("sidbEdit4", &m_input.bonus), true);
-    addRow("Travel allo&wance received", decimalAmountField("sidbEdit6", &m_input.travelAllowance), true);
-    addRow("Medical aid contrib&utions", wholeAmountField("silgEdit24", largestDecimalPayMedical, &m_input.medicalAid),
-           true);
+    addRow(ageField("silgEdit23"), false);
+    addRow(amountField("salary", "sidbEdit1", &m_input.salary), true);
+    addRow(amountField("commissions", "sidbEdit3", &m_input.commissions), true);
+    addRow(amountField("bonus", "sidbEdit4", &m_input.bonus), true);
+    addRow(amountField("travelAllowance", "sidbEdit6", &m_input.travelAllowance), true);
+    addRow(amountField("medicalAid", "silgEdit24", &m_input.medicalAid), true);
     addMedicalNote();
-    addRow("Allowable pe&nsion contributions",
-           wholeAmountField("silgEdit25", largestTaxAmount, &m_input.pensionContributions), true);
-    addRow("Allowable R/A contributions", wholeAmountField("silgEdit26", largestTaxAmount, &m_input.raContributions),
-           true);
+    addRow(amountField("pensionContributions", "silgEdit25", &m_input.pensionContributions), true);
+    addRow(amountField("raContributions", "silgEdit26", &m_input.raContributions), true);
 
-    finishOpening(resultDisplay("sidbEdit2"));
+    finishOpening(resultDisplay("periodTax", "sidbEdit2"));
 }
 
 PrintRecord frmDaily::printRecord(const std::string& employeeName, PrintLanguage language) const {

@@ -1,59 +1,52 @@
 #include "windows/periodtax/frmmonthly.h"
 
-#include "calc/inputlimits.h"
 #include "calc/taxyear.h"
 #include "services/appcontext.h"
 #include "widgets/datefield.h"
+#include "widgets/fieldbinding.h"
 #include "widgets/messagesink.h"
 #include "widgets/numberdisplay.h"
 #include "widgets/wholenumberfield.h"
 
 namespace quorvel {
-namespace {
-
-constexpr int march31 = taxYearFirstDay + 30;
-
-} // namespace
 
 frmMonthly::frmMonthly(AppContext& context, QWidget* parent)
     : PeriodWindow(context, PeriodKind::Month, parent)
-    , m_startDay(taxYearFirstDay)
-    , m_endDay(march31) {
+    , m_startDay(static_cast<int>(fields().input("startDate").defaultValue))
+    , m_endDay(static_cast<int>(fields().input("endDate").defaultValue)) {
     setObjectName(QStringLiteral("frmMonthly"));
     setWindowTitle(QStringLiteral("Monthly"));
 
-    addRow("A&ge", ageField("silgEdit9"), false);
-    addRow("Remuneration/sa&lary", wholeAmountField("silgEdit10", largestTaxAmount, &m_input.salary), true);
-    addRow("Comm&issions", wholeAmountField("silgEdit11", largestTaxAmount, &m_input.commissions), true);
-    addRow("&Bonus", wholeAmountField("silgEdit12", largestTaxAmount, &m_input.bonus), true);
-    m_taxableTravel = resultDisplay("numMTAAns");
-    m_taxableTravel->setDecimals(0);
-    addRow("Travel Allo&wance R", wholeAmountField("silgEdit13", largestTaxAmount, &m_input.travelAllowance), false,
-           m_taxableTravel);
-    addRow("Medical aid contrib&utions", wholeAmountField("silgEdit15", largestTaxAmount, &m_input.medicalAid), true);
+    addRow(ageField("silgEdit9"), false);
+    addRow(amountField("salary", "silgEdit10", &m_input.salary), true);
+    addRow(amountField("commissions", "silgEdit11", &m_input.commissions), true);
+    addRow(amountField("bonus", "silgEdit12", &m_input.bonus), true);
+    // The taxable part beside the allowance, in whole rand, under no label of its own.
+    m_taxableTravel = resultDisplay("taxableTravelShown", "numMTAAns");
+    addRow(amountField("travelAllowance", "silgEdit13", &m_input.travelAllowance), false, m_taxableTravel);
+    addRow(amountField("medicalAid", "silgEdit15", &m_input.medicalAid), true);
     addMedicalNote();
-    addRow("Allowable pe&nsion contributions",
-           wholeAmountField("silgEdit16", largestTaxAmount, &m_input.pensionContributions), true);
-    addRow("Allowable R/A contributions", wholeAmountField("silgEdit17", largestTaxAmount, &m_input.raContributions),
-           true);
-    m_startDate = dateField("dtMStartDate", m_startDay, &m_startDay);
-    DateField* endDate = dateField("dtMEndDate", m_endDay, &m_endDay);
+    addRow(amountField("pensionContributions", "silgEdit16", &m_input.pensionContributions), true);
+    addRow(amountField("raContributions", "silgEdit17", &m_input.raContributions), true);
+    m_startDate = dateField("startDate", "dtMStartDate", &m_startDay);
+    DateField* endDate = dateField("endDate", "dtMEndDate", &m_endDay);
     connect(m_startDate, &DateField::entryRejected, this,
             [this] { dateRejected(m_startDate, monthlyStartDateRejected()); });
     connect(endDate, &DateField::entryRejected, this,
             [this, endDate] { dateRejected(endDate, monthlyEndDateRejected(m_startDate->text().toStdString())); });
-    addRow("Start &date", m_startDate, false);
-    addRow("End date", endDate, false);
+    addRow(m_startDate, false);
+    addRow(endDate, false);
 
-    finishOpening(resultDisplay("numMAns"));
+    finishOpening(resultDisplay("periodTax", "numMAns"));
 }
 
-DateField* frmMonthly::dateField(const char* name, int day, int* stored) {
+DateField* frmMonthly::dateField(const char* input, const char* name, int* stored) {
     auto* field = new DateField(this);
     field->setObjectName(QString::fromLatin1(name));
+    bindField(field, fields().input(input));
     field->setMinimumDay(taxYearFirstDay);
     field->setMaximumDay(taxYearLastDay);
-    field->setDayNumber(day);
+    field->setDayNumber(*stored);
     connect(field, &DateField::valueChanged, this, [stored](int value) { *stored = value; });
     return field;
 }

@@ -23,7 +23,8 @@ private:
     PeriodParameters parameters() const override;
     void showOwnResults() override;
     PrintRecord printRecord(const std::string& employeeName, PrintLanguage language) const override;
-    DateField* dateField(const char* name, int day, int* stored);
+    // The date field for `input`, showing the day `*stored` holds and keeping it there.
+    DateField* dateField(const char* input, const char* name, int* stored);
     void dateRejected(DateField* field, const CheckMessage& message);
 
     int m_startDay;

@@ -1,9 +1,8 @@
 #include "windows/periodtax/frmweekly.h"
 
-#include "calc/inputlimits.h"
 #include "calc/rounding.h"
 
-#include "widgets/decimalfield.h"
+#include "widgets/fieldbinding.h"
 #include "widgets/numberdisplay.h"
 #include "widgets/wholenumberfield.h"
 
@@ -14,30 +13,28 @@ frmWeekly::frmWeekly(AppContext& context, QWidget* parent)
     setObjectName(QStringLiteral("frmWeekly"));
     setWindowTitle(QStringLiteral("Weekly"));
 
-    addRow("A&ge", ageField("silgEdit14"), false);
-    addRow("Remuneration/sa&lary", decimalAmountField("sidbEdit2", &m_input.salary), true);
-    addRow("Comm&issions", decimalAmountField("sidbEdit3", &m_input.commissions), true);
-    addRow("&Bonus", decimalAmountField("sidbEdit4", &m_input.bonus), true);
-    addRow("Travel allo&wance received", decimalAmountField("sidbEdit6", &m_input.travelAllowance), true);
-    addRow("Medical aid contrib&utions", wholeAmountField("silgEdit18", largestDecimalPayMedical, &m_input.medicalAid),
-           true);
+    addRow(ageField("silgEdit14"), false);
+    addRow(amountField("salary", "sidbEdit2", &m_input.salary), true);
+    addRow(amountField("commissions", "sidbEdit3", &m_input.commissions), true);
+    addRow(amountField("bonus", "sidbEdit4", &m_input.bonus), true);
+    addRow(amountField("travelAllowance", "sidbEdit6", &m_input.travelAllowance), true);
+    addRow(amountField("medicalAid", "silgEdit18", &m_input.medicalAid), true);
     addMedicalNote();
-    addRow("Allowable pe&nsion contributions",
-           wholeAmountField("silgEdit19", largestTaxAmount, &m_input.pensionContributions), true);
-    addRow("Allowable R/A contributions", wholeAmountField("silgEdit20", largestTaxAmount, &m_input.raContributions),
-           true);
-    addRow("Normal work week", dayCountField("silgEdit21", &m_days.normalWeekDays), false);
-    addRow("This work week", dayCountField("silgEdit22", &m_days.thisWeekDays), false);
+    addRow(amountField("pensionContributions", "silgEdit19", &m_input.pensionContributions), true);
+    addRow(amountField("raContributions", "silgEdit20", &m_input.raContributions), true);
+    addRow(dayCountField("normalWeekDays", "silgEdit21", &m_days.normalWeekDays), false);
+    addRow(dayCountField("thisWeekDays", "silgEdit22", &m_days.thisWeekDays), false);
 
-    finishOpening(resultDisplay("sidbEdit1"));
+    finishOpening(resultDisplay("periodTax", "sidbEdit1"));
 }
 
-WholeNumberField* frmWeekly::dayCountField(const char* name, int* stored) {
+WholeNumberField* frmWeekly::dayCountField(const char* input, const char* name, int* stored) {
+    const InputField& days = fields().input(input);
     auto* field = new WholeNumberField(this);
     field->setObjectName(QString::fromLatin1(name));
-    field->setRange(0, 7);
-    field->setMaxLength(1);
-    field->setValue(*stored);
+    bindField(field, days);
+    *stored = static_cast<int>(days.defaultValue);
+    field->setValue(days.defaultValue);
     connect(field, &NumberField::valueChanged, this,
             [stored](double value) { *stored = static_cast<int>(roundHalfToEvenWhole(value)); });
     return field;

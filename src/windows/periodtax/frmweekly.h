@@ -17,7 +17,7 @@ private:
     QString controlFor(const std::string& input) const override;
     PeriodParameters parameters() const override { return m_days; }
     PrintRecord printRecord(const std::string& employeeName, PrintLanguage language) const override;
-    WholeNumberField* dayCountField(const char* name, int* stored);
+    WholeNumberField* dayCountField(const char* input, const char* name, int* stored);
 
     PeriodParameters m_days;
 };

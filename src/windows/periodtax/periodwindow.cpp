@@ -1,6 +1,6 @@
 #include "windows/periodtax/periodwindow.h"
 
-#include "calc/inputlimits.h"
+#include "calc/periodfields.h"
 #include "calc/rounding.h"
 
 #include "windows/common/taxratechart.h"
@@ -9,6 +9,7 @@
 #include "services/appcontext.h"
 #include "services/settingsstore.h"
 #include "widgets/decimalfield.h"
+#include "widgets/fieldbinding.h"
 #include "widgets/hostwindow.h"
 #include "widgets/messagesink.h"
 #include "widgets/numberdisplay.h"
@@ -40,13 +41,22 @@ PeriodWindow::PeriodWindow(AppContext& context, PeriodKind kind, QWidget* parent
     : CalculatorWindow(parent)
     , m_context(context)
     , m_kind(kind)
+    // The Setup fields show the stored values, so their defaults here are never shown.
+    , m_fields(periodFields(kind, deliveredPackageSetup))
     , m_grid(new QGridLayout) {
     // Every calculation is worked again in the other language, for the Explain window and the printout.
     setExplainsInAfrikaans(true);
 }
 
-void PeriodWindow::addRow(const char* caption, QWidget* field, bool rand, QWidget* besideField) {
-    auto* label = new QLabel(QString::fromUtf8(caption), this);
+QString boundLabel(const FieldTable& fields, const QWidget* field) {
+    const std::string name = boundFieldName(field).toStdString();
+    const auto input = std::find_if(fields.inputs.begin(), fields.inputs.end(),
+                                    [&name](const InputField& each) { return each.name == name; });
+    return input != fields.inputs.end() ? fieldLabel(*input) : fieldLabel(fields.output(name));
+}
+
+void PeriodWindow::addRow(QWidget* field, bool rand, QWidget* besideField) {
+    auto* label = new QLabel(boundLabel(m_fields, field), this);
     label->setBuddy(field);
     m_grid->addWidget(label, m_row, 0);
     if (rand) {
@@ -61,34 +71,30 @@ void PeriodWindow::addRow(const char* caption, QWidget* field, bool rand, QWidge
 }
 
 WholeNumberField* PeriodWindow::ageField(const char* name) {
+    const InputField& age = m_fields.input("age");
     auto* field = new WholeNumberField(this);
     field->setObjectName(latin1(name));
-    field->setRange(0, largestAge);
-    field->setMaxLength(wholeDigits(largestAge));
+    bindField(field, age);
     field->setDigitGrouping(false);
-    field->setValue(0);
     connect(field, &NumberField::valueChanged, this,
             [this](double value) { m_input.age = static_cast<std::int16_t>(roundHalfToEvenWhole(value)); });
+    field->setValue(age.defaultValue);
     return field;
 }
 
-WholeNumberField* PeriodWindow::wholeAmountField(const char* name, double largest, double* stored) {
-    auto* field = new WholeNumberField(this);
+NumberField* PeriodWindow::amountField(const char* input, const char* name, double* stored) {
+    const InputField& amount = m_fields.input(input);
+    NumberField* field = nullptr;
+    if (amount.decimals > 0) {
+        field = new DecimalField(this, amount.decimals);
+        connect(field, &NumberField::focusLeft, field, &NumberField::normaliseDecimalField);
+    } else {
+        field = new WholeNumberField(this);
+    }
     field->setObjectName(latin1(name));
-    field->setRange(0, largest);
-    field->setMaxLength(wholeDigits(largest));
-    field->setValue(0);
+    bindField(field, amount);
     connect(field, &NumberField::valueChanged, this, [stored](double value) { *stored = value; });
-    return field;
-}
-
-DecimalField* PeriodWindow::decimalAmountField(const char* name, double* stored) {
-    auto* field = new DecimalField(this, 2);
-    field->setObjectName(latin1(name));
-    field->setRange(0, largestDecimalPayAmount);
-    field->setValue(0);
-    connect(field, &NumberField::valueChanged, this, [stored](double value) { *stored = value; });
-    connect(field, &NumberField::focusLeft, field, &NumberField::normaliseDecimalField);
+    field->setValue(amount.defaultValue);
     return field;
 }
 
@@ -111,21 +117,22 @@ void PeriodWindow::addMedicalNote() {
     m_grid->addWidget(m_medicalNote, m_row - 1, 3, 1, 2);
 }
 
-NumberDisplay* PeriodWindow::resultDisplay(const char* name) {
+NumberDisplay* PeriodWindow::resultDisplay(const char* output, const char* name) {
     auto* display = new NumberDisplay(this);
     display->setObjectName(latin1(name));
+    bindOutput(display, m_fields.output(output));
     return display;
 }
 
 void PeriodWindow::finishOpening(NumberDisplay* taxDisplay) {
     m_tax = taxDisplay;
-    m_uifEmployee = resultDisplay("numMAns1");
-    m_uifEmployer = resultDisplay("numMAns2");
-    m_sdl = resultDisplay("numMAns3");
-    addRow("Tax deduction", m_tax, true);
-    addRow("UIF contribution Employee", m_uifEmployee, true);
-    addRow("UIF contribution Employer", m_uifEmployer, true);
-    addRow("S.D.L.", m_sdl, true);
+    m_uifEmployee = resultDisplay("uifEmployee", "numMAns1");
+    m_uifEmployer = resultDisplay("uifEmployer", "numMAns2");
+    m_sdl = resultDisplay("sdl", "numMAns3");
+    addRow(m_tax, true);
+    addRow(m_uifEmployee, true);
+    addRow(m_uifEmployer, true);
+    addRow(m_sdl, true);
 
     const auto button = [this](const char* caption, const char* name) {
         auto* command = new QPushButton(QString::fromUtf8(caption), this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calc/fieldtable.h"
 #include "calc/periodtax.h"
 #include "calc/setupvalues.h"
 #include "widgets/calculatorwindow.h"
@@ -15,8 +16,8 @@ class QPushButton;
 namespace quorvel {
 
 struct AppContext;
-class DecimalField;
 class NumberDisplay;
+class NumberField;
 class SetupFrame;
 class TaxRateChart;
 class WholeNumberField;
@@ -41,11 +42,14 @@ public:
 protected:
     PeriodWindow(AppContext& context, PeriodKind kind, QWidget* parent);
 
-    void addRow(const char* caption, QWidget* field, bool rand, QWidget* besideField = nullptr);
+    // The window's fields as its calculator's table tells them.
+    const FieldTable& fields() const { return m_fields; }
+    // A row for a field bound to the table, labelled as the table says.
+    void addRow(QWidget* field, bool rand, QWidget* besideField = nullptr);
     WholeNumberField* ageField(const char* name);
-    WholeNumberField* wholeAmountField(const char* name, double largest, double* stored);
-    DecimalField* decimalAmountField(const char* name, double* stored);
-    NumberDisplay* resultDisplay(const char* name);
+    // A field for the amount `input`, in whole rand or with cents as the table says.
+    NumberField* amountField(const char* input, const char* name, double* stored);
+    NumberDisplay* resultDisplay(const char* output, const char* name);
     // Puts the note that the medical aid figure is not counted beside the row just added.
     void addMedicalNote();
     // Adds the results below the window's own fields, the commands and the frames, reads the
@@ -76,6 +80,7 @@ private:
     void setCommandsEnabled(bool enabled);
 
     const PeriodKind m_kind;
+    const FieldTable m_fields;
     PeriodSetup m_setup;
     QGridLayout* m_grid = nullptr;
     int m_row = 0;
@@ -96,6 +101,8 @@ private:
 // Beside the medical aid field: shown while the last calculation set the typed figure aside (the
 // age is below 65), so no figure on screen goes uncounted unnoticed. It keeps its room when hidden.
 QLabel* medicalNote(QWidget* parent);
+// The label of `field`, bound to an input or an output of `fields`, with its access key.
+QString boundLabel(const FieldTable& fields, const QWidget* field);
 void showMedicalNote(QLabel* note, bool setAside);
 
 } // namespace quorvel
