@@ -86,68 +86,6 @@ std::string calculatorTitle(const CalcSpec& calculator, PrintLanguage language) 
 
 namespace {
 
-// What the windows and printouts call each input and output, once for every calculator that has it:
-// a staff file names a concept the same way whichever calculator reads it.
-const std::vector<std::pair<std::string_view, Caption>>& captions() {
-    static const std::vector<std::pair<std::string_view, Caption>> table{
-        {"age", {"Age", "Ouderdom"}},
-        {"travelAllowance", {"Travel allowance", "Reistoelae"}},
-        {"startDate", {"Start date", "Begindatum"}},
-        {"endDate", {"End date", "Einddatum"}},
-        {"uifEmployee", {"UIF contribution employee", "WVF-bydrae werknemer"}},
-        {"uifEmployer", {"UIF contribution employer", "WVF-bydrae werkgewer"}},
-    };
-    return table;
-}
-
-const Caption& captionOf(std::string_view name) {
-    static const Caption none;
-    for (const auto& [named, caption] : captions()) {
-        if (named == name) {
-            return caption;
-        }
-    }
-    return none;
-}
-
-// Every input and output its caption from the one table, where its field table gave none.
-void addCaptions(CalcSpec& calc) {
-    for (InputSpec& input : calc.inputs) {
-        if (input.caption.empty()) {
-            input.caption = captionOf(input.name);
-        }
-    }
-    calc.outputCaptions.resize(calc.outputs.size());
-    for (std::size_t i = 0; i < calc.outputs.size(); ++i) {
-        if (calc.outputCaptions[i].empty()) {
-            calc.outputCaptions[i] = captionOf(calc.outputs[i]);
-        }
-    }
-}
-
-InputSpec whole(std::string name, double maximum, double defaultValue = 0.0, double minimum = 0.0) {
-    return {std::move(name), InputKind::Number, 0, minimum, maximum, numberText(defaultValue), {}, defaultValue};
-}
-
-InputSpec decimal(std::string name, double maximum, int decimals = 2, double defaultValue = 0.0) {
-    return {std::move(name), InputKind::Number, decimals, 0.0, maximum, numberText(defaultValue), {}, defaultValue};
-}
-
-InputSpec date(std::string name, int defaultDay) {
-    return {std::move(name),
-            InputKind::Date,
-            0,
-            0.0,
-            0.0,
-            formatDayNumber(defaultDay),
-            {},
-            static_cast<double>(defaultDay)};
-}
-
-InputSpec age() {
-    return whole("age", largestAge);
-}
-
 std::int16_t ageOf(const InputValues& in) {
     return static_cast<std::int16_t>(in["age"]);
 }
@@ -696,7 +634,6 @@ std::vector<CalcSpec> allCalculators(const PackageSetup& setup, const std::array
                                       companyHouseCalculator(),
                                       taxTableCalculator()};
     for (CalcSpec& calc : calculators) {
-        addCaptions(calc);
         withoutDefaults(calc, unusable);
     }
     return calculators;

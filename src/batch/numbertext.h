@@ -1,5 +1,7 @@
 #pragma once
 
+#include "calc/plainnumber.h"
+
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -8,25 +10,12 @@
 
 namespace quorvel::batch {
 
-// The shortest plain decimal that reads back to the same double, so a script sees every figure
-// exactly; never in exponent form ("300000", not "3e+05"), which a spreadsheet or a person misreads.
 inline void appendNumber(std::string& out, double value) {
-    if (value == 0.0) {
-        value = 0.0; // no "-0"
-    }
-    char buffer[400]; // room for every finite double written out in full
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    if (ec == std::errc{}) {
-        out.append(buffer, end);
-    } else {
-        out += "nan";
-    }
+    appendPlainNumber(out, value);
 }
 
 inline std::string numberText(double value) {
-    std::string text;
-    appendNumber(text, value);
-    return text;
+    return plainNumber(value);
 }
 
 // The whole text as one finite number; nothing for anything else.

@@ -1,27 +1,23 @@
 #include "calc/fieldmaking.h"
 
+#include "calc/plainnumber.h"
 #include "calc/taxyear.h"
 
-#include <array>
-#include <charconv>
 #include <utility>
 
 namespace quorvel {
 
-std::string defaultText(double value) {
-    std::array<char, 400> buffer{}; // room for every finite double written out in full
-    const auto [end, error] =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value + 0.0, std::chars_format::fixed);
-    return error == std::errc{} ? std::string(buffer.data(), end) : std::string("nan");
-}
-
 InputField numberInput(std::string name, Caption caption, Unit unit, int decimals, double maximum, double defaultValue,
                        double minimum) {
     InputField field{std::move(name), InputKind::Number,         decimals, minimum,
-                     maximum,         defaultText(defaultValue), {},       defaultValue};
+                     maximum,         plainNumber(defaultValue), {},       defaultValue};
     field.caption = std::move(caption);
     field.unit = unit;
     return field;
+}
+
+InputField wholeInput(std::string name, double maximum, Unit unit, double defaultValue, double minimum) {
+    return numberInput(std::move(name), {}, unit, 0, maximum, defaultValue, minimum);
 }
 
 InputField dateInput(std::string name, Caption caption, int defaultDay) {
@@ -37,9 +33,49 @@ InputField dateInput(std::string name, Caption caption, int defaultDay) {
     return field;
 }
 
+InputField choiceInput(std::string name, std::vector<std::string> choices, std::size_t defaultIndex) {
+    std::string shown = choices.at(defaultIndex);
+    return {std::move(name),
+            InputKind::Choice,
+            0,
+            0.0,
+            0.0,
+            std::move(shown),
+            std::move(choices),
+            static_cast<double>(defaultIndex)};
+}
+
 InputField labelled(InputField field, std::string windowLabel) {
     field.label = {std::move(windowLabel), {}};
     return field;
+}
+
+OutputField outputField(std::string name, Caption caption, int decimals, Unit unit, std::string windowLabel) {
+    return {std::move(name), std::move(caption), decimals, unit, {std::move(windowLabel), {}}};
+}
+
+Caption ageCaption() {
+    return {"Age", "Ouderdom"};
+}
+
+Caption travelAllowanceCaption() {
+    return {"Travel allowance", "Reistoelae"};
+}
+
+Caption startDateCaption() {
+    return {"Start date", "Begindatum"};
+}
+
+Caption endDateCaption() {
+    return {"End date", "Einddatum"};
+}
+
+Caption uifEmployeeCaption() {
+    return {"UIF contribution employee", "WVF-bydrae werknemer"};
+}
+
+Caption uifEmployerCaption() {
+    return {"UIF contribution employer", "WVF-bydrae werkgewer"};
 }
 
 } // namespace quorvel

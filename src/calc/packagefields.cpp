@@ -1,6 +1,6 @@
 #include "calc/packagefields.h"
 
-#include "calc/fieldmakers.h"
+#include "calc/fieldmaking.h"
 #include "calc/inputlimits.h"
 
 #include <string>
@@ -9,11 +9,9 @@
 namespace quorvel {
 namespace {
 
-using fields::whole;
-
 // An amount of rand with cents; the salary package windows print in English only.
 InputField amount(std::string name, std::string caption, std::string label = {}) {
-    InputField field = fields::number(std::move(name), 2, largestPackageAmount, Unit::Rand);
+    InputField field = numberInput(std::move(name), {}, Unit::Rand, 2, largestPackageAmount);
     field.caption = {std::move(caption), ""};
     if (!label.empty()) {
         field.label = {std::move(label), ""};
@@ -30,11 +28,7 @@ InputField captioned(InputField field, Caption caption, std::string label = {}) 
 }
 
 OutputField result(std::string name, Caption caption, std::string label = {}) {
-    OutputField field{std::move(name), std::move(caption), 2, Unit::Rand, {}};
-    if (!label.empty()) {
-        field.label = {std::move(label), ""};
-    }
-    return field;
+    return outputField(std::move(name), std::move(caption), 2, Unit::Rand, std::move(label));
 }
 
 FieldTable makePackage(PackageFamily family, PackagePeriod period) {
@@ -44,23 +38,23 @@ FieldTable makePackage(PackageFamily family, PackagePeriod period) {
                                                                : "Net monthly sa&lary required";
     FieldTable table;
     // A window is for one period; the command line chooses it per row.
-    table.inputs = {captioned(fields::choice("period", {"annual", "monthly"}, 1), {"Annual or monthly", ""}),
-                    captioned(whole("age", largestAge, Unit::Years), {"Age", "Ouderdom"}, "Taxpayer's &age"),
+    table.inputs = {captioned(choiceInput("period", {"annual", "monthly"}, 1), {"Annual or monthly", ""}),
+                    captioned(wholeInput("age", largestAge, Unit::Years), ageCaption(), "Taxpayer's &age"),
                     netToGross ? amount("netRequired", "Net salary required", startLabel)
                                : amount("packageAmount", "Total package", startLabel),
                     amount("carValue", "Company car value"),
                     amount("carCost", "Company car cost to company"),
-                    captioned(fields::number("travelAllowance", 2, largestPackageAmount, Unit::Rand),
-                              {"Travel allowance", "Reistoelae"}, "Travel allo&wance"),
+                    captioned(numberInput("travelAllowance", {}, Unit::Rand, 2, largestPackageAmount),
+                              travelAllowanceCaption(), "Travel allo&wance"),
                     amount("medicalAidOwn", "Own medical aid contributions", "Me&dical aid contributions"),
-                    captioned(whole("principalMembers", largestPrincipalMembers, Unit::Count),
+                    captioned(wholeInput("principalMembers", largestPrincipalMembers, Unit::Count),
                               {"Principal members", ""}, "Principal member && first &beneficiary (R530pm each)"),
-                    captioned(whole("additionalBeneficiaries", largestBeneficiaryCount, Unit::Count),
+                    captioned(wholeInput("additionalBeneficiaries", largestBeneficiaryCount, Unit::Count),
                               {"Additional beneficiaries", ""}, "N&umber of additional beneficiaries (R320pm each)"),
                     amount("employerMedical", "Employer's medical aid contributions"),
                     amount("otherFringeBenefits", "Other taxable fringe benefits", "Other taxable f/benefits"),
                     amount("raRequested", "R/A contributions requested", "R/A ded. (directive?)"),
-                    captioned(fields::choice("raDirective", {"no", "yes"}, 0), {"R/A directive", ""}),
+                    captioned(choiceInput("raDirective", {"no", "yes"}, 0), {"R/A directive", ""}),
                     amount("medicalDeductions", "Medical deductions", "Medical deduct&ions")};
     for (int row = 0; row < otherExpenseRows; ++row) {
         table.inputs.push_back(
@@ -71,8 +65,8 @@ FieldTable makePackage(PackageFamily family, PackagePeriod period) {
                      result("provident", {"Provident fund deducted", ""}, "Provident fund"),
                      result("employerProvident", {"Employer's provident fund contribution", ""}),
                      result("raAllowed", {"R/A deduction allowed", ""}),
-                     result("uifEmployee", {"UIF contribution employee", "WVF-bydrae werknemer"}, "UIF contribution"),
-                     result("uifEmployer", {"UIF contribution employer", "WVF-bydrae werkgewer"}),
+                     result("uifEmployee", uifEmployeeCaption(), "UIF contribution"),
+                     result("uifEmployer", uifEmployerCaption()),
                      result("skillsLevy", {"Skills levy", "Vaardigheidsheffing"}),
                      result("tax", {"Tax deduction", "Belastingaftrekking"}),
                      netToGross ? result("grossSalary", {"Gross salary", ""})

@@ -14,7 +14,7 @@ namespace {
 constexpr int firstMonthEnd = taxYearFirstDay + 30; // 31/03/2007
 
 InputField age() {
-    return labelled(numberInput("age", {"Age", "Ouderdom"}, Unit::Years, 0, largestAge), "A&ge");
+    return labelled(numberInput("age", ageCaption(), Unit::Years, 0, largestAge), "A&ge");
 }
 
 // The remuneration a period is taxed on: whole rand for a year or a month, rand and cents for a
@@ -27,7 +27,7 @@ std::vector<InputField> payInputs(int decimals, double largest, std::string trav
     return {age(), pay("salary", {"Remuneration/salary", "Besoldiging/salaris"}, "Remuneration/sa&lary"),
             pay("commissions", {"Commissions", "Kommissie"}, "Comm&issions"),
             pay("bonus", {"Bonus", "Bonus"}, "&Bonus"),
-            pay("travelAllowance", {"Travel allowance", "Reistoelae"}, std::move(travelLabel))};
+            pay("travelAllowance", travelAllowanceCaption(), std::move(travelLabel))};
 }
 
 // The deductions the window allows: medical aid up to `largestMedical`, the funds in whole rand.
@@ -44,8 +44,8 @@ std::vector<InputField> deductionInputs(double largestMedical) {
 }
 
 std::vector<InputField> dateInputs(int defaultEnd) {
-    return {labelled(dateInput("startDate", {"Start date", "Begindatum"}, taxYearFirstDay), "Start &date"),
-            dateInput("endDate", {"End date", "Einddatum"}, defaultEnd)};
+    return {labelled(dateInput("startDate", startDateCaption(), taxYearFirstDay), "Start &date"),
+            dateInput("endDate", endDateCaption(), defaultEnd)};
 }
 
 void append(std::vector<InputField>& inputs, std::vector<InputField> more) {
@@ -55,7 +55,7 @@ void append(std::vector<InputField>& inputs, std::vector<InputField> more) {
 }
 
 OutputField rand(std::string name, Caption caption, std::string label = {}, int decimals = 2) {
-    return {std::move(name), std::move(caption), decimals, Unit::Rand, {std::move(label), {}}};
+    return outputField(std::move(name), std::move(caption), decimals, Unit::Rand, std::move(label));
 }
 
 // The tax, UIF and levy of a period, the monthly window's taxable travel allowance also in whole rand.
@@ -63,8 +63,8 @@ std::vector<OutputField> periodOutputs(PeriodKind kind) {
     std::vector<OutputField> outputs{
         rand("taxableTravel", {"Taxable travel allowance", "Belasbare reistoelae"}),
         rand("periodTax", {"PAYE (tax deduction)", "LBS (belastingaftrekking)"}, "Tax deduction"),
-        rand("uifEmployee", {"UIF contribution employee", "WVF-bydrae werknemer"}, "UIF contribution Employee"),
-        rand("uifEmployer", {"UIF contribution employer", "WVF-bydrae werkgewer"}, "UIF contribution Employer"),
+        rand("uifEmployee", uifEmployeeCaption(), "UIF contribution Employee"),
+        rand("uifEmployer", uifEmployerCaption(), "UIF contribution Employer"),
         rand("sdl", {"Skills levy", "Vaardigheidsheffing"}, "S.D.L.")};
     if (kind == PeriodKind::Month) {
         outputs.insert(outputs.begin() + 1,

@@ -1,6 +1,6 @@
 #include "calc/vehiclefields.h"
 
-#include "calc/fieldmakers.h"
+#include "calc/fieldmaking.h"
 #include "calc/inputlimits.h"
 #include "calc/taxyear.h"
 #include "calc/vehiclechecks.h"
@@ -12,10 +12,6 @@
 namespace quorvel {
 namespace {
 
-using fields::labelled;
-using fields::output;
-using fields::whole;
-
 // The window's labels of the travel inputs, from the original value to lease payments, in the
 // order of `travelInputs`; the two windows word and key them differently.
 using TravelLabels = std::array<const char*, 14>;
@@ -24,14 +20,20 @@ using TravelLabels = std::array<const char*, 14>;
 std::vector<InputField> travelInputs(double largest, const TravelLabels& labels) {
     const VehicleState fresh;
     const TravelInputs& in = fresh.carAllIn;
-    std::vector<InputField> inputs{
-        whole("recKept", 1, Unit::None, in.recKept),         whole("inclFuel", 1, Unit::None, fresh.inclFuel),
-        whole("inclMaint", 1, Unit::None, fresh.inclMaint),  whole("origVal", largest, Unit::Rand, in.origVal),
-        whole("allRec", largest, Unit::Rand, in.allRec),     whole("closeKm", largest, Unit::Km, in.closeKm),
-        whole("openKm", largest, Unit::Km, in.openKm),       whole("bussKm", largest, Unit::Km, in.bussKm),
-        whole("fuelOil", largest, Unit::Rand, in.fuelOil),   whole("repMain", largest, Unit::Rand, in.repMain),
-        whole("insLic", largest, Unit::Rand, in.insLic),     whole("otherExp", largest, Unit::Rand, in.otherExp),
-        whole("wearTear", largest, Unit::Rand, in.wearTear), whole("leasePay", largest, Unit::Rand, in.leasePay)};
+    std::vector<InputField> inputs{wholeInput("recKept", 1, Unit::None, in.recKept),
+                                   wholeInput("inclFuel", 1, Unit::None, fresh.inclFuel),
+                                   wholeInput("inclMaint", 1, Unit::None, fresh.inclMaint),
+                                   wholeInput("origVal", largest, Unit::Rand, in.origVal),
+                                   wholeInput("allRec", largest, Unit::Rand, in.allRec),
+                                   wholeInput("closeKm", largest, Unit::Km, in.closeKm),
+                                   wholeInput("openKm", largest, Unit::Km, in.openKm),
+                                   wholeInput("bussKm", largest, Unit::Km, in.bussKm),
+                                   wholeInput("fuelOil", largest, Unit::Rand, in.fuelOil),
+                                   wholeInput("repMain", largest, Unit::Rand, in.repMain),
+                                   wholeInput("insLic", largest, Unit::Rand, in.insLic),
+                                   wholeInput("otherExp", largest, Unit::Rand, in.otherExp),
+                                   wholeInput("wearTear", largest, Unit::Rand, in.wearTear),
+                                   wholeInput("leasePay", largest, Unit::Rand, in.leasePay)};
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         if (labels[i] != nullptr) {
             inputs[i] = labelled(std::move(inputs[i]), labels[i]);
@@ -42,7 +44,7 @@ std::vector<InputField> travelInputs(double largest, const TravelLabels& labels)
 
 // The period of use, refused beyond a year with the rule's own words.
 InputField periodOfUse(std::string name, double fresh, std::string label) {
-    InputField field = labelled(whole(std::move(name), largestMonthsOfUse, Unit::Months, fresh), std::move(label));
+    InputField field = labelled(wholeInput(std::move(name), largestMonthsOfUse, Unit::Months, fresh), std::move(label));
     field.outOfRange = periodOfUseMessage().text;
     return field;
 }
@@ -54,27 +56,25 @@ FieldTable makeCarAllowance() {
                                  "Original value of vehicle", "&Allowance received", "Close km readin&g",
                                  "Open &km reading", "&Business km", "Fuel/O&il", "Repairs/Maintenance",
                                  "Insurance/&Licence", "Other expenses", "&Wear and tear", "Lea&se payments"});
-    table.inputs.push_back(
-        labelled(fields::date("startDate", taxYearFirstDay, formatDayNumber(taxYearFirstDay)), "Start &Date"));
-    table.inputs.push_back(
-        labelled(fields::date("endDate", taxYearLastDay, formatDayNumber(taxYearLastDay)), "End Date"));
+    table.inputs.push_back(labelled(dateInput("startDate", startDateCaption(), taxYearFirstDay), "Start &Date"));
+    table.inputs.push_back(labelled(dateInput("endDate", endDateCaption(), taxYearLastDay), "End Date"));
     // Days, distances and amounts whole; the rates per km to one place, as the window shows them.
-    table.outputs = {output("days", 0, Unit::Days, "Period (n&umber of days)"),
-                     output("bussDist", 0, Unit::Km, "Business distance"),
-                     output("privDist", 0, Unit::Km, "Private distance"),
-                     output("totDist", 0, Unit::Km, "Total distance"),
-                     output("fixedCost", 0, Unit::Rand, "Fixed cost"),
-                     output("fractionKm", 0, Unit::Km),
-                     output("fractionDays", 0, Unit::Days),
-                     output("yearDays", 0, Unit::Days),
-                     output("fixedRate", 1, Unit::None, "Fixed cost"),
-                     output("fuelRate", 1, Unit::None, "Fuel costs"),
-                     output("maintRate", 1, Unit::None, "Maintenance costs"),
-                     output("totRate", 1, Unit::None, "Total costs"),
-                     output("totCost", 0, Unit::Rand, "Total costs"),
-                     output("privUse", 0, Unit::Rand, "Less private use"),
-                     output("travelExpenses", 0, Unit::Rand, "Travel expenses"),
-                     output("dedClaim", 0, Unit::Rand, "Deduction claim")};
+    table.outputs = {outputField("days", {}, 0, Unit::Days, "Period (n&umber of days)"),
+                     outputField("bussDist", {}, 0, Unit::Km, "Business distance"),
+                     outputField("privDist", {}, 0, Unit::Km, "Private distance"),
+                     outputField("totDist", {}, 0, Unit::Km, "Total distance"),
+                     outputField("fixedCost", {}, 0, Unit::Rand, "Fixed cost"),
+                     outputField("fractionKm", {}, 0, Unit::Km),
+                     outputField("fractionDays", {}, 0, Unit::Days),
+                     outputField("yearDays", {}, 0, Unit::Days),
+                     outputField("fixedRate", {}, 1, Unit::None, "Fixed cost"),
+                     outputField("fuelRate", {}, 1, Unit::None, "Fuel costs"),
+                     outputField("maintRate", {}, 1, Unit::None, "Maintenance costs"),
+                     outputField("totRate", {}, 1, Unit::None, "Total costs"),
+                     outputField("totCost", {}, 0, Unit::Rand, "Total costs"),
+                     outputField("privUse", {}, 0, Unit::Rand, "Less private use"),
+                     outputField("travelExpenses", {}, 0, Unit::Rand, "Travel expenses"),
+                     outputField("dedClaim", {}, 0, Unit::Rand, "Deduction claim")};
     return table;
 }
 
@@ -82,13 +82,14 @@ FieldTable makeCompanyCar() {
     const CompanyCarState fresh;
     FieldTable table;
     table.inputs = {
-        labelled(whole("fbccCarValue", largestVehicleAmount, Unit::Rand, fresh.fbccCarValue), "C&ar value"),
-        labelled(whole("fbccFuelBy", choiceSecond, Unit::None, fresh.fbccFuelBy, choiceFirst), "Fuel costs (Paid by)"),
-        labelled(whole("fbccMaintBy", choiceSecond, Unit::None, fresh.fbccMaintBy, choiceFirst),
+        labelled(wholeInput("fbccCarValue", largestVehicleAmount, Unit::Rand, fresh.fbccCarValue), "C&ar value"),
+        labelled(wholeInput("fbccFuelBy", choiceSecond, Unit::None, fresh.fbccFuelBy, choiceFirst),
+                 "Fuel costs (Paid by)"),
+        labelled(wholeInput("fbccMaintBy", choiceSecond, Unit::None, fresh.fbccMaintBy, choiceFirst),
                  "Maintenance (Paid by)"),
         periodOfUse("fbccMonths", fresh.fbccMonths, "Perio&d of use")};
-    table.outputs = {output("fbccAns1", 0, Unit::Rand, "The taxable amount is"),
-                     output("fbccAns2", 0, Unit::Rand, "and for the second car")};
+    table.outputs = {outputField("fbccAns1", {}, 0, Unit::Rand, "The taxable amount is"),
+                     outputField("fbccAns2", {}, 0, Unit::Rand, "and for the second car")};
     return table;
 }
 
@@ -96,8 +97,9 @@ FieldTable makeCarComparison() {
     const VehicleState fresh;
     FieldTable table;
     table.inputs = {
-        labelled(whole("cmpTaxInc", largestComparisonAmount, Unit::Rand, fresh.cmpTaxInc), "Present taxable income"),
-        labelled(whole("cmpCarVal", largestComparisonAmount, Unit::Rand, fresh.cmpCarVal), "Car value")};
+        labelled(wholeInput("cmpTaxInc", largestComparisonAmount, Unit::Rand, fresh.cmpTaxInc),
+                 "Present taxable income"),
+        labelled(wholeInput("cmpCarVal", largestComparisonAmount, Unit::Rand, fresh.cmpCarVal), "Car value")};
     // The fuel and maintenance choices are the car allowance window's: this window has no fields for them.
     for (InputField& input : travelInputs(
              largestComparisonAmount,
@@ -106,30 +108,32 @@ FieldTable makeCarComparison() {
               "&Insurance/Licence", "Other expenses", "&Wear and tear", "Lea&se payments"})) {
         table.inputs.push_back(std::move(input));
     }
-    table.outputs = {output("ptComit", 0, Unit::Rand, "Present tax commitment"),
-                     output("taxAmount", 0, Unit::Rand, "The  taxable amo&unt is"),
-                     output("taxAmount2", 0, Unit::Rand, "(and for car &2)"),
-                     output("taxComit1", 0, Unit::Rand, "Tax commitment (1st)"),
-                     output("taxComit2", 0, Unit::Rand, "Tax commitment (2nd)"),
-                     output("taxComit3", 0, Unit::Rand, "Tax commitment"),
-                     output("dedClaim", 0, Unit::Rand)};
+    table.outputs = {outputField("ptComit", {}, 0, Unit::Rand, "Present tax commitment"),
+                     outputField("taxAmount", {}, 0, Unit::Rand, "The  taxable amo&unt is"),
+                     outputField("taxAmount2", {}, 0, Unit::Rand, "(and for car &2)"),
+                     outputField("taxComit1", {}, 0, Unit::Rand, "Tax commitment (1st)"),
+                     outputField("taxComit2", {}, 0, Unit::Rand, "Tax commitment (2nd)"),
+                     outputField("taxComit3", {}, 0, Unit::Rand, "Tax commitment"),
+                     outputField("dedClaim", {}, 0, Unit::Rand)};
     return table;
 }
 
 FieldTable makeCompanyHouse() {
     const CompanyHouseState fresh;
     FieldTable table;
-    table.inputs = {labelled(whole("raccSalary", largestHouseAmount, Unit::Rand, fresh.raccSalary), "S&alary"),
-                    labelled(whole("raccFurn", choiceSecond, Unit::None, fresh.raccFurn, choiceFirst), "Accommodation"),
-                    labelled(whole("raccPower", choiceSecond, Unit::None, fresh.raccPower, choiceFirst),
-                             "Fuel/Power paid for by ..."),
-                    labelled(whole("raccRooms", largestRoomCount, Unit::Count, fresh.raccRooms), "&Number of rooms"),
-                    labelled(whole("raccRent", largestHouseAmount, Unit::Rand, fresh.raccRent), "Rent pa&id (if any)"),
-                    periodOfUse("raccPeriod", fresh.raccPeriod, "Perio&d occupied")};
+    table.inputs = {
+        labelled(wholeInput("raccSalary", largestHouseAmount, Unit::Rand, fresh.raccSalary), "S&alary"),
+        labelled(wholeInput("raccFurn", choiceSecond, Unit::None, fresh.raccFurn, choiceFirst), "Accommodation"),
+        labelled(wholeInput("raccPower", choiceSecond, Unit::None, fresh.raccPower, choiceFirst),
+                 "Fuel/Power paid for by ..."),
+        labelled(wholeInput("raccRooms", largestRoomCount, Unit::Count, fresh.raccRooms), "&Number of rooms"),
+        labelled(wholeInput("raccRent", largestHouseAmount, Unit::Rand, fresh.raccRent), "Rent pa&id (if any)"),
+        periodOfUse("raccPeriod", fresh.raccPeriod, "Perio&d occupied")};
     // The rate is a fraction (0.15), shown nowhere but the command line; the window and the
     // printout show the amount in whole rand.
-    table.outputs = {output("raccRate", 2, Unit::None), output("raccAmount", 0, Unit::Rand, "The taxable amount is"),
-                     output("raccAmountPrinted", 0, Unit::Rand)};
+    table.outputs = {outputField("raccRate", {}, 2, Unit::None),
+                     outputField("raccAmount", {}, 0, Unit::Rand, "The taxable amount is"),
+                     outputField("raccAmountPrinted", {}, 0, Unit::Rand)};
     return table;
 }
 
