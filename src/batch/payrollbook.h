@@ -100,6 +100,7 @@ struct BookHolder {
     std::string user;
     std::string host;
     long long pid = 0;
+    friend bool operator==(const BookHolder&, const BookHolder&) = default;
 };
 
 enum class BookAccess { Read, Write };
