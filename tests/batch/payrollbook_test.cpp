@@ -509,6 +509,15 @@ TEST_F(PayrollBooks, TakeOverOnlyAHolderThatIsGoneFromThisHost) {
 
     PayrollBook book = opened(BookAccess::Write);
     EXPECT_EQ(book.holder().value.value()->pid, ::getpid());
+
+    // Whoever holds the book now, its changes are no longer this writer's to make.
+    runSql(m_file, "UPDATE holder SET user = 'ben', host = 'office', pid = 77, token = 'y'");
+    const std::optional<std::string> refused = book.addEmployee(employee("E001", "Ann"));
+    ASSERT_TRUE(refused.has_value()) << "a writer changed a book taken over from it";
+    EXPECT_NE(refused->find("taken over: the book is open for writing by ben on office (process 77)"),
+              std::string::npos)
+        << *refused;
+    EXPECT_EQ(book.employees().value->size(), 0u);
 }
 
 // A writer killed at any moment leaves the book as one of the states it committed.
@@ -539,14 +548,15 @@ TEST_F(PayrollBooks, SurviveAWriterKilledMidWrite) {
     }
     const std::vector<std::vector<BookRow>> states{rowsOf('0'), rowsOf('1'), rowsOf('2')};
 
+    // Each kill lands at another point of the writer's round, as a fraction of how long a round takes.
     int midWrite = 0;
-    for (int attempt = 0; attempt < 30 && midWrite < 3; ++attempt) {
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
+    for (int attempt = 0; attempt < 40 && midWrite < 5; ++attempt) {
+        int rounds[2];
+        ASSERT_EQ(::pipe(rounds), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            ::close(ready[0]);
+            ::close(rounds[0]);
             BookResult<PayrollBook> book = PayrollBook::open(m_file, BookAccess::Write);
             if (!book) {
                 ::_exit(2);
@@ -555,20 +565,23 @@ TEST_F(PayrollBooks, SurviveAWriterKilledMidWrite) {
                 if (book.value->putRows(period, states[1 + round % 2]).has_value()) {
                     ::_exit(3);
                 }
-                if (round == 0 && ::write(ready[1], "w", 1) != 1) {
+                if (round < 2 && ::write(rounds[1], "w", 1) != 1) {
                     ::_exit(4);
                 }
             }
         }
-        ::close(ready[1]);
-        char signal = 0;
-        const bool started = ::read(ready[0], &signal, 1) == 1;
-        ::close(ready[0]);
-        std::this_thread::sleep_for(std::chrono::microseconds(300 * (attempt % 7)));
+        ::close(rounds[1]);
+        char done = 0;
+        const bool started = ::read(rounds[0], &done, 1) == 1;
+        const auto firstRound = std::chrono::steady_clock::now();
+        const bool running = started && ::read(rounds[0], &done, 1) == 1;
+        const auto round = std::chrono::steady_clock::now() - firstRound;
+        ::close(rounds[0]);
+        std::this_thread::sleep_for(round * ((attempt * 37) % 100) / 100);
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(started) << "the writer stopped before writing, status " << status;
+        ASSERT_TRUE(running) << "the writer stopped before writing, status " << status;
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself, status " << status;
         if (fs::exists(m_file.string() + "-journal")) {
             ++midWrite;
