@@ -127,6 +127,9 @@ private:
 // What a failed call means for the user.
 std::string failure(sqlite3* db, int result) {
     const std::string detail = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(result);
+    if (result == SQLITE_READONLY_ROLLBACK) {
+        return "a program stopped while writing the book: open it for writing once, to put it back as it was";
+    }
     switch (result & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
@@ -745,8 +748,12 @@ BookResult<PayrollBook> PayrollBook::open(const std::filesystem::path& file, Boo
     if (opened != SQLITE_OK) {
         return Result::failed(fileProblem(file, failure(db.get(), opened)));
     }
+    sqlite3_extended_result_codes(db.get(), 1);
     sqlite3_busy_timeout(db.get(), busyTimeoutMs);
     exec(db.get(), "PRAGMA foreign_keys = ON");
+    if (access == BookAccess::Write && sqlite3_db_readonly(db.get(), "main") == 1) {
+        return Result::failed(fileProblem(file, "the book is read-only; it can be opened for reading"));
+    }
     if (const std::optional<std::string> problem = checkBook(db.get())) {
         return Result::failed(fileProblem(file, *problem));
     }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <csignal>
@@ -488,6 +489,23 @@ TEST_F(PayrollBooks, LetOneWriterInAtATimeAndNameItToTheNext) {
     EXPECT_NE(closed->find("closed"), std::string::npos) << *closed;
 }
 
+TEST_F(PayrollBooks, OpenAReadOnlyBookForReadingOnly) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root writes to any file";
+    }
+    {
+        PayrollBook book = created();
+        ASSERT_EQ(book.addEmployee(employee("E001", "Ann")), std::nullopt);
+    }
+    fs::permissions(m_file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::string before = readBytes(m_file);
+    const BookResult<PayrollBook> writer = PayrollBook::open(m_file, BookAccess::Write);
+    ASSERT_FALSE(writer);
+    EXPECT_NE(writer.error.find("read-only"), std::string::npos) << writer.error;
+    EXPECT_EQ(opened(BookAccess::Read).employees().value->size(), 1u);
+    EXPECT_EQ(readBytes(m_file), before);
+}
+
 TEST_F(PayrollBooks, TakeOverOnlyAHolderThatIsGoneFromThisHost) {
     { PayrollBook book = created(); }
     // A process that cannot be running: beyond the largest pid Linux hands out.
@@ -585,6 +603,16 @@ TEST_F(PayrollBooks, SurviveAWriterKilledMidWrite) {
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself, status " << status;
         if (fs::exists(m_file.string() + "-journal")) {
             ++midWrite;
+            // A reader cannot undo a half-written change: it says how that is done, or finds none to undo.
+            const BookResult<PayrollBook> reader = PayrollBook::open(m_file, BookAccess::Read);
+            if (reader) {
+                const BookResult<std::vector<BookRow>> rows = reader.value->rows(period);
+                ASSERT_TRUE(rows) << rows.error;
+                EXPECT_TRUE(std::find(states.begin(), states.end(), *rows.value) != states.end())
+                    << "attempt " << attempt << ": a reader saw a half-written state";
+            } else {
+                EXPECT_NE(reader.error.find("open it for writing once"), std::string::npos) << reader.error;
+            }
         }
 
         // The killed writer's pid is gone, so its claim is stale and the book may be written again.
