@@ -337,14 +337,16 @@ BookResult<BookPeriod> findPeriod(sqlite3* db, int id) {
     return {periodAt(query), {}};
 }
 
-// The employee's key in the book, or 0.
-long long employeeKey(sqlite3* db, const std::string& number, int& result) {
-    Statement query(db, "SELECT id FROM employee WHERE number = ?");
-    query.text(number);
-    result = query.step();
+constexpr const char* employeeKeyQuery = "SELECT id FROM employee WHERE number = ?";
+
+// The employee's key in the book, or 0; `lookup` is employeeKeyQuery, prepared once for many rows.
+long long employeeKey(Statement& lookup, const std::string& number, int& result) {
+    lookup.reset();
+    lookup.text(number);
+    result = lookup.step();
     if (result == SQLITE_ROW) {
         result = SQLITE_OK;
-        return query.integerAt(0);
+        return lookup.integerAt(0);
     }
     if (result == SQLITE_DONE) {
         result = SQLITE_OK;
@@ -456,12 +458,13 @@ std::optional<std::string> writeRows(sqlite3* db, int period, const std::vector<
     }
     Statement insertRow(db, "INSERT INTO period_row (period, employee, position) VALUES (?, ?, ?)");
     Statement insertInput(db, "INSERT INTO row_input (period, employee, position, name, value) VALUES (?, ?, ?, ?, ?)");
+    Statement lookup(db, employeeKeyQuery);
     std::set<long long> seen;
     for (std::size_t position = 0; position < rows.size(); ++position) {
         const BookRow& row = rows[position];
         const std::string where = "row " + std::to_string(position + 1);
         int result = SQLITE_OK;
-        const long long employee = employeeKey(db, row.employeeNumber, result);
+        const long long employee = employeeKey(lookup, row.employeeNumber, result);
         if (result != SQLITE_OK) {
             return failure(db, result);
         }
@@ -560,10 +563,11 @@ std::optional<std::string> writeDeclaration(sqlite3* db, const PeriodDeclaration
     }
     Statement insertEmployee(db, "INSERT INTO declared_employee (period, employee, paye, uif, sdl) "
                                  "VALUES (?, ?, ?, ?, ?)");
+    Statement lookup(db, employeeKeyQuery);
     std::set<long long> seen;
     for (const DeclaredEmployee& declared : *declaration.employees) {
         int result = SQLITE_OK;
-        const long long employee = employeeKey(db, declared.employeeNumber, result);
+        const long long employee = employeeKey(lookup, declared.employeeNumber, result);
         if (result != SQLITE_OK) {
             return failure(db, result);
         }
@@ -1022,9 +1026,10 @@ BookResult<BookPeriod> PayrollBook::rollToNext(const std::string& calculator) {
             return lastRows.error;
         }
         std::vector<BookRow> carried;
+        const std::string sql = std::string(employeeColumns) + " WHERE number = ?";
+        Statement query(m_db.get(), sql.c_str());
         for (const BookRow& row : *lastRows.value) {
-            const std::string sql = std::string(employeeColumns) + " WHERE number = ?";
-            Statement query(m_db.get(), sql.c_str());
+            query.reset();
             query.text(row.employeeNumber);
             if (const int result = query.step(); result != SQLITE_ROW) {
                 return failure(m_db.get(), result);
