@@ -1,6 +1,7 @@
 // Every calculator window shows its command-line calculator's fields: a window field bound to an
-// input carries that input's label, range, places, digits and default; every input the window
-// should show is bound in it; every bound result shows the output's places.
+// input carries that input's label, kind, range, places, digits and default; every input the window
+// does not fix by what it is is bound in it exactly once; every bound result shows the output's
+// places. What a window does otherwise is its row of rules here, and a window without one fails.
 #include "batch/batch.h"
 #include "calc/packagefields.h"
 #include "calc/setupvalues.h"
