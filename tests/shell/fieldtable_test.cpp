@@ -1,45 +1,91 @@
 // Every calculator window shows its command-line calculator's fields: a window field bound to an
-// input carries that input's label, range, places, digits and default; every input the window
-// should show is bound in it; every bound result shows the output's places.
+// input carries that input's label, kind, range, places, digits and default; every input the window
+// does not fix by what it is is bound in it exactly once; every bound result shows the output's
+// places. What a window does otherwise is its row of rules here, and a window without one fails.
 #include "batch/batch.h"
+#include "calc/packagefields.h"
 #include "calc/setupvalues.h"
 #include "shell/calculators.h"
+#include "support/boundfields.h"
 #include "support/testsupport.h"
-#include "widgets/datefield.h"
-#include "widgets/fieldbinding.h"
-#include "widgets/numberdisplay.h"
-#include "widgets/numberfield.h"
 
-#include <QLabel>
-#include <QStringList>
 #include <QTemporaryDir>
-#include <QVariant>
 #include <QtTest>
 
 #include <algorithm>
-#include <cmath>
 #include <map>
 #include <memory>
 #include <set>
-#include <string>
 
 using namespace quorvel;
 
 namespace {
 
-// Inputs a window fixes by what it is rather than shows as a field, by window.
-const std::map<QString, std::set<std::string>>& notShown() {
-    static const std::map<QString, std::set<std::string>> inputs{};
+// What a window does otherwise than show each of its command-line calculator's inputs as a field
+// labelled as the command line's table labels it.
+struct WindowRules {
+    test::BoundFieldRules rules;
+    // The table the window's labels come from where its period words them otherwise than the
+    // command line's; null for the command line's own.
+    const FieldTable* labels = nullptr;
+};
+
+// The package window's employer car and medical costs go by the label of the amount beside them;
+// each line of other expenses by the description typed on it.
+QStringList packageUnlabelled() {
+    QStringList inputs{QStringLiteral("carCost"), QStringLiteral("employerMedical")};
+    for (const InputField& input : packageFields(PackageFamily::NetToGross).inputs) {
+        if (input.name.starts_with("otherExpenses")) {
+            inputs << QString::fromStdString(input.name);
+        }
+    }
     return inputs;
 }
 
-// The digits before the point of the largest value, as the field must let them be typed.
-int digitsOf(double largest) {
-    return static_cast<int>(QString::number(static_cast<qint64>(std::floor(std::fabs(largest)))).size());
+// Every window of the catalogue that has a command-line calculator; a window missing here fails.
+const std::map<QString, WindowRules>& windowRules() {
+    using enum PackageFamily;
+    static const test::BoundFieldRules package{.fixed = {QStringLiteral("period")}, .unlabelled = packageUnlabelled()};
+    static const std::map<QString, WindowRules> rules{
+        {QStringLiteral("frmAnnual"), {}},
+        {QStringLiteral("frmMonthly"), {}},
+        {QStringLiteral("frmWeekly"), {}},
+        {QStringLiteral("frmDaily"), {}},
+        {QStringLiteral("frmCarAll1"), {{.padded = true}}},
+        {QStringLiteral("frmCompCar"), {}},
+        // The comparison reads the car allowance window's fuel and maintenance choices.
+        {QStringLiteral("frmCarComparison"), {{.fixed = {QStringLiteral("inclFuel"), QStringLiteral("inclMaint")}}}},
+        {QStringLiteral("frmCompHouse"), {}},
+        // A package window is for one period, so it has no field for it; an annual one asks for the
+        // annual salary.
+        {QStringLiteral("frmQuorvelMon"), {package}},
+        {QStringLiteral("frmQuorvelAnn"), {package, &packageFields(NetToGross, PackagePeriod::Annual)}},
+        {QStringLiteral("frmStelvarMon"), {package}},
+        {QStringLiteral("frmStelvarAnn"), {package, &packageFields(GrossToNet, PackagePeriod::Annual)}},
+    };
+    return rules;
 }
 
-QString text(const std::string& value) {
-    return QString::fromStdString(value);
+// The fields a window of `calculator` shows: its inputs (the Setup values among them, which the
+// window's Setup frame shows) and its results as the command line gives them, labelled from
+// `labels` where the window's period words them otherwise.
+FieldTable windowTable(const batch::CalcSpec& calculator, const FieldTable* labels) {
+    FieldTable table;
+    table.inputs = calculator.inputs;
+    for (std::size_t i = 0; i < calculator.outputs.size(); ++i) {
+        table.outputs.push_back({calculator.outputs[i], {}, batch::outputDecimals(calculator, i)});
+    }
+    if (labels != nullptr) {
+        for (InputField& input : table.inputs) {
+            const auto own = std::find_if(labels->inputs.begin(), labels->inputs.end(),
+                                          [&input](const InputField& field) { return field.name == input.name; });
+            if (own != labels->inputs.end()) {
+                input.caption = own->caption;
+                input.label = own->label;
+            }
+        }
+    }
+    return table;
 }
 
 } // namespace
@@ -52,14 +98,18 @@ private Q_SLOTS:
 
     void catalogueNamesCalculatorsTheCommandLineHas() {
         const std::vector<batch::CalcSpec> calculators = batch::allCalculators(deliveredPackageSetup);
-        int named = 0;
+        std::set<QString> named;
         for (const CalculatorEntry& entry : calculatorEntries()) {
             if (*entry.batchName != '\0') {
                 QVERIFY2(batch::findCalculator(calculators, entry.batchName), entry.batchName);
-                ++named;
+                named.insert(entry.windowName);
             }
         }
-        QVERIFY(named > 0);
+        QVERIFY(!named.empty());
+        // Rules kept for a window the catalogue no longer ties to a calculator would check nothing.
+        for (const auto& [window, rules] : windowRules()) {
+            QVERIFY2(named.count(window) == 1, qPrintable(window));
+        }
     }
 
     void windowFieldsAreTheCalculatorsFields_data() {
@@ -73,6 +123,8 @@ private Q_SLOTS:
 
     void windowFieldsAreTheCalculatorsFields() {
         QFETCH(QString, window);
+        const auto rules = windowRules().find(window);
+        QVERIFY2(rules != windowRules().end(), qPrintable(window + QStringLiteral(" has no rules in this test")));
         QTemporaryDir dir;
         test::TestContext context(dir.path());
         std::unique_ptr<QWidget> opened;
@@ -89,64 +141,7 @@ private Q_SLOTS:
         const std::vector<batch::CalcSpec> calculators = batch::allCalculators(deliveredPackageSetup);
         const batch::CalcSpec* calculator = batch::findCalculator(calculators, calculatorName);
         QVERIFY(calculator);
-
-        std::map<const QWidget*, QString> labels;
-        for (const QLabel* label : opened->findChildren<QLabel*>()) {
-            if (label->buddy() != nullptr) {
-                labels[label->buddy()] = label->text();
-            }
-        }
-        std::set<std::string> bound;
-        for (const QWidget* widget : opened->findChildren<QWidget*>()) {
-            const std::string name = boundFieldName(widget).toStdString();
-            if (name.empty()) {
-                continue;
-            }
-            const QString where = window + QLatin1Char(':') + widget->objectName() + QLatin1Char(' ') + text(name);
-            QVERIFY2(bound.insert(name).second, qPrintable(where + QStringLiteral(" is bound twice")));
-            const auto input = std::find_if(calculator->inputs.begin(), calculator->inputs.end(),
-                                            [&name](const batch::InputSpec& spec) { return spec.name == name; });
-            // What the window shows against what the calculator says, both written out on a difference.
-            QStringList differences;
-            const auto compare = [&differences](const char* what, const QVariant& shown, const QVariant& said) {
-                if (shown != said) {
-                    differences
-                        << QStringLiteral("%1 %2, not %3").arg(QLatin1String(what), shown.toString(), said.toString());
-                }
-            };
-            if (input == calculator->inputs.end()) {
-                const auto output = std::find(calculator->outputs.begin(), calculator->outputs.end(), name);
-                QVERIFY2(output != calculator->outputs.end(), qPrintable(where + QStringLiteral(" is no field")));
-                const auto* display = qobject_cast<const NumberDisplay*>(widget);
-                QVERIFY2(display, qPrintable(where + QStringLiteral(" shows no figure")));
-                const auto index = static_cast<std::size_t>(output - calculator->outputs.begin());
-                compare("places", display->decimals(), batch::outputDecimals(*calculator, index));
-            } else {
-                const auto label = labels.find(widget);
-                QVERIFY2(label != labels.end(), qPrintable(where + QStringLiteral(" has no label")));
-                compare("label", label->second, text(windowLabel(*input, PrintLanguage::English)));
-                if (const auto* number = qobject_cast<const NumberField*>(widget)) {
-                    compare("number field", true, input->kind == InputKind::Number);
-                    compare("places", number->decimals(), input->decimals);
-                    compare("minimum", number->minimum(), input->minimum);
-                    compare("maximum", number->maximum(), input->maximum);
-                    compare("digits", number->maxLength(), digitsOf(input->maximum));
-                    compare("default", number->value(), input->defaultValue);
-                } else if (const auto* date = qobject_cast<const DateField*>(widget)) {
-                    compare("date field", true, input->kind == InputKind::Date);
-                    compare("default", date->dayNumber(), input->defaultValue);
-                } else {
-                    differences << QStringLiteral("a field of no kind this test knows");
-                }
-            }
-            QVERIFY2(differences.isEmpty(), qPrintable(where + QStringLiteral(": ") + differences.join(u"; ")));
-        }
-        const auto hidden = notShown().find(window);
-        for (const batch::InputSpec& input : calculator->inputs) {
-            const bool fixed = hidden != notShown().end() && hidden->second.count(input.name) == 1;
-            QVERIFY2(fixed || bound.count(input.name) == 1,
-                     qPrintable(window + QStringLiteral(" shows no field for ") + text(input.name)));
-        }
+        test::checkBoundFields(*opened, windowTable(*calculator, rules->second.labels), rules->second.rules);
     }
 };
 

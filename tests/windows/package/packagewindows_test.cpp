@@ -1,13 +1,10 @@
-#include "calc/packagefields.h"
 #include "calc/sharedstate.h"
 #include "services/settingsstore.h"
-#include "support/boundfields.h"
 #include "support/testsupport.h"
 #include "support/windowharness.h"
 #include "widgets/numberdisplay.h"
 #include "widgets/numberfield.h"
 #include "windows/common/costchart.h"
-#include "windows/common/setupframe.h"
 #include "windows/package/frmquorvelann.h"
 #include "windows/package/frmquorvelmon.h"
 #include "windows/package/frmstelvarann.h"
@@ -120,20 +117,6 @@ private Q_SLOTS:
         }
         QVERIFY(m_window->width() <= 900);
         QVERIFY(m_window->height() <= 650);
-    }
-
-    void everyFieldFollowsThePackageTable_data() {
-        QTest::addColumn<QString>("window");
-        for (const char* window : {"frmQuorvelAnn", "frmQuorvelMon", "frmStelvarAnn", "frmStelvarMon"}) {
-            QTest::newRow(window) << QString::fromLatin1(window);
-        }
-    }
-    // The window is for one period, so it has no field for it; the Setup frame follows a table of its own.
-    void everyFieldFollowsThePackageTable() {
-        QFETCH(QString, window);
-        open(window);
-        test::checkBoundFields(*m_window, packageFields(m_window->family(), m_window->period()),
-                               {QStringLiteral("period")}, {m_window->findChild<SetupFrame*>()});
     }
 
     void typedExampleAndEnterShowTheResults_data() {
