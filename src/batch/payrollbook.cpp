@@ -1,4 +1,5 @@
 #include "batch/payrollbook.h"
+#include "batch/sqlitewait.h"
 
 #include "calc/setupvalues.h"
 #include "calc/taxyear.h"
@@ -20,9 +21,6 @@
 
 namespace quorvel::batch {
 namespace {
-
-// Long enough to ride out another program's transaction, as the settings file waits.
-constexpr int busyTimeoutMs = 1000;
 
 // Tables are created once, in the transaction that makes the book; their layout is payrollBookFormat.
 constexpr const char* schema = R"sql(
@@ -691,7 +689,7 @@ BookResult<PayrollBook> PayrollBook::create(const std::filesystem::path& file, c
         db.reset();
         return abandon(problem);
     }
-    sqlite3_busy_timeout(db.get(), busyTimeoutMs);
+    sqlite3_busy_timeout(db.get(), sqliteBusyTimeoutMs);
     exec(db.get(), "PRAGMA foreign_keys = ON");
     const std::string token = newToken();
     std::optional<std::string> problem;
@@ -753,7 +751,7 @@ BookResult<PayrollBook> PayrollBook::open(const std::filesystem::path& file, Boo
         return Result::failed(fileProblem(file, failure(db.get(), opened)));
     }
     sqlite3_extended_result_codes(db.get(), 1);
-    sqlite3_busy_timeout(db.get(), busyTimeoutMs);
+    sqlite3_busy_timeout(db.get(), sqliteBusyTimeoutMs);
     exec(db.get(), "PRAGMA foreign_keys = ON");
     if (access == BookAccess::Write && sqlite3_db_readonly(db.get(), "main") == 1) {
         return Result::failed(fileProblem(file, "the book is read-only; it can be opened for reading"));

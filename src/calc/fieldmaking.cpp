@@ -78,4 +78,8 @@ Caption uifEmployerCaption() {
     return {"UIF contribution employer", "WVF-bydrae werkgewer"};
 }
 
+Caption skillsLevyCaption() {
+    return {"Skills levy", "Vaardigheidsheffing"};
+}
+
 } // namespace quorvel

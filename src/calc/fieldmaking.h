@@ -32,5 +32,6 @@ Caption startDateCaption();
 Caption endDateCaption();
 Caption uifEmployeeCaption();
 Caption uifEmployerCaption();
+Caption skillsLevyCaption();
 
 } // namespace quorvel

@@ -67,7 +67,7 @@ FieldTable makePackage(PackageFamily family, PackagePeriod period) {
                      result("raAllowed", {"R/A deduction allowed", ""}),
                      result("uifEmployee", uifEmployeeCaption(), "UIF contribution"),
                      result("uifEmployer", uifEmployerCaption()),
-                     result("skillsLevy", {"Skills levy", "Vaardigheidsheffing"}),
+                     result("skillsLevy", skillsLevyCaption()),
                      result("tax", {"Tax deduction", "Belastingaftrekking"}),
                      netToGross ? result("grossSalary", {"Gross salary", ""})
                                 : result("takeHome", {"Net salary (take-home)", ""}, "Net salary(take-home)"),

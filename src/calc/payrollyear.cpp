@@ -69,7 +69,7 @@ std::optional<Certificate> yearEndCertificate(const EmployeeYear& employee) {
     const PayFigures year = yearToDate(employee.periods);
     const PaidOver paid = paidOverFor(year);
     const auto set = [&certificate](int code, std::int64_t cents) {
-        certificate.cents[certificateCodeIndex(code)] = cents;
+        certificate.cents.at(certificateCodeIndex(code)) = cents;
     };
     // The year's sum loses its cents once; dropping them period by period would lose up to a rand a
     // period and leave the certificate short of the income the payslips show.

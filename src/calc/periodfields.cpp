@@ -65,7 +65,7 @@ std::vector<OutputField> periodOutputs(PeriodKind kind) {
         rand("periodTax", {"PAYE (tax deduction)", "LBS (belastingaftrekking)"}, "Tax deduction"),
         rand("uifEmployee", uifEmployeeCaption(), "UIF contribution Employee"),
         rand("uifEmployer", uifEmployerCaption(), "UIF contribution Employer"),
-        rand("sdl", {"Skills levy", "Vaardigheidsheffing"}, "S.D.L.")};
+        rand("sdl", skillsLevyCaption(), "S.D.L.")};
     if (kind == PeriodKind::Month) {
         outputs.insert(outputs.begin() + 1,
                        rand("taxableTravelShown",
@@ -82,9 +82,15 @@ FieldTable annualFields() {
     append(table.inputs, deductionInputs(largestTaxAmount));
     append(table.inputs, dateInputs(taxYearLastDay));
     // The names the annual calculator once had for these, before one staff file served every one.
-    table.inputs[5].aliases = {"medical"};
-    table.inputs[6].aliases = {"pension"};
-    table.inputs[7].aliases = {"ra"};
+    for (InputField& input : table.inputs) {
+        if (input.name == "medicalAid") {
+            input.aliases = {"medical"};
+        } else if (input.name == "pensionContributions") {
+            input.aliases = {"pension"};
+        } else if (input.name == "raContributions") {
+            input.aliases = {"ra"};
+        }
+    }
     table.outputs = {rand("site", {"SITE", "SITE"}), rand("paye", {"PAYE", "LBS"}),
                      rand("total", {"Total tax", "Totale belasting"}, "Total")};
     return table;

@@ -263,6 +263,8 @@ const DroppedCentsCase droppedCentsCases[] = {
     // Two halves make a rand in the year's sum, where each period's would lose its cents.
     {"CentsOfTheYearNotOfEachPeriod", {50, 50}, 100},
     {"YearJustShortOfARand", {49, 50}, 0},
+    // A recovered overpayment that leaves the year below 0 loses its cents towards 0 too: -1.99 is -1.
+    {"ReversalBelowZeroTowardsZero", {10'050, -10'249}, -100},
 };
 
 class CertificateCents : public testing::TestWithParam<DroppedCentsCase> {};
