@@ -28,6 +28,10 @@ struct OtherExpense {
 
 inline constexpr int otherExpenseRows = 4;
 inline constexpr int maxPrincipalMembers = 2;
+// The tax-free medical aid a month for each principal member (with the first beneficiary), and for
+// each further beneficiary.
+inline constexpr double medicalCapPerPrincipal = 530.0;
+inline constexpr double medicalCapPerBeneficiary = 320.0;
 
 // The values a salary package window holds, one per field; amounts are rand for the window's period.
 struct PackageInput {

@@ -2,6 +2,8 @@
 
 #include "calc/fieldmaking.h"
 #include "calc/inputlimits.h"
+#include "calc/package.h"
+#include "calc/trace.h"
 
 #include <string>
 #include <utility>
@@ -48,9 +50,11 @@ FieldTable makePackage(PackageFamily family, PackagePeriod period) {
                               travelAllowanceCaption(), "Travel allo&wance"),
                     amount("medicalAidOwn", "Own medical aid contributions", "Me&dical aid contributions"),
                     captioned(wholeInput("principalMembers", largestPrincipalMembers, Unit::Count),
-                              {"Principal members", ""}, "Principal member && first &beneficiary (R530pm each)"),
+                              {"Principal members", ""},
+                              "Principal member && first &beneficiary (R" + fig(medicalCapPerPrincipal) + "pm each)"),
                     captioned(wholeInput("additionalBeneficiaries", largestBeneficiaryCount, Unit::Count),
-                              {"Additional beneficiaries", ""}, "N&umber of additional beneficiaries (R320pm each)"),
+                              {"Additional beneficiaries", ""},
+                              "N&umber of additional beneficiaries (R" + fig(medicalCapPerBeneficiary) + "pm each)"),
                     amount("employerMedical", "Employer's medical aid contributions"),
                     amount("otherFringeBenefits", "Other taxable fringe benefits", "Other taxable f/benefits"),
                     amount("raRequested", "R/A contributions requested", "R/A ded. (directive?)"),

@@ -26,13 +26,16 @@ void workMedicalCap(RuleTrace trace, int principalMembers, int additionalBenefic
     std::string who;
     SumText sum;
     if (principalMembers != 0) {
-        who = "530 a month for each of " + counted(principalMembers, "principal member", "principal members");
-        sum.plusText(530.0 * principalMembers, "530 × " + fig(principalMembers));
+        who = fig(medicalCapPerPrincipal) + " a month for each of " +
+              counted(principalMembers, "principal member", "principal members");
+        sum.plusText(medicalCapPerPrincipal * principalMembers,
+                     fig(medicalCapPerPrincipal) + " × " + fig(principalMembers));
     }
     if (additionalBeneficiaries != 0) {
-        who += (who.empty() ? "" : ", ") + std::string("320 a month for each of ") +
+        who += (who.empty() ? "" : ", ") + fig(medicalCapPerBeneficiary) + " a month for each of " +
                counted(additionalBeneficiaries, "further beneficiary", "further beneficiaries");
-        sum.plusText(320.0 * additionalBeneficiaries, "320 × " + fig(additionalBeneficiaries));
+        sum.plusText(medicalCapPerBeneficiary * additionalBeneficiaries,
+                     fig(medicalCapPerBeneficiary) + " × " + fig(additionalBeneficiaries));
     }
     if (sum.terms() == 0) {
         trace.work("Tax-free medical cap: no principal member or beneficiary entered", {}, cap);
@@ -146,7 +149,8 @@ double uifCeilingFor(const PackageSetup& givenSetup, int p, Trace* trace) {
 
 double medicalCapFor(std::int16_t principalMembers, std::int16_t additionalBeneficiaries, int p, RuleTrace trace) {
     p = boundedPeriods(p);
-    const double cap = (530.0 * principalMembers + 320.0 * additionalBeneficiaries) * 12 / p;
+    const double cap =
+        (medicalCapPerPrincipal * principalMembers + medicalCapPerBeneficiary * additionalBeneficiaries) * 12 / p;
     if (trace) {
         traceCold([=] {
             workMedicalCap(trace, principalMembers, additionalBeneficiaries, p, cap);
@@ -154,10 +158,11 @@ double medicalCapFor(std::int16_t principalMembers, std::int16_t additionalBenef
             if (!detail) {
                 return;
             }
-            detail->add("Tax-free medical cap: 530 a month for each of " + fig(principalMembers) +
-                            " principal members, 320 for each of " + fig(additionalBeneficiaries) + " further ones",
-                        "(530 × " + fig(principalMembers) + " + 320 × " + fig(additionalBeneficiaries) + ") × 12 ÷ " +
-                            fig(p),
+            detail->add("Tax-free medical cap: " + fig(medicalCapPerPrincipal) + " a month for each of " +
+                            fig(principalMembers) + " principal members, " + fig(medicalCapPerBeneficiary) +
+                            " for each of " + fig(additionalBeneficiaries) + " further ones",
+                        "(" + fig(medicalCapPerPrincipal) + " × " + fig(principalMembers) + " + " +
+                            fig(medicalCapPerBeneficiary) + " × " + fig(additionalBeneficiaries) + ") × 12 ÷ " + fig(p),
                         cap);
         });
     }
