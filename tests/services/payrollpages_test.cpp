@@ -203,6 +203,24 @@ private Q_SLOTS:
         QVERIFY(!text.contains(QStringLiteral("IT3(a)")));
     }
 
+    // A whole-rand amount loses its cents towards zero and never shows "-0".
+    void wholeRandDropsTheCents_data() {
+        QTest::addColumn<qint64>("cents");
+        QTest::addColumn<QString>("shown");
+        QTest::addRow("cents dropped") << qint64{1234599} << QStringLiteral("12 345");
+        QTest::addRow("one rand") << qint64{100} << QStringLiteral("1");
+        QTest::addRow("millions") << qint64{100000050} << QStringLiteral("1 000 000");
+        QTest::addRow("zero") << qint64{0} << QStringLiteral("0");
+        QTest::addRow("under a rand below zero") << qint64{-50} << QStringLiteral("0");
+        QTest::addRow("below zero") << qint64{-123499} << QStringLiteral("-1 234");
+    }
+
+    void wholeRandDropsTheCents() {
+        QFETCH(qint64, cents);
+        QFETCH(QString, shown);
+        QCOMPARE(wholeRandText(cents), shown);
+    }
+
     // An employee with no PAYE gets an IT3(a), in either language, still with UIF to the cent.
     void certificateWithoutPayeIsAnIt3a_data() {
         QTest::addColumn<int>("language");
