@@ -25,6 +25,28 @@ QString detailRow(const QString& label, const QString& value) {
         .arg(label.toHtmlEscaped(), value.toHtmlEscaped());
 }
 
+QString payPeriodCaption(PrintLanguage language) {
+    return pageText(language, "Pay period", "Betaaltydperk");
+}
+
+QString employeeCaption(PrintLanguage language) {
+    return pageText(language, "Employee", "Werknemer");
+}
+
+QString employerRows(const EmployerLines& employer, PrintLanguage language) {
+    QString html = detailRow(pageText(language, "Employer", "Werkgewer"), employer.name);
+    if (!employer.address.isEmpty()) {
+        QString address = employer.address.toHtmlEscaped();
+        address.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+        html += QStringLiteral("<tr><td width=\"40%\">%1</td><td width=\"60%\">%2</td></tr>")
+                    .arg(pageText(language, "Address", "Adres").toHtmlEscaped(), address);
+    }
+    html += detailRow(pageText(language, "PAYE reference number", "LBS-verwysingsnommer"), employer.payeReference);
+    html += detailRow(pageText(language, "UIF reference number", "WVF-verwysingsnommer"), employer.uifReference);
+    html += detailRow(pageText(language, "SDL reference number", "VH-verwysingsnommer"), employer.sdlReference);
+    return html;
+}
+
 QString paidOverHtml(const PaidOver& amounts, PrintLanguage language) {
     const batch::PayOverCaptions& over = batch::payOverCaptions();
     const auto said = [language](const Caption& caption) { return QString::fromStdString(caption.in(language)); };

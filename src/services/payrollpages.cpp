@@ -14,19 +14,15 @@ QString fromStd(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-// The employer as every payroll page heads it: the name, the address line by line and the three
-// reference numbers.
 QString employerRows(const batch::BookEmployer& employer, PrintLanguage language) {
-    QString address = fromStd(employer.address).toHtmlEscaped();
-    address.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
-    QString html = detailRow(pageText(language, "Employer", "Werkgewer"), fromStd(employer.name));
-    html += QStringLiteral("<tr><td width=\"40%\">%1</td><td width=\"60%\">%2</td></tr>")
-                .arg(pageText(language, "Address", "Adres").toHtmlEscaped(), address);
-    html +=
-        detailRow(pageText(language, "PAYE reference number", "LBS-verwysingsnommer"), fromStd(employer.payeNumber));
-    html += detailRow(pageText(language, "UIF reference number", "WVF-verwysingsnommer"), fromStd(employer.uifNumber));
-    html += detailRow(pageText(language, "SDL reference number", "VH-verwysingsnommer"), fromStd(employer.sdlNumber));
-    return html;
+    return quorvel::employerRows(EmployerLines{fromStd(employer.name), fromStd(employer.address),
+                                               fromStd(employer.payeNumber), fromStd(employer.uifNumber),
+                                               fromStd(employer.sdlNumber)},
+                                 language);
+}
+
+QString nameCaption(PrintLanguage language) {
+    return pageText(language, "Name", "Naam");
 }
 
 QString periodText(const batch::BookPeriod& period, PrintLanguage language) {
@@ -55,7 +51,7 @@ QString declarationHtml(const batch::BookEmployer& employer, const DeclarationPa
                 .arg(pageText(language, "Monthly employer declaration", "Maandelikse werkgewerverklaring"));
     html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">");
     html += employerRows(employer, language);
-    html += detailRow(pageText(language, "Pay period", "Betaaltydperk"), periodText(page.period, language));
+    html += detailRow(payPeriodCaption(language), periodText(page.period, language));
     html += QStringLiteral("</table>");
     html += paidOverHtml(page.amounts, language);
     return html + QStringLiteral("</body></html>");
@@ -84,8 +80,8 @@ QString certificateHtml(const batch::BookEmployer& employer, const CertificatePa
     html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">");
     html += employerRows(employer, language);
     html += QStringLiteral("</table><h3>%1</h3><table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">")
-                .arg(pageText(language, "Employee", "Werknemer"));
-    html += detailRow(pageText(language, "Name", "Naam"), fromStd(employee.name));
+                .arg(employeeCaption(language));
+    html += detailRow(nameCaption(language), fromStd(employee.name));
     html += detailRow(pageText(language, "Employee number", "Werknemernommer"), fromStd(employee.number));
     html += detailRow(pageText(language, "ID or passport number", "ID- of paspoortnommer"), fromStd(employee.idNumber));
     html += detailRow(pageText(language, "Income tax reference number", "Inkomstebelasting-verwysingsnommer"),
@@ -124,20 +120,20 @@ QString netPayListHtml(const batch::BookEmployer& employer, const batch::BookPer
     html += QStringLiteral("<h2 align=\"center\">%1</h2>")
                 .arg(pageText(language, "Net pay for the bank", "Netto betaling vir die bank"));
     html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">");
-    html += detailRow(pageText(language, "Employer", "Werkgewer"), fromStd(employer.name));
-    html += detailRow(pageText(language, "Pay period", "Betaaltydperk"), periodText(period, language));
+    html += employerRows(employer, language);
+    html += detailRow(payPeriodCaption(language), periodText(period, language));
     html += detailRow(pageText(language, "Employees", "Werknemers"), QString::number(lines.size()));
     html += QStringLiteral("</table><p></p>");
     // The heading row repeats on every sheet a long list runs over.
     html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\" border=\"0\"><thead><tr>");
-    const auto heading = [language](const char* english, const char* afrikaans, bool right = false) {
-        return QStringLiteral("<th%1>%2</th>")
-            .arg(right ? QStringLiteral(" align=\"right\"") : QStringLiteral(" align=\"left\""),
-                 pageText(language, english, afrikaans).toHtmlEscaped());
+    const auto heading = [](const QString& words, bool right = false) {
+        return QStringLiteral("<th align=\"%1\">%2</th>")
+            .arg(right ? QStringLiteral("right") : QStringLiteral("left"), words.toHtmlEscaped());
     };
-    html += heading("Number", "Nommer") + heading("Name", "Naam") + heading("Bank", "Bank") +
-            heading("Branch code", "Takkode") + heading("Account number", "Rekeningnommer") +
-            heading("Net pay", "Netto betaling", true);
+    html += heading(pageText(language, "Number", "Nommer")) + heading(nameCaption(language)) +
+            heading(pageText(language, "Bank", "Bank")) + heading(pageText(language, "Branch code", "Takkode")) +
+            heading(pageText(language, "Account number", "Rekeningnommer")) +
+            heading(QString::fromStdString(batch::netPayCaption().in(language)), true);
     html += QStringLiteral("</tr></thead>");
     std::int64_t total = 0;
     for (const NetPayLine& line : lines) {

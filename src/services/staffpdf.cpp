@@ -124,13 +124,12 @@ QString periodLine(const std::optional<batch::PayPeriod>& period, PrintLanguage 
         return {};
     }
     return QStringLiteral("<p>%1: <b>%2</b></p>")
-        .arg(pageText(language, "Pay period", "Betaaltydperk"),
-             QString::fromStdString(batch::periodText(*period, language)).toHtmlEscaped());
+        .arg(payPeriodCaption(language), QString::fromStdString(batch::periodText(*period, language)).toHtmlEscaped());
 }
 
 QString periodLine(const batch::RowPeriod& period, PrintLanguage language) {
     return QStringLiteral("<p>%1: <b>%2</b></p>")
-        .arg(pageText(language, "Pay period", "Betaaltydperk"), rowPeriodText(period, language).toHtmlEscaped());
+        .arg(payPeriodCaption(language), rowPeriodText(period, language).toHtmlEscaped());
 }
 
 // How many rows of how many a totals page adds up, when not all.
@@ -504,13 +503,12 @@ QString payslipHtml(const batch::Payslip& slip, const QString& employee, const E
     QString html = pageStart();
     html += QStringLiteral("<h2 align=\"center\">%1</h2>").arg(pageText(language, "Payslip", "Betaalstrokie"));
     html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">");
-    html += detailRow(pageText(language, "Employer", "Werkgewer"), employer.name);
-    html += detailRow(pageText(language, "PAYE reference number", "LBS-verwysingsnommer"), employer.payeReference);
-    html += detailRow(pageText(language, "UIF reference number", "WVF-verwysingsnommer"), employer.uifReference);
-    html += detailRow(pageText(language, "SDL reference number", "VH-verwysingsnommer"), employer.sdlReference);
-    html += detailRow(pageText(language, "Employee", "Werknemer"), employee);
+    html += employerRows(
+        EmployerLines{employer.name, {}, employer.payeReference, employer.uifReference, employer.sdlReference},
+        language);
+    html += detailRow(employeeCaption(language), employee);
     if (period) {
-        html += detailRow(pageText(language, "Pay period", "Betaaltydperk"), rowPeriodText(*period, language));
+        html += detailRow(payPeriodCaption(language), rowPeriodText(*period, language));
     }
     html += QStringLiteral("</table>");
     html += linesTable(pageText(language, "Earnings", "Verdienste"), slip.earnings, totalEarningsText(language),
