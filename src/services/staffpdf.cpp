@@ -2,6 +2,8 @@
 
 #include "batch/numbertext.h"
 #include "batch/printoptions.h"
+#include "calc/fieldmaking.h"
+#include "services/pagehtml.h"
 #include "services/reportchart.h"
 #include "services/reportdocument.h"
 #include "services/reportprinter.h"
@@ -116,30 +118,18 @@ private:
     std::map<QString, ReportTemplate> m_loaded;
 };
 
-QString text(PrintLanguage language, const char* english, const char* afrikaans) {
-    return QString::fromUtf8(language == PrintLanguage::English ? english : afrikaans);
-}
-
-QString amountRow(const QString& label, std::int64_t cents, bool bold = false) {
-    const QString tag = bold ? QStringLiteral("b") : QStringLiteral("span");
-    return QStringLiteral(
-               "<tr><td width=\"70%\"><%3>%1</%3></td><td width=\"30%\" align=\"right\"><%3>%2</%3></td></tr>")
-        .arg(label.toHtmlEscaped(), moneyText(cents), tag);
-}
-
 // The pay period as a line at the head of a page.
 QString periodLine(const std::optional<batch::PayPeriod>& period, PrintLanguage language) {
     if (!period) {
         return {};
     }
     return QStringLiteral("<p>%1: <b>%2</b></p>")
-        .arg(text(language, "Pay period", "Betaaltydperk"),
-             QString::fromStdString(batch::periodText(*period, language)).toHtmlEscaped());
+        .arg(payPeriodCaption(language), QString::fromStdString(batch::periodText(*period, language)).toHtmlEscaped());
 }
 
 QString periodLine(const batch::RowPeriod& period, PrintLanguage language) {
     return QStringLiteral("<p>%1: <b>%2</b></p>")
-        .arg(text(language, "Pay period", "Betaaltydperk"), rowPeriodText(period, language).toHtmlEscaped());
+        .arg(payPeriodCaption(language), rowPeriodText(period, language).toHtmlEscaped());
 }
 
 // How many rows of how many a totals page adds up, when not all.
@@ -190,23 +180,23 @@ namespace {
 QString totalsPage(const batch::StaffList& list, const batch::StaffTotals& totals, PrintLanguage language,
                    const std::optional<ChosenRows>& chosen) {
     const batch::CalcSpec& calc = list.calculator();
-    QString html = QStringLiteral("<html><body style=\"font-family: sans-serif; font-size: 11pt;\">");
+    QString html = pageStart();
     html += QStringLiteral("<h2 align=\"center\">%1</h2>")
-                .arg(text(language, "Payroll totals", "Betaalstaat totale").toHtmlEscaped());
+                .arg(pageText(language, "Payroll totals", "Betaalstaat totale").toHtmlEscaped());
     html += QStringLiteral("<p>%1: %2</p>")
-                .arg(text(language, "Calculator", "Sakrekenaar"),
+                .arg(pageText(language, "Calculator", "Sakrekenaar"),
                      QString::fromStdString(batch::calculatorTitle(calc, language)).toHtmlEscaped());
     html += periodLine(list.payPeriod(), language);
     if (chosen) {
         html += QStringLiteral("<p>%1</p>")
-                    .arg(text(language, "Chosen rows: %1 of %2", "Gekose rye: %1 van %2")
+                    .arg(pageText(language, "Chosen rows: %1 of %2", "Gekose rye: %1 van %2")
                              .arg(chosen->chosen)
                              .arg(chosen->of));
     }
     html += QStringLiteral("<p>%1: %2; %3: %4</p>")
-                .arg(text(language, "Employees printed", "Werknemers gedruk"))
+                .arg(pageText(language, "Employees printed", "Werknemers gedruk"))
                 .arg(totals.valid)
-                .arg(text(language, "refused rows left out", "geweierde rye weggelaat"))
+                .arg(pageText(language, "refused rows left out", "geweierde rye weggelaat"))
                 .arg(totals.refused);
     html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">");
     for (std::size_t i = 0; i < calc.inputs.size(); ++i) {
@@ -224,17 +214,7 @@ QString totalsPage(const batch::StaffList& list, const batch::StaffTotals& total
     }
     html += QStringLiteral("</table>");
     if (totals.period) {
-        const batch::PayOverCaptions& over = batch::payOverCaptions();
-        const auto said = [language](const batch::Caption& caption) {
-            return QString::fromStdString(caption.in(language));
-        };
-        html += QStringLiteral("<h3>%1</h3><table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">")
-                    .arg(said(over.heading).toHtmlEscaped());
-        html += amountRow(said(over.paye), totals.payeCents);
-        html += amountRow(said(over.uif), totals.uifCents);
-        html += amountRow(said(over.sdl), totals.sdlCents);
-        html += amountRow(said(over.total), totals.payOverCents(), true);
-        html += QStringLiteral("</table>");
+        html += paidOverHtml(PaidOver{totals.payeCents, totals.uifCents, totals.sdlCents}, language);
     }
     return html + QStringLiteral("</body></html>");
 }
@@ -302,6 +282,10 @@ StaffPdfOutcome writePdfFile(const QString& pdfPath, const batch::OutputRules& r
     return outcome;
 }
 
+QString totalEarningsText(PrintLanguage language) {
+    return pageText(language, "Total earnings", "Totale verdienste");
+}
+
 // The calculator's own printout with the period its figures were worked on stated above it, when
 // the row or the list chose one.
 QString withPeriod(const QString& page, const std::optional<batch::RowPeriod>& period, PrintLanguage language) {
@@ -314,11 +298,6 @@ QString withPeriod(const QString& page, const std::optional<batch::RowPeriod>& p
     return html.insert(at, periodLine(*period, language));
 }
 
-QString detailRow(const QString& label, const QString& value) {
-    return QStringLiteral("<tr><td width=\"40%\">%1</td><td width=\"60%\">%2</td></tr>")
-        .arg(label.toHtmlEscaped(), value.toHtmlEscaped());
-}
-
 QString linesTable(const QString& heading, const std::vector<batch::PayslipLine>& lines, const QString& totalLabel,
                    std::int64_t total, PrintLanguage language) {
     QString html = QStringLiteral("<h3>%1</h3><table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">")
@@ -329,6 +308,25 @@ QString linesTable(const QString& heading, const std::vector<batch::PayslipLine>
     if (!totalLabel.isEmpty()) {
         html += amountRow(totalLabel, total, true);
     }
+    return html + QStringLiteral("</table>");
+}
+
+// The year's sums a payslip shows below the period's own figures, captioned as the certificate and
+// the period's columns caption them.
+QString yearToDateHtml(const PayFigures& sums, PrintLanguage language) {
+    const auto code = [language](int number) {
+        return QString::fromUtf8(certificateCodes.at(certificateCodeIndex(number)).holds(language));
+    };
+    const auto caption = [language](const Caption& words) { return QString::fromStdString(words.in(language)); };
+    QString html = QStringLiteral("<h3>%1</h3><table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">")
+                       .arg(pageText(language, "Year to date", "Jaar tot datum"));
+    html += amountRow(totalEarningsText(language), sums.earnings());
+    html += amountRow(code(4102), sums.paye);
+    html += amountRow(caption(uifEmployeeCaption()), sums.uifEmployee);
+    html += amountRow(code(4001), sums.pension);
+    html += amountRow(code(4006), sums.retirementAnnuity);
+    html += amountRow(code(4005), sums.medicalAid);
+    html += amountRow(caption(batch::netPayCaption()), sums.netPay, true);
     return html + QStringLiteral("</table>");
 }
 
@@ -469,6 +467,22 @@ StaffPdfOutcome writePayslips(const PdfRun& run, PrintLanguage language, const E
 
 } // namespace
 
+StaffPdfOutcome writeHtmlPdf(std::size_t count, const std::function<QString(std::size_t)>& page, const QString& pdfPath,
+                             const batch::OutputRules& rules) {
+    StaffPdfOutcome start;
+    if (count == 0) {
+        start.error = nothingToPrintText();
+        return start;
+    }
+    return writePdfFile(pdfPath, rules, start, [&](PdfPages& pages, StaffPdfOutcome& outcome) {
+        for (std::size_t index = 0; index < count; ++index) {
+            pages.add(page(index));
+            ++outcome.printed;
+        }
+        return Filled::Done;
+    });
+}
+
 QString nothingToPrintText() {
     return QStringLiteral("There is no computed row to print: add an employee or correct the refused rows.");
 }
@@ -476,7 +490,7 @@ QString nothingToPrintText() {
 QString rowPeriodText(const batch::RowPeriod& period, PrintLanguage language) {
     QString shown = QString::fromStdString(batch::periodText(period.period, language));
     if (period.partMonth()) {
-        shown += text(language, " (%1 of %2 days worked)", " (%1 van %2 dae gewerk)")
+        shown += pageText(language, " (%1 of %2 days worked)", " (%1 van %2 dae gewerk)")
                      .arg(period.daysWorked)
                      .arg(period.daysInMonth);
     }
@@ -484,28 +498,31 @@ QString rowPeriodText(const batch::RowPeriod& period, PrintLanguage language) {
 }
 
 QString payslipHtml(const batch::Payslip& slip, const QString& employee, const EmployerDetails& employer,
-                    const std::optional<batch::RowPeriod>& period, PrintLanguage language) {
-    QString html = QStringLiteral("<html><body style=\"font-family: sans-serif; font-size: 11pt;\">");
-    html += QStringLiteral("<h2 align=\"center\">%1</h2>").arg(text(language, "Payslip", "Betaalstrokie"));
+                    const std::optional<batch::RowPeriod>& period, PrintLanguage language,
+                    const std::optional<PayFigures>& yearToDate) {
+    QString html = pageStart();
+    html += QStringLiteral("<h2 align=\"center\">%1</h2>").arg(pageText(language, "Payslip", "Betaalstrokie"));
     html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">");
-    html += detailRow(text(language, "Employer", "Werkgewer"), employer.name);
-    html += detailRow(text(language, "PAYE reference number", "LBS-verwysingsnommer"), employer.payeReference);
-    html += detailRow(text(language, "UIF reference number", "WVF-verwysingsnommer"), employer.uifReference);
-    html += detailRow(text(language, "SDL reference number", "VH-verwysingsnommer"), employer.sdlReference);
-    html += detailRow(text(language, "Employee", "Werknemer"), employee);
+    html += employerRows(
+        EmployerLines{employer.name, {}, employer.payeReference, employer.uifReference, employer.sdlReference},
+        language);
+    html += detailRow(employeeCaption(language), employee);
     if (period) {
-        html += detailRow(text(language, "Pay period", "Betaaltydperk"), rowPeriodText(*period, language));
+        html += detailRow(payPeriodCaption(language), rowPeriodText(*period, language));
     }
     html += QStringLiteral("</table>");
-    html += linesTable(text(language, "Earnings", "Verdienste"), slip.earnings,
-                       text(language, "Total earnings", "Totale verdienste"), slip.earningsCents(), language);
-    html += linesTable(text(language, "Deductions", "Aftrekkings"), slip.deductions,
-                       text(language, "Total deductions", "Totale aftrekkings"), slip.deductionsCents(), language);
+    html += linesTable(pageText(language, "Earnings", "Verdienste"), slip.earnings, totalEarningsText(language),
+                       slip.earningsCents(), language);
+    html += linesTable(pageText(language, "Deductions", "Aftrekkings"), slip.deductions,
+                       pageText(language, "Total deductions", "Totale aftrekkings"), slip.deductionsCents(), language);
     html += QStringLiteral("<p></p><table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">%1</table>")
                 .arg(amountRow(QString::fromStdString(batch::netPayCaption().in(language)), slip.netCents(), true));
-    html +=
-        linesTable(text(language, "Paid by the employer, not deducted", "Deur die werkgewer betaal, nie afgetrek nie"),
-                   slip.employer, {}, 0, language);
+    html += linesTable(
+        pageText(language, "Paid by the employer, not deducted", "Deur die werkgewer betaal, nie afgetrek nie"),
+        slip.employer, {}, 0, language);
+    if (yearToDate) {
+        html += yearToDateHtml(*yearToDate, language);
+    }
     return html + QStringLiteral("</body></html>");
 }
 

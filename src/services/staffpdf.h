@@ -2,6 +2,7 @@
 
 #include "batch/outputfile.h"
 #include "batch/stafflist.h"
+#include "calc/payrollyear.h"
 #include "calc/printrecord.h"
 #include "services/preferences.h"
 
@@ -55,6 +56,12 @@ StaffPdfOutcome writeStaffPdf(const batch::StaffList& calculator, const StaffRow
                               const batch::OutputRules& rules,
                               const std::optional<batch::RowRanges>& rows = std::nullopt);
 
+// A PDF of pages made as they are written, `page(0)` to `page(count - 1)`, each starting a new
+// sheet (a long one runs on over more), written as writeStaffPdf writes; `printed` counts them.
+// No page gives no PDF.
+StaffPdfOutcome writeHtmlPdf(std::size_t count, const std::function<QString(std::size_t)>& page, const QString& pdfPath,
+                             const batch::OutputRules& rules = {});
+
 // One payslip a page for each computed row (or each of `rows`), in row order, written as
 // writeStaffPdf writes; `printed` counts the payslips.
 StaffPdfOutcome writePayslipsPdf(const batch::StaffList& list, PrintLanguage language, const EmployerDetails& employer,
@@ -70,8 +77,10 @@ StaffPdfOutcome writePayslipsPdf(const batch::StaffList& calculator, const Staff
 
 // A payslip's page: the employer, the employee, the period its figures were worked on (with the
 // days worked for a part month), earnings, deductions, net pay and the employer's own contributions.
+// With `yearToDate`, the sums of the tax year's periods up to and including this one follow.
 QString payslipHtml(const batch::Payslip& slip, const QString& employee, const EmployerDetails& employer,
-                    const std::optional<batch::RowPeriod>& period, PrintLanguage language);
+                    const std::optional<batch::RowPeriod>& period, PrintLanguage language,
+                    const std::optional<PayFigures>& yearToDate = std::nullopt);
 // The period as a payslip states it: "July 2007", "16/07/2007 - 31/07/2007 (16 of 31 days worked)".
 QString rowPeriodText(const batch::RowPeriod& period, PrintLanguage language);
 
