@@ -21,12 +21,28 @@ namespace {
 
 using namespace quorvel::batch;
 
+// The employer's detail an option of --create gives.
+std::string BookEmployer::*employerField(std::string_view option) {
+    static const std::pair<std::string_view, std::string BookEmployer::*> fields[] = {
+        {"--employer", &BookEmployer::name},
+        {"--address", &BookEmployer::address},
+        {"--paye-ref", &BookEmployer::payeNumber},
+        {"--uif-ref", &BookEmployer::uifNumber},
+        {"--sdl-ref", &BookEmployer::sdlNumber}};
+    for (const auto& [name, field] : fields) {
+        if (name == option) {
+            return field;
+        }
+    }
+    return nullptr;
+}
+
 // Options that take values, and how many.
 std::size_t valuesOf(const std::string& option) {
     if (option == "--export" || option == "--net-pay" || option == "--period") {
         return 2;
     }
-    if (option == "--employer" || option == "--import" || option == "--calculator" || option == "--declare" ||
+    if (employerField(option) != nullptr || option == "--import" || option == "--calculator" || option == "--declare" ||
         option == "--certificates-csv") {
         return 1;
     }
@@ -251,9 +267,9 @@ ParsedBook parseBookOptions(const std::vector<std::string>& args) {
         } else if (arg == "--reconciliation") {
             twice = once(options.reconciliation);
             options.reconciliation = true;
-        } else if (arg == "--employer") {
-            twice = once(!options.employer.empty());
-            options.employer = args[at + 1];
+        } else if (std::string BookEmployer::*field = employerField(arg)) {
+            twice = once(!(options.employer.*field).empty());
+            options.employer.*field = args[at + 1];
         } else if (arg == "--import") {
             twice = once(options.import.has_value());
             options.import = args[at + 1];
@@ -287,11 +303,11 @@ ParsedBook parseBookOptions(const std::vector<std::string>& args) {
     if (options.file.empty()) {
         return refuse("book needs the book's FILE");
     }
-    if (options.create && options.employer.empty()) {
+    if (options.create && options.employer.name.empty()) {
         return refuse("--create needs the employer: --employer NAME");
     }
-    if (!options.create && !options.employer.empty()) {
-        return refuse("--employer names the employer of a book made with --create");
+    if (!options.create && !(options.employer == BookEmployer{})) {
+        return refuse("--employer, --address and the reference numbers are for a book made with --create");
     }
     if (!options.import && (options.period || options.calculator != "monthly")) {
         return refuse("--period and --calculator go with --import");
@@ -307,7 +323,7 @@ ParsedBook parseBookOptions(const std::vector<std::string>& args) {
 int runBook(const BookOptions& options, const std::vector<CalcSpec>& calculators) {
     const bool writes = options.create || options.import || options.declare;
     BookResult<PayrollBook> opened =
-        options.create ? PayrollBook::create(options.file, BookEmployer{options.employer, {}, {}, {}, {}})
+        options.create ? PayrollBook::create(options.file, options.employer)
                        : PayrollBook::open(options.file, writes ? BookAccess::Write : BookAccess::Read);
     if (!opened) {
         return failed(shownText(options.file) + ": " + opened.error);

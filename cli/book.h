@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batch/calcspec.h"
+#include "batch/payrollbook.h"
 
 #include <optional>
 #include <string>
@@ -19,7 +20,7 @@ struct PeriodOutput {
 struct BookOptions {
     std::string file;
     bool create = false;
-    std::string employer;                    // --employer, for --create
+    batch::BookEmployer employer;            // --employer, --address, --paye-ref, --uif-ref, --sdl-ref, for --create
     std::optional<std::string> import;       // --import LIST.csv
     std::optional<std::string> period;       // --period START END, as "START END"
     std::string calculator = "monthly";      // --calculator, for --import

@@ -208,5 +208,42 @@ TEST_F(BookPeriods, AnExportedListGivesTheSameFiguresAsTheBook) {
     EXPECT_EQ(second.value->rows(second.value->periods().value->front().id).value, m_book->rows(period.id).value);
 }
 
+// A month by its year and month, any other period by its dates; a single day by its date alone too.
+TEST_F(BookPeriods, PeriodsAreFoundAsTheCommandLineNamesThem) {
+    const auto on = [](const char* first, const char* last) {
+        return PayPeriod{parseDayNumber(first).value(), parseDayNumber(last).value()};
+    };
+    ASSERT_TRUE(m_book->addPeriod(march(), "monthly"));
+    ASSERT_TRUE(m_book->addPeriod(on("02/04/2007", "08/04/2007"), "weekly"));
+    ASSERT_TRUE(m_book->addPeriod(on("10/04/2007", "10/04/2007"), "daily"));
+    ASSERT_TRUE(m_book->addPeriod(on("01/05/2007", "15/05/2007"), "monthly"));
+    const struct {
+        const char* text;
+        const char* found; // the period's first day, or nothing
+    } cases[] = {
+        {"2007-03", "01/03/2007"},
+        {"02/04/2007-08/04/2007", "02/04/2007"},
+        {"10/04/2007", "10/04/2007"},
+        {"10/04/2007-10/04/2007", "10/04/2007"},
+        {"01/05/2007-15/05/2007", "01/05/2007"},
+        {"2007-05", nullptr}, // only half of May is a period
+        {"2007-3", nullptr},
+        {"2008-03", nullptr},
+        {"02/04/2007-07/04/2007", nullptr},
+    };
+    for (const auto& c : cases) {
+        std::string problem;
+        const std::optional<BookPeriod> period = findBookPeriod(*m_book, c.text, problem);
+        if (c.found == nullptr) {
+            EXPECT_FALSE(period) << c.text;
+            EXPECT_NE(problem.find(std::string("the book has no period \"") + c.text + "\""), std::string::npos)
+                << problem;
+        } else {
+            ASSERT_TRUE(period) << c.text << ": " << problem;
+            EXPECT_EQ(period->days.start, parseDayNumber(c.found)) << c.text;
+        }
+    }
+}
+
 } // namespace
 } // namespace quorvel::batch

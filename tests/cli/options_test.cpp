@@ -123,7 +123,9 @@ TEST(BookOptions, MisuseIsRefusedWithItsOwnMessage) {
         {{"a.qvbook"}, "book needs something to do"},
         {{"a.qvbook", "b.qvbook", "--reconciliation"}, "book: unexpected argument \"b.qvbook\""},
         {{"a.qvbook", "--create"}, "--create needs the employer: --employer NAME"},
-        {{"a.qvbook", "--employer", "Karoo", "--reconciliation"}, "--employer names the employer of a book made"},
+        {{"a.qvbook", "--employer", "Karoo", "--reconciliation"}, "--employer, --address and the reference numbers"},
+        {{"a.qvbook", "--paye-ref", "7010101010", "--reconciliation"}, "--employer, --address and the reference"},
+        {{"a.qvbook", "--create", "--paye-ref", "7010101010"}, "--create needs the employer"},
         {{"a.qvbook", "--period", "01/03/2007", "31/03/2007", "--reconciliation"}, "--period and --calculator go"},
         {{"a.qvbook", "--import", "x.csv", "--period", "01/03/2007"}, "--period needs 2 values"},
         {{"a.qvbook", "--export", "2007-03", "--reconciliation"}, "--export needs a value before --reconciliation"},
@@ -154,6 +156,14 @@ TEST(BookOptions, CarryTheirValuesWhereverGiven) {
     EXPECT_EQ(options.exported->file, "out.csv");
     EXPECT_EQ(options.certificates, "c.csv");
     EXPECT_FALSE(options.create || options.reconciliation || options.declare);
+
+    const ParsedBook created =
+        parseBookOptions({"y.qvbook", "--sdl-ref", "L701010101", "--create", "--employer", "Karoo Kettles", "--uif-ref",
+                          "U123456789", "--paye-ref", "7010101010", "--address", "12 Dorp Street"});
+    ASSERT_EQ(created.usageError, "");
+    EXPECT_TRUE(created.options.create);
+    EXPECT_EQ(created.options.employer,
+              (batch::BookEmployer{"Karoo Kettles", "12 Dorp Street", "7010101010", "U123456789", "L701010101"}));
 }
 
 } // namespace
