@@ -222,6 +222,10 @@ BookResult<ImportedList> importList(PayrollBook& book, std::string_view csv, con
             return Result::failed(fileName + ": row 1 (the header), column " + std::to_string(column + 1) + ": \"" +
                                   shownText(title) + "\" is no input of the " + calculator.name + " calculator");
         }
+        if (std::find(inputNames.begin(), inputNames.end(), calculator.inputs[input].name) != inputNames.end()) {
+            return Result::failed(fileName + ": row 1 (the header), column " + std::to_string(column + 1) + ": \"" +
+                                  shownText(title) + "\" is given twice");
+        }
         inputNames[column] = calculator.inputs[input].name;
     }
     BookResult<std::vector<BookEmployee>> known = book.employees();
@@ -317,6 +321,20 @@ BookResult<ImportedList> importList(PayrollBook& book, std::string_view csv, con
     if (reader.readFailed()) {
         return Result::failed(fileName + ": the file could not be read to its end");
     }
+    BookResult<std::vector<BookPeriod>> periods = book.periods();
+    if (!periods) {
+        return Result::failed(periods.error);
+    }
+    std::optional<BookPeriod> period;
+    for (const BookPeriod& each : *periods.value) {
+        if (each.days == days && each.calculator == calculator.name) {
+            period = each;
+        }
+    }
+    if (period && period->closed) {
+        return Result::failed(fileName + ": " + periodText(days, PrintLanguage::English) +
+                              " is closed: its payslips are issued");
+    }
     // Every row has found its employee: only now is anything written.
     for (const std::string& number : added) {
         if (std::optional<std::string> failed = book.addEmployee(staff[number])) {
@@ -326,16 +344,6 @@ BookResult<ImportedList> importList(PayrollBook& book, std::string_view csv, con
     for (const std::string& number : changed) {
         if (std::optional<std::string> failed = book.updateEmployee(staff[number])) {
             return Result::failed(*failed);
-        }
-    }
-    BookResult<std::vector<BookPeriod>> periods = book.periods();
-    if (!periods) {
-        return Result::failed(periods.error);
-    }
-    std::optional<BookPeriod> period;
-    for (const BookPeriod& each : *periods.value) {
-        if (each.days == days && each.calculator == calculator.name) {
-            period = each;
         }
     }
     if (!period) {

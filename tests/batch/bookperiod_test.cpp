@@ -118,9 +118,23 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"SameEmployeeTwice", "employeeNumber,name,salary\nE001,,1\n,Anna Smit,2\n", nullptr,
                   "row 2 (Anna Smit): employee E001 is on row 1 already"},
         MatchCase{"NewWithoutName", "employeeNumber,salary\nE010,1\n", nullptr, "a new employee E010 needs a name"},
+        MatchCase{"InputTwice", "employeeNumber,salary,salary\nE001,1,2\n", nullptr,
+                  "column 3: \"salary\" is given twice"},
         MatchCase{"BadDateOfBirth", "employeeNumber,dateOfBirth,salary\nE001,31/02/1970,1\n", nullptr,
                   "dateOfBirth: \"31/02/1970\" is no date"}),
     [](const testing::TestParamInfo<MatchCase>& row) { return std::string(row.param.name); });
+
+// A closed period's payslips are issued: a list is refused before any employee is added.
+TEST_F(BookPeriods, AClosedPeriodTakesNoList) {
+    const BookResult<ImportedList> first = import("employeeNumber,name,salary\nE001,Anna Smit,1\n");
+    ASSERT_TRUE(first) << first.error;
+    ASSERT_EQ(m_book->setClosed(first.value->period.id, true), std::nullopt);
+    const BookResult<ImportedList> again = import("employeeNumber,name,salary\nE001,,2\nE002,Ben Mokoena,3\n");
+    ASSERT_FALSE(again);
+    EXPECT_NE(again.error.find("March 2007 is closed"), std::string::npos) << again.error;
+    EXPECT_EQ(m_book->employees().value->size(), 1u);
+    EXPECT_EQ(m_book->rows(first.value->period.id).value->front().inputs, (RowInputs{{"salary", "1"}}));
+}
 
 TEST_F(BookPeriods, ANewNumberAddsTheEmployeeWithTheListsDetails) {
     const BookResult<ImportedList> imported = import("employeeNumber,name,idNumber,taxNumber,dateOfBirth,age,salary\n"
