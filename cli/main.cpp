@@ -1,4 +1,5 @@
 // quorvel-calc: the calculators without their windows, a row of inputs in and its figures out.
+#include "cli/book.h"
 #include "cli/help.h"
 #include "cli/modes.h"
 #include "cli/options.h"
@@ -23,7 +24,17 @@ int main(int argc, char** argv) {
         std::cerr << "quorvel-calc: " << problem << "\n\n" << cli::helpText(calculators);
         return cli::unreadable;
     };
-    const cli::ParsedOptions parsed = cli::parseOptions(std::vector<std::string>(argv + 1, argv + argc), calculators);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    // A payroll book is no calculator: its own options, its help the program's.
+    if (!args.empty() && args.front() == "book" &&
+        std::none_of(args.begin(), args.end(), [](const std::string& arg) { return arg == "--help" || arg == "-h"; })) {
+        const cli::ParsedBook book = cli::parseBookOptions(std::vector<std::string>(args.begin() + 1, args.end()));
+        if (!book.usageError.empty()) {
+            return usage(book.usageError);
+        }
+        return cli::runBook(book.options, calculators);
+    }
+    const cli::ParsedOptions parsed = cli::parseOptions(args, calculators);
     if (!parsed.usageError.empty()) {
         return usage(parsed.usageError);
     }

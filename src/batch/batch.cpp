@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <optional>
 
 namespace quorvel::batch {
@@ -100,7 +101,8 @@ std::optional<RowError> readValues(const CalcSpec& calculator, const Cell* cells
             continue;
         }
         const std::string& text = cells[i].second;
-        if (skipName && name == nameColumn) {
+        // A CSV's columns are the list's: who the employee is is read elsewhere, if at all.
+        if ((skipName && name == nameColumn) || (columns != nullptr && detailColumn(name))) {
             continue;
         }
         std::size_t index = noInput;
@@ -211,6 +213,10 @@ std::optional<Payslip> payslipRow(const CalcSpec& calculator, const InputRow& ro
         return std::nullopt;
     }
     return calculator.payslip(InputValues(calculator.inputs, scratch.values));
+}
+
+bool detailColumn(std::string_view column) {
+    return std::find(std::begin(detailColumns), std::end(detailColumns), column) != std::end(detailColumns);
 }
 
 const CalcSpec* findCalculator(const std::vector<CalcSpec>& calculators, std::string_view name) {

@@ -110,6 +110,10 @@ void appendCsvCell(std::string& out, std::string_view text);
 
 // The column that names an employee: never an input, passed through to the output.
 inline constexpr std::string_view nameColumn = "name";
+// Columns that say who the employee is, as a payroll book's export writes them: like the name, never
+// an input, and passed over by every calculator.
+inline constexpr std::string_view detailColumns[] = {"employeeNumber", "idNumber", "taxNumber", "dateOfBirth"};
+bool detailColumn(std::string_view column);
 // A name as a CSV cell that no spreadsheet runs as a formula: one starting with =, +, -, @, a tab
 // or a carriage return gets a ' before it. nameFromCsv reads such a cell back to the name.
 void appendCsvNameCell(std::string& out, std::string_view name);

@@ -413,6 +413,7 @@ std::optional<StaffLoadError> StaffList::readRows(ByteSource& bytes, const std::
     }
     // Where each column goes: the name, an input, never anywhere else.
     constexpr std::size_t nameSlot = static_cast<std::size_t>(-1);
+    constexpr std::size_t skipSlot = static_cast<std::size_t>(-2);
     std::vector<std::size_t> slots;
     named.assign(m_calculator.inputs.size(), false);
     bool nameSeen = false;
@@ -425,6 +426,10 @@ std::optional<StaffLoadError> StaffList::readRows(ByteSource& bytes, const std::
             }
             nameSeen = true;
             slots.push_back(nameSlot);
+            continue;
+        }
+        if (detailColumn(title)) {
+            slots.push_back(skipSlot);
             continue;
         }
         const std::size_t input = findInput(m_calculator, title);
@@ -459,7 +464,7 @@ std::optional<StaffLoadError> StaffList::readRows(ByteSource& bytes, const std::
             const std::size_t slot = slots[i];
             if (slot == nameSlot) {
                 row.name = nameFromCsv(read.cells[i].second);
-            } else {
+            } else if (slot != skipSlot) {
                 row.texts[slot] = read.cells[i].second;
             }
         }

@@ -1,3 +1,4 @@
+#include "cli/book.h"
 #include "cli/options.h"
 
 #include "calc/setupvalues.h"
@@ -109,6 +110,60 @@ TEST(Options, ChooseTheModeAndCarryTheirValues) {
     EXPECT_TRUE(steps.explain && steps.detail && steps.exact);
     EXPECT_EQ(steps.stepsFile, "steps.csv");
     EXPECT_TRUE(steps.file.empty());
+}
+
+// The arguments after "book": each misuse said with the help, before the book is opened.
+TEST(BookOptions, MisuseIsRefusedWithItsOwnMessage) {
+    const struct {
+        std::vector<std::string> args;
+        const char* usage;
+    } cases[] = {
+        {{}, "book needs the book's FILE"},
+        {{"--reconciliation"}, "book needs the book's FILE"},
+        {{"a.qvbook"}, "book needs something to do"},
+        {{"a.qvbook", "b.qvbook", "--reconciliation"}, "book: unexpected argument \"b.qvbook\""},
+        {{"a.qvbook", "--create"}, "--create needs the employer: --employer NAME"},
+        {{"a.qvbook", "--employer", "Karoo", "--reconciliation"}, "--employer, --address and the reference numbers"},
+        {{"a.qvbook", "--paye-ref", "7010101010", "--reconciliation"}, "--employer, --address and the reference"},
+        {{"a.qvbook", "--create", "--paye-ref", "7010101010"}, "--create needs the employer"},
+        {{"a.qvbook", "--period", "01/03/2007", "31/03/2007", "--reconciliation"}, "--period and --calculator go"},
+        {{"a.qvbook", "--import", "x.csv", "--period", "01/03/2007"}, "--period needs 2 values"},
+        {{"a.qvbook", "--export", "2007-03", "--reconciliation"}, "--export needs a value before --reconciliation"},
+        {{"a.qvbook", "--net-pay", "2007-03"}, "--net-pay needs 2 values"},
+        {{"a.qvbook", "--declare", "2007-03", "--declare", "2007-04"}, "--declare given twice"},
+        {{"a.qvbook", "--reconciliation", "--reconciliation"}, "--reconciliation given twice"},
+    };
+    for (const auto& c : cases) {
+        const ParsedBook parsed = parseBookOptions(c.args);
+        EXPECT_TRUE(parsed.usageError.starts_with(c.usage)) << joined(c.args) << ": " << parsed.usageError;
+    }
+}
+
+TEST(BookOptions, CarryTheirValuesWhereverGiven) {
+    const ParsedBook parsed = parseBookOptions({"--net-pay", "2007-04", "net.csv", "y.qvbook", "--import", "april.csv",
+                                                "--period", "01/04/2007", "30/04/2007", "--calculator", "weekly",
+                                                "--export", "2007-03", "out.csv", "--certificates-csv", "c.csv"});
+    ASSERT_EQ(parsed.usageError, "");
+    const BookOptions& options = parsed.options;
+    EXPECT_EQ(options.file, "y.qvbook");
+    EXPECT_EQ(options.import, "april.csv");
+    EXPECT_EQ(options.period, "01/04/2007 30/04/2007");
+    EXPECT_EQ(options.calculator, "weekly");
+    ASSERT_TRUE(options.netPay && options.exported);
+    EXPECT_EQ(options.netPay->period, "2007-04");
+    EXPECT_EQ(options.netPay->file, "net.csv");
+    EXPECT_EQ(options.exported->period, "2007-03");
+    EXPECT_EQ(options.exported->file, "out.csv");
+    EXPECT_EQ(options.certificates, "c.csv");
+    EXPECT_FALSE(options.create || options.reconciliation || options.declare);
+
+    const ParsedBook created =
+        parseBookOptions({"y.qvbook", "--sdl-ref", "L701010101", "--create", "--employer", "Karoo Kettles", "--uif-ref",
+                          "U123456789", "--paye-ref", "7010101010", "--address", "12 Dorp Street"});
+    ASSERT_EQ(created.usageError, "");
+    EXPECT_TRUE(created.options.create);
+    EXPECT_EQ(created.options.employer,
+              (batch::BookEmployer{"Karoo Kettles", "12 Dorp Street", "7010101010", "U123456789", "L701010101"}));
 }
 
 } // namespace
