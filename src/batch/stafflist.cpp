@@ -389,6 +389,9 @@ std::optional<StaffLoadError> StaffList::loadCsv(std::string_view bytes, const s
         return error;
     }
     m_rows = std::move(rows);
+    // The detail columns' marks follow the inputs'.
+    m_fileDetails.assign(named.begin() + static_cast<std::ptrdiff_t>(m_calculator.inputs.size()), named.end());
+    named.resize(m_calculator.inputs.size());
     m_fileInputs = std::move(named);
     return std::nullopt;
 }
@@ -413,9 +416,11 @@ std::optional<StaffLoadError> StaffList::readRows(ByteSource& bytes, const std::
     }
     // Where each column goes: the name, an input, never anywhere else.
     constexpr std::size_t nameSlot = static_cast<std::size_t>(-1);
-    constexpr std::size_t skipSlot = static_cast<std::size_t>(-2);
     std::vector<std::size_t> slots;
-    named.assign(m_calculator.inputs.size(), false);
+    // The inputs' marks, then the detail columns'.
+    constexpr std::size_t detailCount = std::size(detailColumns);
+    const std::size_t firstDetail = m_calculator.inputs.size();
+    named.assign(firstDetail + detailCount, false);
     bool nameSeen = false;
     for (std::size_t column = 0; column < reader.header().size(); ++column) {
         const std::string& title = reader.header()[column];
@@ -429,7 +434,13 @@ std::optional<StaffLoadError> StaffList::readRows(ByteSource& bytes, const std::
             continue;
         }
         if (detailColumn(title)) {
-            slots.push_back(skipSlot);
+            const auto detail = static_cast<std::size_t>(
+                std::find(std::begin(detailColumns), std::end(detailColumns), title) - std::begin(detailColumns));
+            if (named[firstDetail + detail]) {
+                return StaffLoadError{place + ": \"" + title + "\" is given twice"};
+            }
+            named[firstDetail + detail] = true;
+            slots.push_back(firstDetail + detail);
             continue;
         }
         const std::size_t input = findInput(m_calculator, title);
@@ -460,11 +471,14 @@ std::optional<StaffLoadError> StaffList::readRows(ByteSource& bytes, const std::
         }
         row.name.clear();
         row.texts.assign(m_calculator.inputs.size(), std::string());
+        row.details.assign(detailCount, std::string());
         for (std::size_t i = 0; i < read.size; ++i) {
             const std::size_t slot = slots[i];
             if (slot == nameSlot) {
                 row.name = nameFromCsv(read.cells[i].second);
-            } else if (slot != skipSlot) {
+            } else if (slot >= firstDetail) {
+                row.details[slot - firstDetail] = read.cells[i].second;
+            } else {
                 row.texts[slot] = read.cells[i].second;
             }
         }
@@ -515,6 +529,11 @@ std::vector<bool> StaffList::savedInputs() const {
 std::string StaffList::inputsCsv() const {
     const std::vector<bool> saved = savedInputs();
     std::string out(nameColumn);
+    for (std::size_t i = 0; i < m_fileDetails.size(); ++i) {
+        if (m_fileDetails[i]) {
+            out += ',' + std::string(detailColumns[i]);
+        }
+    }
     for (std::size_t i = 0; i < saved.size(); ++i) {
         if (saved[i]) {
             out += ',' + m_calculator.inputs[i].name;
@@ -523,6 +542,12 @@ std::string StaffList::inputsCsv() const {
     out += '\n';
     for (const StaffRow& row : m_rows) {
         appendCsvNameCell(out, row.name);
+        for (std::size_t i = 0; i < m_fileDetails.size(); ++i) {
+            if (m_fileDetails[i]) {
+                out += ',';
+                appendCsvCell(out, i < row.details.size() ? row.details[i] : std::string());
+            }
+        }
         for (std::size_t i = 0; i < saved.size(); ++i) {
             if (saved[i]) {
                 out += ',';

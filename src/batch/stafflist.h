@@ -22,6 +22,9 @@ struct StaffRow {
     // The payslip's net pay, for a computed row of a calculator that pays; taken from the payslip so
     // that the list, its totals and its exports never differ from what the slip says.
     std::optional<std::int64_t> netCents;
+    // Who the employee is, one per detail column (employee and tax numbers ...), as the file gave
+    // them: no input, but the user's, so saved back as read.
+    std::vector<std::string> details;
 };
 
 // A row with neither a name nor an input: no employee (a row added by mistake), so never counted,
@@ -182,7 +185,8 @@ private:
 
     CalcSpec m_calculator;
     std::vector<StaffRow> m_rows;
-    std::vector<bool> m_fileInputs; // the inputs the loaded file named
+    std::vector<bool> m_fileInputs;  // the inputs the loaded file named
+    std::vector<bool> m_fileDetails; // the detail columns it had
     std::optional<PayPeriod> m_payPeriod;
 };
 

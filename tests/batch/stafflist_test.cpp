@@ -193,5 +193,25 @@ TEST(RowLists, RangesWithoutTheListsLength) {
     EXPECT_FALSE(parseRowRanges("999999999999", problem));
 }
 
+// A list exported from a payroll book carries who each employee is; opening and saving it must keep
+// those columns as they were read, a row added in between getting them empty, and a column given
+// twice is refused as an input's is.
+TEST(DetailColumns, AreSavedBackAsRead) {
+    StaffList list = listOf("monthly", "name,employeeNumber,taxNumber,salary\n"
+                                       "Anna,E001,0123456789,20000\n"
+                                       "Ben,E002,,9000\n");
+    list.insertRow(1, StaffRow{});
+    EXPECT_EQ(list.inputsCsv(), "name,employeeNumber,taxNumber,salary\n"
+                                "Anna,E001,0123456789,20000\n"
+                                ",,,\n"
+                                "Ben,E002,,9000\n");
+    EXPECT_FALSE(list.rows()[0].figures.error);
+
+    StaffList twice(*findCalculator(allCalculators(deliveredPackageSetup), "monthly"));
+    const auto error = twice.loadCsv("name,employeeNumber,salary,employeeNumber\nAnna,E001,1,E002\n", "twice.csv");
+    ASSERT_TRUE(error);
+    EXPECT_NE(error->message.find("\"employeeNumber\" is given twice"), std::string::npos) << error->message;
+}
+
 } // namespace
 } // namespace quorvel::batch

@@ -508,7 +508,7 @@ bool frmStaffList::askPeriodless(const batch::RowChoice& rows) {
     }
     QString text;
     // A month list's rows fall back on the calculator's own dates, which the user never chose.
-    const batch::StaffRow blank{{}, std::vector<std::string>(list.calculator().inputs.size()), {}, {}};
+    const batch::StaffRow blank{{}, std::vector<std::string>(list.calculator().inputs.size()), {}, {}, {}};
     if (const std::optional<batch::RowPeriod> fallback = list.rowPeriod(blank)) {
         text = QStringLiteral("No pay period is chosen for %1 of the payslips (the list has none and those rows no "
                               "dates of their own): their figures are worked on %2, the dates the calculator starts "
