@@ -126,6 +126,8 @@ expect_completion() {
 expect_completion "car-allowance car-comparison" car-
 expect_completion "net-to-gross" net
 expect_completion "--csv" monthly --c
+expect_completion "--calculator --certificates-csv --create" book quorvel.book --c
+expect_completion "book" boo
 expect_completion "age,salary" monthly --csv "<<<" age,sal
 expect_completion "fbccFuelBy" company-car "<<<" fbccF
 expect_completion "" monthly --describe ""

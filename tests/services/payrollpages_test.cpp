@@ -4,6 +4,7 @@
 #include "calc/taxyear.h"
 #include "services/payrollpages.h"
 #include "services/staffpdf.h"
+#include "support/moneytext.h"
 #include "support/printfixture.h"
 
 #include <QDir>
@@ -48,16 +49,7 @@ QString plainTextOf(const QString& html) {
     return page.toPlainText().simplified();
 }
 
-// Every figure a text writes as money ("16 756.30"), in its order.
-QStringList amountsIn(const QString& text) {
-    static const QRegularExpression money(QStringLiteral("(?<![\\d.])-?\\d{1,3}(?: \\d{3})*\\.\\d{2}(?!\\d)"));
-    QStringList amounts;
-    auto found = money.globalMatch(text);
-    while (found.hasNext()) {
-        amounts << found.next().captured(0);
-    }
-    return amounts;
-}
+using quorvel::test::amountsIn;
 
 // The figures a page prints after `label`, in order.
 QStringList amountsAfter(const QString& html, const QString& label) {

@@ -6,6 +6,7 @@
 #include "services/reporttemplate.h"
 #include "services/stafflistmodel.h"
 #include "services/staffpdf.h"
+#include "support/moneytext.h"
 #include "support/printfixture.h"
 
 #include <QDir>
@@ -60,16 +61,7 @@ QString plainTextOf(const QString& html) {
     return page.toPlainText();
 }
 
-// Every figure a text writes as money ("16 756.30"), in its order.
-QStringList amountsIn(const QString& text) {
-    static const QRegularExpression money(QStringLiteral("(?<![\\d.])-?\\d{1,3}(?: \\d{3})*\\.\\d{2}(?!\\d)"));
-    QStringList amounts;
-    auto found = money.globalMatch(text);
-    while (found.hasNext()) {
-        amounts << found.next().captured(0);
-    }
-    return amounts;
-}
+using quorvel::test::amountsIn;
 
 // The amounts a page prints, in their order.
 QStringList amountsOn(const QString& html) {
