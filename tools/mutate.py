@@ -37,6 +37,7 @@ TEST_TARGETS = {
     "test_cli_settings": COMMAND_LINE,
     "test_cli_output": COMMAND_LINE,
     "test_cli_pdf": COMMAND_LINE,
+    "test_cli_book": COMMAND_LINE,
     "test_layering": [],
 }
 
